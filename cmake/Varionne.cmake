@@ -1,0 +1,36 @@
+# Build helpers shared by the program, the tests and the benchmarks.
+
+# Sources below these paths need QtWidgets (windows, forms, widgets); all others
+# go into the widget-free core library.
+set(VARIONNE_GUI_SOURCE_REGEX
+  "/src/(ui_managment/|main\\.|main_window\\.|video_processing/settings_template\\.)")
+
+# FFmpeg is looked up beside the program, in "extensions". On Linux that is a
+# link to the system's FFmpeg.
+function(varionne_place_ffmpeg bindir)
+  find_program(VARIONNE_SYSTEM_FFMPEG ffmpeg REQUIRED)
+  file(MAKE_DIRECTORY ${bindir}/extensions)
+  file(CREATE_LINK ${VARIONNE_SYSTEM_FFMPEG} ${bindir}/extensions/ffmpeg SYMBOLIC)
+endfunction()
+
+# Deployment settings (server addresses, CA file, payload key) live in
+# "varionne.ini" beside the program; the build copies a template there only when
+# none exists yet, so a configured file is never overwritten.
+function(varionne_place_settings bindir)
+  set(template ${CMAKE_SOURCE_DIR}/deploy/varionne.ini.in)
+  if(EXISTS ${template} AND NOT EXISTS ${bindir}/varionne.ini)
+    configure_file(${template} ${bindir}/varionne.ini COPYONLY)
+  endif()
+endfunction()
+
+# One test executable per tests/**/test_*.cpp; tests/support holds shared
+# fixtures (clip makers, fake programs, the loopback TLS server).
+function(varionne_add_test source)
+  get_filename_component(name ${source} NAME_WE)
+  add_executable(${name} ${source})
+  target_link_libraries(${name} PRIVATE varionne_test_support)
+  add_test(NAME ${name} COMMAND ${name})
+  set_tests_properties(${name} PROPERTIES
+    TIMEOUT 600
+    ENVIRONMENT "QT_QPA_PLATFORM=offscreen;ASAN_OPTIONS=detect_leaks=0:new_delete_type_mismatch=0;UBSAN_OPTIONS=print_stacktrace=1;VARIONNE_SOURCE_DIR=${CMAKE_SOURCE_DIR}")
+endfunction()
