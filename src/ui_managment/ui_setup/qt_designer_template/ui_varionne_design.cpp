@@ -1,6 +1,8 @@
 // Builds the comparison window's widget tree in the order that fixes its layout and focus chain.
 #include "ui_managment/ui_setup/qt_designer_template/ui_varionne_design.h"
 
+#include "resources_rc.h"
+
 #include <QCoreApplication>
 #include <QCursor>
 #include <QFont>
@@ -307,6 +309,9 @@ QString tr_main(const char* source_text) {
 } // namespace
 
 void Ui_MainWindow::setupUi(QMainWindow* MainWindow) {
+    // Every icon and picture below comes from the bundle, so it must be registered first.
+    resources_rc::qInitResources();
+
     if (MainWindow->objectName().isEmpty())
         MainWindow->setObjectName(QStringLiteral("MainWindow"));
     MainWindow->resize(1036, 609);
