@@ -274,16 +274,11 @@ class TestMainForm : public QObject {
     }
 
     // The help text the info mark shows in its own tooltip window when the pointer enters it.
-    static QString shown_help_text(QLabel* mark) {
+    static QString shown_help_text(InstantTooltipLabel* mark) {
         const QPoint inside(mark->width() / 2, mark->height() / 2);
         QEnterEvent enter(inside, mark->mapTo(mark->window(), inside), mark->mapToGlobal(inside));
         QCoreApplication::sendEvent(mark, &enter);
-        QString text;
-        for (QWidget* top : QApplication::topLevelWidgets()) {
-            auto* label = qobject_cast<QLabel*>(top);
-            if (label && label->isVisible() && label->windowType() == Qt::ToolTip)
-                text = label->text();
-        }
+        const QString text = mark->tooltip->isVisible() ? mark->tooltip->text() : QString();
         QEvent leave(QEvent::Leave);
         QCoreApplication::sendEvent(mark, &leave);
         return text;
@@ -855,7 +850,7 @@ private slots:
         QWidget* w = name == u"MainWindow" ? window.get() : widget(name);
         QVERIFY(w);
         if (property == u"help")
-            QCOMPARE(shown_help_text(qobject_cast<QLabel*>(w)), expected);
+            QCOMPARE(shown_help_text(qobject_cast<InstantTooltipLabel*>(w)), expected);
         else
             QCOMPARE(w->property(property.toLatin1().constData()).toString(), expected);
     }
