@@ -184,13 +184,19 @@ class TestSplashScreen : public QObject {
     }
 
 private slots:
-    void initTestCase() { QVERIFY(folder.isValid()); }
+    void initTestCase() {
+        QVERIFY(folder.isValid());
+        if (qEnvironmentVariableIsSet("VARIONNE_SPLASH_ROAD"))
+            return; // a child keeps the settings its parent gave it
+        // The stand-in seals its replies and opens the events with the key the children get.
+        analytics_test::TestSettings settings;
+        settings.payload_key = analytics_test::test_payload_key();
+        analytics_test::apply_settings(settings);
+    }
 
     // --- in this process: the window itself -------------------------------------------------
 
     void window_is_round_frameless_and_translucent() {
-        qputenv("VARIONNE_SERVER_HOST", "127.0.0.1:1");
-        load_deployment_settings(folder.filePath("none.ini"));
         SplashScreen splash(/*test_mode=*/true);
         QVERIFY(splash.isVisible());
         QVERIFY(splash.isWindow());
@@ -319,6 +325,8 @@ private slots:
 
         const RoadResult result = run_road(road, server, updater);
         QVERIFY2(result.exit_code == 0, qPrintable(result.output));
+        if (result.lines != expected)
+            qWarning().noquote() << result.output;
         QCOMPARE(result.lines, expected);
         QCOMPARE(server.event_names(), events);
         if (road == "test mode")
