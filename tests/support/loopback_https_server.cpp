@@ -181,7 +181,16 @@ LoopbackHttpsServer::LoopbackHttpsServer(Handler handler, Options options) : sta
         }
         if (silent)
             return;
-        const Response response = handler ? handler(request) : Response{404, "not found", "text/plain"};
+        Response response{404, "not found", "text/plain"};
+        // A throwing handler must not take the server thread down; the client sees a 500.
+        try {
+            if (handler)
+                response = handler(request);
+        } catch (const std::exception& error) {
+            response = Response{500, error.what(), "text/plain"};
+        } catch (...) {
+            response = Response{500, "handler failed", "text/plain"};
+        }
         QByteArray reply = "HTTP/1.1 " + QByteArray::number(response.status) + ' ' + reason_phrase(response.status) +
                            "\r\nContent-Type: " + response.content_type +
                            "\r\nContent-Length: " + QByteArray::number(response.body.size()) +

@@ -27,7 +27,7 @@ public:
         QByteArray body;
         QByteArray content_type = "application/json";
     };
-    // Runs on the server's thread, once per complete request.
+    // Runs on the server's thread, once per complete request; an exception becomes a 500.
     using Handler = std::function<Response(const Request&)>;
 
     struct Options {
