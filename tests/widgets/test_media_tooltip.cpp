@@ -46,9 +46,9 @@ QString TestMediaTooltip::copy_as(const QString& source, const QString& name) co
 void TestMediaTooltip::initTestCase() {
     QVERIFY(dir.isValid());
     QVERIFY(test_support::make_lavfi_clip(path("clip.mp4"), "testsrc2=s=160x120:r=10", 1.0));
-    QVERIFY(test_support::run_ffmpeg({"-hide_banner", "-loglevel", "error", "-y", "-f", "lavfi",
-                                      "-i", "testsrc=s=500x400:r=5", "-t", "0.6",
-                                      path("anim.gif")}));
+    QVERIFY(
+        test_support::run_ffmpeg({"-hide_banner", "-loglevel", "error", "-y", "-f", "lavfi", "-i",
+                                  "testsrc=s=500x400:r=5", "-t", "0.6", path("anim.gif")}));
     QImage image(640, 480, QImage::Format_RGB32);
     image.fill(Qt::darkCyan);
     QVERIFY(image.save(path("still.png")));
@@ -66,26 +66,66 @@ void TestMediaTooltip::preview_is_chosen_by_extension_data() {
     QTest::addColumn<QString>("name");
     QTest::addColumn<QString>("kind");
 
-    QTest::newRow("gif") << "anim.gif" << "anim.gif" << "animation";
-    QTest::newRow("gif in capitals") << "anim.gif" << "ANIM.GIF" << "animation";
-    QTest::newRow("suffix after gif") << "anim.gif" << "anim.gif.txt" << "none";
-    QTest::newRow("dot file") << "anim.gif" << ".gif" << "none";
-    QTest::newRow("dots before the suffix") << "anim.gif" << "..gif" << "none";
-    QTest::newRow("mp4") << "clip.mp4" << "clip.mp4" << "video";
-    QTest::newRow("mixed-case mp4") << "clip.mp4" << "clip.Mp4" << "video";
-    QTest::newRow("mkv") << "clip.mp4" << "clip.mkv" << "video";
-    QTest::newRow("avi") << "clip.mp4" << "clip.avi" << "video";
-    QTest::newRow("mov") << "clip.mp4" << "clip.mov" << "video";
-    QTest::newRow("png") << "still.png" << "still.PNG" << "image";
-    QTest::newRow("jpeg") << "still.jpeg" << "still.jpeg" << "image";
-    QTest::newRow("jpg") << "still.jpeg" << "still.jpg" << "image";
-    QTest::newRow("bmp") << "still.bmp" << "still.bmp" << "image";
-    QTest::newRow("other extension") << "still.png" << "still.tiff" << "none";
-    QTest::newRow("no extension") << "still.png" << "still" << "none";
-    QTest::newRow("undecodable image") << "broken.png" << "broken.png" << "image";
-    QTest::newRow("missing file") << "" << "missing.png" << "none";
-    QTest::newRow("existing folder") << "" << "folder.mp4" << "video";
-    QTest::newRow("no path") << "" << "" << "none";
+    QTest::newRow("gif") << "anim.gif"
+                         << "anim.gif"
+                         << "animation";
+    QTest::newRow("gif in capitals") << "anim.gif"
+                                     << "ANIM.GIF"
+                                     << "animation";
+    QTest::newRow("suffix after gif") << "anim.gif"
+                                      << "anim.gif.txt"
+                                      << "none";
+    QTest::newRow("dot file") << "anim.gif"
+                              << ".gif"
+                              << "none";
+    QTest::newRow("dots before the suffix") << "anim.gif"
+                                            << "..gif"
+                                            << "none";
+    QTest::newRow("mp4") << "clip.mp4"
+                         << "clip.mp4"
+                         << "video";
+    QTest::newRow("mixed-case mp4") << "clip.mp4"
+                                    << "clip.Mp4"
+                                    << "video";
+    QTest::newRow("mkv") << "clip.mp4"
+                         << "clip.mkv"
+                         << "video";
+    QTest::newRow("avi") << "clip.mp4"
+                         << "clip.avi"
+                         << "video";
+    QTest::newRow("mov") << "clip.mp4"
+                         << "clip.mov"
+                         << "video";
+    QTest::newRow("png") << "still.png"
+                         << "still.PNG"
+                         << "image";
+    QTest::newRow("jpeg") << "still.jpeg"
+                          << "still.jpeg"
+                          << "image";
+    QTest::newRow("jpg") << "still.jpeg"
+                         << "still.jpg"
+                         << "image";
+    QTest::newRow("bmp") << "still.bmp"
+                         << "still.bmp"
+                         << "image";
+    QTest::newRow("other extension") << "still.png"
+                                     << "still.tiff"
+                                     << "none";
+    QTest::newRow("no extension") << "still.png"
+                                  << "still"
+                                  << "none";
+    QTest::newRow("undecodable image") << "broken.png"
+                                       << "broken.png"
+                                       << "image";
+    QTest::newRow("missing file") << ""
+                                  << "missing.png"
+                                  << "none";
+    QTest::newRow("existing folder") << ""
+                                     << "folder.mp4"
+                                     << "video";
+    QTest::newRow("no path") << ""
+                             << ""
+                             << "none";
 }
 
 void TestMediaTooltip::preview_is_chosen_by_extension() {
@@ -162,11 +202,12 @@ void TestMediaTooltip::video_preview_plays_silently_in_a_loop() {
     QCOMPARE(player->playbackState(), QMediaPlayer::PlayingState);
     QCOMPARE(player->error(), QMediaPlayer::NoError);
     int loops_seen = 0;
-    connect(player, &QMediaPlayer::positionChanged, this, [&, last = qint64(0)](qint64 position) mutable {
-        if (position + 200 < last)
-            ++loops_seen;
-        last = position;
-    });
+    connect(player, &QMediaPlayer::positionChanged, this,
+            [&, last = qint64(0)](qint64 position) mutable {
+                if (position + 200 < last)
+                    ++loops_seen;
+                last = position;
+            });
     QTRY_VERIFY_WITH_TIMEOUT(loops_seen > 0, 20000);
     QCOMPARE(player->playbackState(), QMediaPlayer::PlayingState);
     QCOMPARE(player->audioOutput(), nullptr);
@@ -189,7 +230,8 @@ void TestMediaTooltip::still_images_are_scaled_down_only() {
 
     QImage image(original, QImage::Format_RGB32);
     image.fill(Qt::red);
-    const QString file = path(QStringLiteral("image_%1x%2.png").arg(original.width()).arg(original.height()));
+    const QString file =
+        path(QStringLiteral("image_%1x%2.png").arg(original.width()).arg(original.height()));
     QVERIFY(image.save(file));
 
     MediaToolTip tooltip(file);
@@ -210,8 +252,9 @@ void TestMediaTooltip::caption_and_size_hint() {
     QVERIFY(empty.findChildren<QWidget*>().isEmpty());
     QCOMPARE(empty.text_label, nullptr);
     QCOMPARE(empty.sizeHint(), QSize(250, 10));
-    QCOMPARE(empty.styleSheet(),
-             QStringLiteral("background-color: white; border: 1px solid #CCCCCC; border-radius: 4px;"));
+    QCOMPARE(
+        empty.styleSheet(),
+        QStringLiteral("background-color: white; border: 1px solid #CCCCCC; border-radius: 4px;"));
 
     MediaToolTip captioned(path("still.png"), QStringLiteral("Подпись к картинке"));
     QVERIFY(captioned.text_label);

@@ -49,8 +49,8 @@ void TestWindowGrips::grips_take_cursor_and_place_data() {
 
     QTest::newRow("top_left") << "top_left" << int(Qt::SizeFDiagCursor) << QRect(0, 0, 10, 10)
                               << QRect(0, 0, 10, 10);
-    QTest::newRow("top_right") << "top_right" << int(Qt::SizeBDiagCursor)
-                               << QRect(1026, 0, 10, 10) << QRect(1190, 0, 10, 10);
+    QTest::newRow("top_right") << "top_right" << int(Qt::SizeBDiagCursor) << QRect(1026, 0, 10, 10)
+                               << QRect(1190, 0, 10, 10);
     QTest::newRow("bottom_left") << "bottom_left" << int(Qt::SizeBDiagCursor)
                                  << QRect(0, 599, 10, 10) << QRect(0, 690, 10, 10);
     QTest::newRow("bottom_right") << "bottom_right" << int(Qt::SizeFDiagCursor)
