@@ -37,8 +37,9 @@ function(varionne_add_test source)
 endfunction()
 
 # The forms are written as code (ui_<name>.h/.cpp), but AUTOUIC takes every include of a
-# "ui_*.h" for a generated form and fails when no <name>.ui exists. The files that include a
-# written form are therefore kept out of AUTOUIC; forms made from a .ui file still go through it.
+# "ui_*.h" for a generated form and fails when no <name>.ui exists. Only the files that include
+# a form made from a .ui file are left to AUTOUIC; all others are kept out of it, so a file that
+# starts to include a written form later needs no new configure run.
 function(varionne_skip_autouic_for_written_forms)
   file(GLOB_RECURSE sources CONFIGURE_DEPENDS
     ${CMAKE_SOURCE_DIR}/src/*.cpp ${CMAKE_SOURCE_DIR}/src/*.h
@@ -46,20 +47,24 @@ function(varionne_skip_autouic_for_written_forms)
     ${CMAKE_SOURCE_DIR}/bench/*.cpp ${CMAKE_SOURCE_DIR}/bench/*.h)
   set(skipped)
   foreach(source ${sources})
+    set(uses_ui_file FALSE)
     file(STRINGS ${source} includes
       REGEX "^[ \t]*#[ \t]*include[ \t]*[\"<][^\">]*ui_[^\">/]*\\.h[\">]")
     foreach(line ${includes})
       string(REGEX REPLACE ".*ui_([^\">/]*)\\.h.*" "\\1" form "${line}")
       file(GLOB_RECURSE form_files ${CMAKE_SOURCE_DIR}/src/${form}.ui)
-      if(NOT form_files)
-        list(APPEND skipped ${source})
+      if(form_files)
+        set(uses_ui_file TRUE)
         break()
       endif()
     endforeach()
+    if(NOT uses_ui_file)
+      list(APPEND skipped ${source})
+    endif()
   endforeach()
   set(directories ${CMAKE_SOURCE_DIR})
+  get_directory_property(known DIRECTORY ${CMAKE_SOURCE_DIR} SUBDIRECTORIES)
   foreach(dir tests bench)
-    get_directory_property(known DIRECTORY ${CMAKE_SOURCE_DIR} SUBDIRECTORIES)
     if(${CMAKE_SOURCE_DIR}/${dir} IN_LIST known)
       list(APPEND directories ${CMAKE_SOURCE_DIR}/${dir})
     endif()
