@@ -3,23 +3,22 @@
 #include "dominant_color/dominantcolor.h"
 
 #include "fingerprinting/frame_image.h"
-#include "fingerprinting/lanczos_resampler.h"
 
 #include <stdexcept>
 
 namespace dominant_color {
 
-DominantColor::DominantColor(const QString& image_path) : image_path(image_path) {
+DominantColor::DominantColor(const QString& image_path)
+    : DominantColor(image_path, fingerprinting::read_image_samples(image_path)) {}
+
+DominantColor::DominantColor(const QString& image_path, const fingerprinting::SampleImage& image)
+    : image_path(image_path) {
     const int side = resize_value;
     if (side < 1) {
         throw std::invalid_argument("DominantColor::resize_value must be at least 1");
     }
-    fingerprinting::SampleImage resized;
-    {
-        // Reduced in the image's own colour form; a grey image then reads as R = G = B.
-        const fingerprinting::SampleImage image = fingerprinting::read_image_samples(image_path);
-        resized = fingerprinting::lanczos_resize(image, side, side);
-    }
+    // Reduced in the image's own colour form; a grey image then reads as R = G = B.
+    const fingerprinting::SampleImage resized = fingerprinting::lanczos_resize(image, side, side);
 
     total_pixels = 0;
     dominant_color_of_pixels_of_image_array.reserve(side * side);

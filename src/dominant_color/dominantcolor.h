@@ -1,6 +1,8 @@
 // The dominant colour of an image as one letter: r, g, b, l (no single strongest channel) or n.
 #pragma once
 
+#include "fingerprinting/lanczos_resampler.h"
+
 #include <QChar>
 #include <QList>
 #include <QMap>
@@ -11,7 +13,8 @@
 namespace dominant_color {
 
 inline const QString TITLE = QStringLiteral("dominant_color");
-inline const QString DESCRIPTION = QStringLiteral("Find dominant aka most common color of any image.");
+inline const QString DESCRIPTION =
+    QStringLiteral("Find dominant aka most common color of any image.");
 inline const QString VERSION = QStringLiteral("1.0.1");
 
 class DominantColor {
@@ -24,6 +27,8 @@ public:
 
     // Classifies the image file; throws fingerprinting::ImageReadError when it cannot be read.
     explicit DominantColor(const QString& image_path);
+    // Classifies the already decoded samples of the file at `image_path`.
+    DominantColor(const QString& image_path, const fingerprinting::SampleImage& image);
 
     QString image_path;
     QString dominant_color;

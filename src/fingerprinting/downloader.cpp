@@ -15,7 +15,8 @@ namespace {
 QString decoded(const QByteArray& bytes, const QString& program) {
     std::optional<QString> text = platform::decode_utf8(bytes);
     if (!text) {
-        throw OutputDecodeError(QStringLiteral("The output of '%1' is not valid UTF-8.").arg(program));
+        throw OutputDecodeError(
+            QStringLiteral("The output of '%1' is not valid UTF-8.").arg(program));
     }
     return *text;
 }
@@ -36,9 +37,10 @@ Download::Download(const QString& url, const QString& output_dir, bool worst)
 
 void Download::download_video() {
     if (yt_dlp_path.isEmpty()) {
-        throw DownloadFailed(QStringLiteral(
-            "yt-dlp is not on the system path, so the video at '%1' could not be downloaded.")
-                                 .arg(url));
+        throw DownloadFailed(
+            QStringLiteral(
+                "yt-dlp is not on the system path, so the video at '%1' could not be downloaded.")
+                .arg(url));
     }
     QStringList arguments;
     if (worst) {

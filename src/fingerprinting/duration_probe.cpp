@@ -41,7 +41,8 @@ double video_duration(const QString& video_path, const std::optional<QString>& f
     const std::optional<QString> output = platform::decode_utf8(result.standard_output);
     const std::optional<QString> error_output = platform::decode_utf8(result.standard_error);
     if (!output || !error_output) {
-        throw OutputDecodeError(QStringLiteral("The output of '%1' is not valid UTF-8.").arg(command));
+        throw OutputDecodeError(
+            QStringLiteral("The output of '%1' is not valid UTF-8.").arg(command));
     }
     const std::optional<double> seconds = duration_in_text(*output + *error_output);
     if (!seconds) {

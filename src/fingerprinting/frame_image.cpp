@@ -23,8 +23,8 @@ SampleImage read_image_samples(const QString& path) {
     QImageReader reader(path);
     QImage image = reader.read();
     if (image.isNull()) {
-        throw ImageReadError(QStringLiteral("cannot identify image file '%1': %2")
-                                 .arg(path, reader.errorString()));
+        throw ImageReadError(
+            QStringLiteral("cannot identify image file '%1': %2").arg(path, reader.errorString()));
     }
     SampleImage samples;
     samples.width = image.width();

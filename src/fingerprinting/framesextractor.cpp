@@ -21,7 +21,9 @@ namespace {
 
 const QString kFramePattern = QStringLiteral("video_frame_%07d.jpeg");
 
-QString quoted(const QString& text) { return QLatin1Char('"') + text + QLatin1Char('"'); }
+QString quoted(const QString& text) {
+    return QLatin1Char('"') + text + QLatin1Char('"');
+}
 
 QString interval_text(double interval) {
     if (std::isfinite(interval) && std::fabs(interval) < 1e15 && interval == std::trunc(interval)) {
@@ -33,7 +35,8 @@ QString interval_text(double interval) {
 QString decoded(const QByteArray& bytes, const QString& command) {
     std::optional<QString> text = platform::decode_utf8(bytes);
     if (!text) {
-        throw OutputDecodeError(QStringLiteral("The output of '%1' is not valid UTF-8.").arg(command));
+        throw OutputDecodeError(
+            QStringLiteral("The output of '%1' is not valid UTF-8.").arg(command));
     }
     return *text;
 }
@@ -58,7 +61,7 @@ void throw_start_error(const platform::ChildProcessResult& result, const QString
 
 } // namespace
 
-const QList<int> FramesExtractor::time_start_list{2,   5,    10,   20,   40,   100,
+const QList<int> FramesExtractor::time_start_list{2,   5,   10,   20,   40,   100,
                                                   300, 600, 1200, 2400, 7200, 14400};
 
 FramesExtractor::FramesExtractor(const QString& video_path, const QString& output_dir,
@@ -109,10 +112,12 @@ void FramesExtractor::_check_ffmpeg() {
 
 QStringList FramesExtractor::crop_probe_arguments(const QString& video_path, int start_time,
                                                   int frames) {
-    return {QStringLiteral("-ss"),      QString::number(start_time), QStringLiteral("-i"),
-            video_path,                 QStringLiteral("-vframes"),  QString::number(frames),
-            QStringLiteral("-vf"),      QStringLiteral("cropdetect"), QStringLiteral("-f"),
-            QStringLiteral("null"),     QStringLiteral("-")};
+    return {QStringLiteral("-ss"),      QString::number(start_time),
+            QStringLiteral("-i"),       video_path,
+            QStringLiteral("-vframes"), QString::number(frames),
+            QStringLiteral("-vf"),      QStringLiteral("cropdetect"),
+            QStringLiteral("-f"),       QStringLiteral("null"),
+            QStringLiteral("-")};
 }
 
 QStringList FramesExtractor::find_crop_values(const QString& text) {
@@ -153,9 +158,10 @@ QString FramesExtractor::detect_crop(const std::optional<QString>& video_path, i
     return QStringLiteral(" ");
 }
 
-std::optional<QString> FramesExtractor::detect_crop_value(
-    const std::optional<QString>& video_path, int frames, const std::optional<QString>& ffmpeg_path,
-    const std::function<bool()>& stop_requested) {
+std::optional<QString>
+FramesExtractor::detect_crop_value(const std::optional<QString>& video_path, int frames,
+                                   const std::optional<QString>& ffmpeg_path,
+                                   const std::function<bool()>& stop_requested) {
     if (!video_path || !ffmpeg_path) {
         throw std::invalid_argument("detect_crop needs a video path and an FFmpeg path");
     }
@@ -199,8 +205,8 @@ void FramesExtractor::extract() {
     }
     const QString output = decoded(result.standard_output, command);
     const QString error_output = decoded(result.standard_error, command);
-    const QString details = QLatin1Char('\n') + command + QLatin1Char('\n') + output +
-                            QLatin1Char('\n') + error_output;
+    const QString details =
+        QLatin1Char('\n') + command + QLatin1Char('\n') + output + QLatin1Char('\n') + error_output;
     if (get_list_of_all_files_in_dir(output_dir).isEmpty()) {
         throw FFmpegFailedToExtractFrames(QStringLiteral("FFmpeg could not extract any frames.") +
                                           details);

@@ -3,6 +3,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <map>
 #include <numbers>
 #include <stdexcept>
 
@@ -14,7 +15,7 @@ constexpr double kLobes = 3.0;
 
 // The taps of one output position along one axis.
 struct Taps {
-    int first = 0;
+    std::size_t first = 0;
     std::vector<double> weights;
 };
 
@@ -30,7 +31,7 @@ std::vector<Taps> taps_for(int in_size, int out_size) {
         const int lo = std::max(0, static_cast<int>(std::floor(center - support)));
         const int hi = std::min(in_size, static_cast<int>(std::ceil(center + support)));
         Taps& taps = all[static_cast<std::size_t>(i)];
-        taps.first = lo;
+        taps.first = static_cast<std::size_t>(lo);
         double sum = 0.0;
         for (int x = lo; x < hi; ++x) {
             const double w = lanczos3((x + 0.5 - center) / filter_scale);
@@ -44,6 +45,20 @@ std::vector<Taps> taps_for(int in_size, int out_size) {
         }
     }
     return all;
+}
+
+// The frames of a fingerprint all have the same size, so each thread keeps the few tap tables
+// it has needed instead of evaluating the kernel again for every frame.
+const std::vector<Taps>& cached_taps(int in_size, int out_size) {
+    thread_local std::map<std::pair<int, int>, std::vector<Taps>> cache;
+    auto it = cache.find({in_size, out_size});
+    if (it == cache.end()) {
+        if (cache.size() > 16) {
+            cache.clear();
+        }
+        it = cache.emplace(std::pair{in_size, out_size}, taps_for(in_size, out_size)).first;
+    }
+    return it->second;
 }
 
 std::uint8_t to_sample(double value) {
@@ -65,29 +80,28 @@ double lanczos3(double x) {
 }
 
 SampleImage lanczos_resize(const SampleImage& source, int width, int height) {
-    if (width < 1 || height < 1 || source.width < 1 || source.height < 1 ||
-        source.channels < 1 ||
+    if (width < 1 || height < 1 || source.width < 1 || source.height < 1 || source.channels < 1 ||
         source.samples.size() !=
             static_cast<std::size_t>(source.width) * source.height * source.channels) {
         throw std::invalid_argument("lanczos_resize: empty image or target size");
     }
     const int channels = source.channels;
-    const std::vector<Taps> across = taps_for(source.width, width);
-    const std::vector<Taps> down = taps_for(source.height, height);
+    const std::vector<Taps>& down = cached_taps(source.height, height);
+    const std::vector<Taps>& across = cached_taps(source.width, width);
 
-    // Horizontal pass into full precision, so that the two passes round only once.
-    std::vector<double> rows(static_cast<std::size_t>(source.height) * width * channels);
-    for (int y = 0; y < source.height; ++y) {
-        const std::uint8_t* in = &source.samples[static_cast<std::size_t>(y) * source.width * channels];
-        double* out = &rows[static_cast<std::size_t>(y) * width * channels];
-        for (int x = 0; x < width; ++x) {
-            const Taps& taps = across[static_cast<std::size_t>(x)];
-            for (int c = 0; c < channels; ++c) {
-                double sum = 0.0;
-                for (std::size_t k = 0; k < taps.weights.size(); ++k) {
-                    sum += taps.weights[k] * in[(taps.first + static_cast<int>(k)) * channels + c];
-                }
-                out[x * channels + c] = sum;
+    // Vertical pass first, whole rows at a time: every sample of a row is an independent sum,
+    // which keeps the processor's adders busy. Full precision in between, so that the two
+    // passes round only once.
+    const std::size_t row_size = static_cast<std::size_t>(source.width) * channels;
+    std::vector<double> rows(static_cast<std::size_t>(height) * row_size, 0.0);
+    for (int y = 0; y < height; ++y) {
+        const Taps& taps = down[static_cast<std::size_t>(y)];
+        double* out = &rows[static_cast<std::size_t>(y) * row_size];
+        for (std::size_t k = 0; k < taps.weights.size(); ++k) {
+            const double w = taps.weights[k];
+            const std::uint8_t* in = &source.samples[(taps.first + k) * row_size];
+            for (std::size_t i = 0; i < row_size; ++i) {
+                out[i] += w * in[i];
             }
         }
     }
@@ -98,16 +112,17 @@ SampleImage lanczos_resize(const SampleImage& source, int width, int height) {
     result.channels = channels;
     result.samples.resize(static_cast<std::size_t>(width) * height * channels);
     for (int y = 0; y < height; ++y) {
-        const Taps& taps = down[static_cast<std::size_t>(y)];
+        const double* in = &rows[static_cast<std::size_t>(y) * row_size];
         for (int x = 0; x < width; ++x) {
+            const Taps& taps = across[static_cast<std::size_t>(x)];
+            std::uint8_t* out =
+                &result.samples[(static_cast<std::size_t>(y) * width + x) * channels];
             for (int c = 0; c < channels; ++c) {
                 double sum = 0.0;
                 for (std::size_t k = 0; k < taps.weights.size(); ++k) {
-                    const std::size_t row = static_cast<std::size_t>(taps.first) + k;
-                    sum += taps.weights[k] * rows[(row * width + x) * channels + c];
+                    sum += taps.weights[k] * in[(taps.first + k) * channels + c];
                 }
-                result.samples[(static_cast<std::size_t>(y) * width + x) * channels + c] =
-                    to_sample(sum);
+                out[c] = to_sample(sum);
             }
         }
     }

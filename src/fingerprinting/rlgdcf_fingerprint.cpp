@@ -19,7 +19,9 @@ namespace fingerprinting {
 
 namespace {
 
-bool is_blank(const std::optional<QString>& text) { return !text || text->isEmpty(); }
+bool is_blank(const std::optional<QString>& text) {
+    return !text || text->isEmpty();
+}
 
 } // namespace
 
@@ -35,7 +37,8 @@ VideoFingerprint::VideoFingerprint(const QString& ffmpeg_path, const std::option
         }
         video_path = *this->path;
         if (!QFileInfo::exists(frames_dir)) {
-            throw StoragePathDoesNotExist(QStringLiteral("frames_dir does not exist: ") + frames_dir);
+            throw StoragePathDoesNotExist(QStringLiteral("frames_dir does not exist: ") +
+                                          frames_dir);
         }
         [[maybe_unused]] const FramesExtractor extractor(video_path, frames_dir, 1,
                                                          this->ffmpeg_path, stop_requested_);
@@ -73,12 +76,19 @@ void VideoFingerprint::create_required_dirs_and_check_for_errors() {
 }
 
 int VideoFingerprint::image_luminance(const QString& image_path, int width, int height) {
-    const SampleImage grey = to_luminance(read_image_samples(image_path));
-    return lanczos_resize(grey, width, height).at(0, 0, 0);
+    return luminance_of(read_image_samples(image_path), width, height);
+}
+
+int VideoFingerprint::luminance_of(const SampleImage& image, int width, int height) {
+    return lanczos_resize(to_luminance(image), width, height).at(0, 0, 0);
 }
 
 int VideoFingerprint::color_case(const QString& image_path) {
-    const int current_color = image_luminance(image_path, 1, 1);
+    return color_case_of(read_image_samples(image_path));
+}
+
+int VideoFingerprint::color_case_of(const SampleImage& image) {
+    const int current_color = luminance_of(image, 1, 1);
     const int darker = previous_color <= current_color ? 0 : 1;
     previous_color = current_color;
     return darker;
@@ -101,9 +111,11 @@ void VideoFingerprint::generate_fingerprint() {
         if (stop_requested_ && stop_requested_()) {
             throw FingerprintStopped();
         }
-        const QString dc = dominant_color::DominantColor(frame).dominant_color;
+        // One decoding serves both looks at the frame.
+        const SampleImage image = read_image_samples(frame);
+        const QString dc = dominant_color::DominantColor(frame, image).dominant_color;
         chrominance_fingerprint += dc;
-        const int letter_case = color_case(frame);
+        const int letter_case = color_case_of(image);
         luminance_fingerprint += letter_case == 1 ? QLatin1Char('1') : QLatin1Char('0');
         fingerprint += letter_case == 1 ? dc.toUpper() : dc;
     }

@@ -2,6 +2,8 @@
 // per second, the frame's dominant colour, upper case where the frame is darker than the last.
 #pragma once
 
+#include "fingerprinting/lanczos_resampler.h"
+
 #include <QString>
 #include <QStringList>
 
@@ -49,6 +51,8 @@ public:
     static QString get_task_uid();
 
 private:
+    static int luminance_of(const SampleImage& image, int width, int height);
+    int color_case_of(const SampleImage& image);
     void create_required_dirs_and_check_for_errors();
     void generate_fingerprint();
 

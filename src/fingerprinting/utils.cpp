@@ -24,9 +24,8 @@ QStringList get_list_of_all_files_in_dir(const QString& directory) {
     if (!QFileInfo(directory).isDir()) {
         throw FileNotFoundError(QStringLiteral("No such file or directory: '%1'").arg(directory));
     }
-    const QStringList names =
-        dir.entryList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot,
-                      QDir::NoSort);
+    const QStringList names = dir.entryList(
+        QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot, QDir::NoSort);
     QStringList paths;
     paths.reserve(names.size());
     for (const QString& name : names) {

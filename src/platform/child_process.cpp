@@ -94,9 +94,8 @@ ChildProcessResult run_child_process(const QString& program, const QStringList& 
         process.setProcessChannelMode(QProcess::MergedChannels);
     }
 #ifdef Q_OS_WIN
-    process.setCreateProcessArgumentsModifier([](QProcess::CreateProcessArguments* args) {
-        args->flags |= CREATE_NO_WINDOW;
-    });
+    process.setCreateProcessArgumentsModifier(
+        [](QProcess::CreateProcessArguments* args) { args->flags |= CREATE_NO_WINDOW; });
 #endif
     // The input stays open: it is how a stop reaches FFmpeg.
     process.start(QIODevice::ReadWrite);
@@ -120,8 +119,8 @@ ChildProcessResult run_child_process(const QString& program, const QStringList& 
         }
     };
 
-    const bool polling = static_cast<bool>(options.stop_requested) ||
-                         static_cast<bool>(options.on_error_line);
+    const bool polling =
+        static_cast<bool>(options.stop_requested) || static_cast<bool>(options.on_error_line);
     const int wait_ms = polling ? std::max(1, options.poll_interval_ms) : -1;
     try {
         while (process.state() != QProcess::NotRunning && !process.waitForFinished(wait_ms)) {

@@ -67,7 +67,9 @@ private:
 #endif
 
 template <class V>
-VARIONNE_ALWAYS_INLINE void advance(V eq, V hp, V hn, V& pv, V& mv, V& ph, V& mh) {
+VARIONNE_ALWAYS_INLINE void advance(const V& match, const V& hp, const V& hn, V& pv, V& mv, V& ph,
+                                    V& mh) {
+    V eq = match;
     const V xv = eq | mv;
     eq |= hn;
     const V xh = (((eq & pv) + pv) ^ pv) | eq;
@@ -86,9 +88,9 @@ struct Prepared {
     std::size_t blocks = 0;
     std::size_t stride = 0;
     int last_bit = 0;
-    std::vector<Word> peq;            // peq[symbol * stride + block]
-    std::vector<std::uint32_t> rows;  // `pad` zero rows, then symbol * stride per text column,
-    std::size_t pad = 0;              // then `pad` zero rows again
+    std::vector<Word> peq;           // peq[symbol * stride + block]
+    std::vector<std::uint32_t> rows; // `pad` zero rows, then symbol * stride per text column,
+    std::size_t pad = 0;             // then `pad` zero rows again
 };
 
 Prepared prepare(QStringView pattern, QStringView text, std::size_t pad) {
@@ -97,19 +99,22 @@ Prepared prepare(QStringView pattern, QStringView text, std::size_t pad) {
     p.m = static_cast<std::size_t>(pattern.size());
     p.n = static_cast<std::size_t>(text.size());
     p.blocks = (p.m + 63) / 64;
-    p.stride = p.blocks + pad;  // lanes past the last block read zero words
+    p.stride = p.blocks + pad; // lanes past the last block read zero words
     p.last_bit = static_cast<int>((p.m - 1) % 64);
     p.pad = pad;
     p.peq.assign((static_cast<std::size_t>(alphabet.size()) + 1) * p.stride, 0);
     for (std::size_t i = 0; i < p.m; ++i) {
-        const auto symbol = static_cast<std::size_t>(alphabet.index_of(pattern[static_cast<qsizetype>(i)]));
+        const auto symbol =
+            static_cast<std::size_t>(alphabet.index_of(pattern[static_cast<qsizetype>(i)]));
         p.peq[symbol * p.stride + i / 64] |= Word{1} << (i % 64);
     }
-    const auto zero_row = static_cast<std::uint32_t>(static_cast<std::size_t>(alphabet.absent()) * p.stride);
+    const auto zero_row =
+        static_cast<std::uint32_t>(static_cast<std::size_t>(alphabet.absent()) * p.stride);
     p.rows.assign(p.n + 2 * pad, zero_row);
     for (std::size_t j = 0; j < p.n; ++j) {
         p.rows[pad + j] = static_cast<std::uint32_t>(
-            static_cast<std::size_t>(alphabet.index_of(text[static_cast<qsizetype>(j)])) * p.stride);
+            static_cast<std::size_t>(alphabet.index_of(text[static_cast<qsizetype>(j)])) *
+            p.stride);
     }
     return p;
 }
@@ -168,9 +173,6 @@ std::size_t wavefront(QStringView pattern, QStringView text) {
 #if defined(__GNUC__)
 #define VARIONNE_HAS_VECTOR_LANES 1
 
-// The vector types live only inside always-inlined code of this file.
-#pragma GCC diagnostic ignored "-Wpsabi"
-
 typedef Word Lanes2 __attribute__((vector_size(16)));
 typedef Word Lanes4 __attribute__((vector_size(32)));
 
@@ -186,39 +188,38 @@ typedef Word Lanes4 __attribute__((vector_size(32)));
 // the top lane round to lane 0; `with_lane0` takes lane 0 from `low` and the rest from `v`.
 // `gather` gives lane k the match word of block `lane0 + k` at column t - lane0 - k; lanes
 // before their first column or past their last read zero rows, which leave a fresh block as it is.
-template <class V>
-struct LaneOps;
+template <class V> struct LaneOps;
 
-template <>
-struct LaneOps<Lanes2> {
+template <> struct LaneOps<Lanes2> {
     static constexpr int L = 2;
-    [[gnu::always_inline]] static Lanes2 rotate(Lanes2 v) { return VARIONNE_SHUFFLE1(v, 1, 0); }
-    [[gnu::always_inline]] static Lanes2 with_lane0(Lanes2 v, Lanes2 low) {
-        return VARIONNE_SHUFFLE2(v, low, 2, 1);
+    [[gnu::always_inline]] static void rotate(const Lanes2& v, Lanes2& out) {
+        out = VARIONNE_SHUFFLE1(v, 1, 0);
     }
-    [[gnu::always_inline]] static Lanes2 gather(const Word* peq, const std::uint32_t* rows,
-                                                std::ptrdiff_t t, std::ptrdiff_t lane0) {
+    [[gnu::always_inline]] static void with_lane0(const Lanes2& v, const Lanes2& low, Lanes2& out) {
+        out = VARIONNE_SHUFFLE2(v, low, 2, 1);
+    }
+    [[gnu::always_inline]] static void gather(const Word* peq, const std::uint32_t* rows,
+                                              std::ptrdiff_t t, std::ptrdiff_t lane0, Lanes2& out) {
         const Word* at = peq + lane0;
         const std::uint32_t* col = rows + (t - lane0);
-        return Lanes2{at[std::size_t{col[0]}], (at + 1)[std::size_t{col[-1]}]};
+        out = Lanes2{at[std::size_t{col[0]}], (at + 1)[std::size_t{col[-1]}]};
     }
 };
 
-template <>
-struct LaneOps<Lanes4> {
+template <> struct LaneOps<Lanes4> {
     static constexpr int L = 4;
-    [[gnu::always_inline]] static Lanes4 rotate(Lanes4 v) {
-        return VARIONNE_SHUFFLE1(v, 3, 0, 1, 2);
+    [[gnu::always_inline]] static void rotate(const Lanes4& v, Lanes4& out) {
+        out = VARIONNE_SHUFFLE1(v, 3, 0, 1, 2);
     }
-    [[gnu::always_inline]] static Lanes4 with_lane0(Lanes4 v, Lanes4 low) {
-        return VARIONNE_SHUFFLE2(v, low, 4, 1, 2, 3);
+    [[gnu::always_inline]] static void with_lane0(const Lanes4& v, const Lanes4& low, Lanes4& out) {
+        out = VARIONNE_SHUFFLE2(v, low, 4, 1, 2, 3);
     }
-    [[gnu::always_inline]] static Lanes4 gather(const Word* peq, const std::uint32_t* rows,
-                                                std::ptrdiff_t t, std::ptrdiff_t lane0) {
+    [[gnu::always_inline]] static void gather(const Word* peq, const std::uint32_t* rows,
+                                              std::ptrdiff_t t, std::ptrdiff_t lane0, Lanes4& out) {
         const Word* at = peq + lane0;
         const std::uint32_t* col = rows + (t - lane0);
-        return Lanes4{at[std::size_t{col[0]}], (at + 1)[std::size_t{col[-1]}],
-                      (at + 2)[std::size_t{col[-2]}], (at + 3)[std::size_t{col[-3]}]};
+        out = Lanes4{at[std::size_t{col[0]}], (at + 1)[std::size_t{col[-1]}],
+                     (at + 2)[std::size_t{col[-2]}], (at + 3)[std::size_t{col[-3]}]};
     }
 };
 
@@ -226,11 +227,11 @@ struct LaneOps<Lanes4> {
 // in registers; the G vectors of one step are independent dependency chains, which the
 // processor overlaps.
 //
-// A lane's horizontal difference travels packed in one word: bit 0 for +1, bit 1 for -1. The
-// group's bottom vector is stored whole at `below + L * t` at every step t; its top lane then
-// belongs to column t - (W - 1) for a full group of W lanes. `above` is the previous group's
-// `below` (all ones, a +1 in every column, for the first group), read so that the wanted word
-// lands in lane 0. Only the last group holds the pattern's last row, and only it counts.
+// A lane's horizontal difference travels packed in one word: bit 0 for +1, bit 1 for -1. At
+// step t the group's bottom lane is at column t - (W - 1) for a full group of W lanes, and its
+// word goes to `below[t]`. `above` is the previous group's `below` (all ones, a +1 in every
+// column, for the first group). Only the last group holds the pattern's last row, and only it
+// counts the score.
 template <class V, int G, bool kLastGroup>
 [[gnu::always_inline]] inline std::int64_t sweep_group(const Prepared& p, std::size_t b0,
                                                        std::size_t steps, std::size_t full_width,
@@ -242,7 +243,7 @@ template <class V, int G, bool kLastGroup>
     V pv[G];
     V mv[G];
     V carry[G];
-    V last[G];  // the last row's bit, in the lane of the last block only
+    V last[G]; // the last row's bit, in the lane of the last block only
     V sum[G];
 #pragma GCC unroll 8
     for (int g = 0; g < G; ++g) {
@@ -256,23 +257,29 @@ template <class V, int G, bool kLastGroup>
         const std::size_t lane = p.blocks - 1 - b0;
         last[lane / L][lane % L] = Word{1} << p.last_bit;
     }
-    const Word* from = above + L * (full_width - 1) + (L - 1);
+    // Lane 0 of this load is the word for column t.
+    const Word* from = above + (full_width - 1);
     for (std::size_t t = 0; t < steps; ++t) {
         V from_above;
-        std::memcpy(&from_above, from + L * t, sizeof(V));
+        std::memcpy(&from_above, from + t, sizeof(V));
         V rotated[G];
 #pragma GCC unroll 8
         for (int g = 0; g < G; ++g) {
-            rotated[g] = Ops::rotate(carry[g]);
+            Ops::rotate(carry[g], rotated[g]);
         }
         const auto col = static_cast<std::ptrdiff_t>(t);
 #pragma GCC unroll 8
         for (int g = 0; g < G; ++g) {
             // Lane 0 of a rotated vector is that vector's top lane.
-            const V in = Ops::with_lane0(rotated[g], g == 0 ? from_above : rotated[g > 0 ? g - 1 : 0]);
+            V in;
+            Ops::with_lane0(rotated[g], g == 0 ? from_above : rotated[g > 0 ? g - 1 : 0], in);
+            V eq;
+            Ops::gather(peq, rows, col, g * L, eq);
+            const V hp = in & 1;
+            const V hn = in >> 1;
             V ph;
             V mh;
-            advance<V>(Ops::gather(peq, rows, col, g * L), in & 1, in >> 1, pv[g], mv[g], ph, mh);
+            advance<V>(eq, hp, hn, pv[g], mv[g], ph, mh);
             carry[g] = (ph >> 63) | ((mh >> 63) << 1);
             if constexpr (kLastGroup) {
                 // Before its first column the last row's lane is fresh and yields 0 here.
@@ -280,7 +287,7 @@ template <class V, int G, bool kLastGroup>
             }
         }
         if constexpr (!kLastGroup) {
-            std::memcpy(below + L * t, &carry[G - 1], sizeof(V));
+            below[t] = carry[G - 1][L - 1];
         }
     }
     std::int64_t score = 0;
@@ -295,10 +302,9 @@ template <class V, int G, bool kLastGroup>
 }
 
 template <class V, int G>
-[[gnu::always_inline]] inline std::int64_t sweep_last_group(const Prepared& p, std::size_t b0,
-                                                            std::size_t vectors, std::size_t steps,
-                                                            std::size_t full_width,
-                                                            const Word* above) {
+[[gnu::always_inline]] inline std::int64_t
+sweep_last_group(const Prepared& p, std::size_t b0, std::size_t vectors, std::size_t steps,
+                 std::size_t full_width, const Word* above) {
     if constexpr (G > 1) {
         if (vectors < static_cast<std::size_t>(G)) {
             return sweep_last_group<V, G - 1>(p, b0, vectors, steps, full_width, above);
@@ -316,8 +322,8 @@ template <class V, int G>
     constexpr std::size_t W = G * L;
     const std::size_t n = p.n;
     const std::size_t blocks = p.blocks;
-    const std::size_t size = L * (n + 2 * W + 2);
-    std::vector<Word> above(size, 1);  // the top row: +1 in every column
+    const std::size_t size = n + 2 * W + L;
+    std::vector<Word> above(size, 1); // the top row: +1 in every column
     std::vector<Word> below(size, 0);
     std::int64_t score = static_cast<std::int64_t>(p.m);
     for (std::size_t b0 = 0; b0 < blocks; b0 += W) {
@@ -333,17 +339,20 @@ template <class V, int G>
     return static_cast<std::size_t>(score);
 }
 
-constexpr int kVectorsPerGroup = 4;
-constexpr std::size_t kGroupLanes = 4 * kVectorsPerGroup;  // the widest group
+// Vectors per group: enough independent chains to keep the processor busy without running out
+// of vector registers (16 on x86-64).
+constexpr int kAvx2Vectors = 3;
+constexpr int kBaselineVectors = 4;
+constexpr std::size_t kGroupLanes = 12; // the widest group, 3 x 4 lanes
 
 #if defined(__x86_64__) || defined(__i386__)
 [[gnu::target("avx2")]] std::size_t skewed_avx2(const Prepared& p) {
-    return skewed_groups<Lanes4, kVectorsPerGroup>(p);
+    return skewed_groups<Lanes4, kAvx2Vectors>(p);
 }
 #endif
 
 std::size_t skewed_baseline(const Prepared& p) {
-    return skewed_groups<Lanes2, 2 * kVectorsPerGroup>(p);
+    return skewed_groups<Lanes2, kBaselineVectors>(p);
 }
 
 std::size_t skewed(QStringView pattern, QStringView text, bool widest) {
@@ -360,6 +369,15 @@ std::size_t skewed(QStringView pattern, QStringView text, bool widest) {
 #endif
 
 std::size_t distance(QStringView first, QStringView second, detail::LevenshteinPath path) {
+    // A common start or end costs nothing and never changes the distance.
+    while (!first.isEmpty() && !second.isEmpty() && first.front() == second.front()) {
+        first = first.sliced(1);
+        second = second.sliced(1);
+    }
+    while (!first.isEmpty() && !second.isEmpty() && first.back() == second.back()) {
+        first.chop(1);
+        second.chop(1);
+    }
     const bool first_shorter = first.size() <= second.size();
     const QStringView pattern = first_shorter ? first : second;
     const QStringView text = first_shorter ? second : first;

@@ -36,10 +36,11 @@ int rounded_similarity(double similarity) {
     return std::max(10, static_cast<int>(std::ceil(similarity / 10.0)) * 10);
 }
 
-SimilarityResult check_video_similarity_with_indexing(
-    const QString& ffmpeg_path, const QString& original_video,
-    const std::function<void(int)>& progress_callback, const std::function<bool()>& stop_callback,
-    const QString& copy_video_path) {
+SimilarityResult
+check_video_similarity_with_indexing(const QString& ffmpeg_path, const QString& original_video,
+                                     const std::function<void(int)>& progress_callback,
+                                     const std::function<bool()>& stop_callback,
+                                     const QString& copy_video_path) {
     auto stop_point = [&] {
         if (stop_callback && !stop_callback()) {
             throw Stopped{};
@@ -79,8 +80,7 @@ SimilarityResult check_video_similarity_with_indexing(
 SimilarityResult check_video_similarity_with_indexing(const SimilarityCheckArguments& arguments) {
     return check_video_similarity_with_indexing(arguments.ffmpeg_path, arguments.original_video,
                                                 arguments.progress_callback,
-                                                arguments.stop_callback,
-                                                arguments.copy_video_path);
+                                                arguments.stop_callback, arguments.copy_video_path);
 }
 
 } // namespace similarity_detection

@@ -20,10 +20,11 @@ int rounded_similarity(double similarity);
 // 50 and 100. `stop_callback` (may be empty) answers true while the work may go on; when it
 // answers false the check returns stopped(), ending a running FFmpeg child within about a
 // second. Both callbacks run on the calling thread.
-SimilarityResult check_video_similarity_with_indexing(
-    const QString& ffmpeg_path, const QString& original_video,
-    const std::function<void(int)>& progress_callback, const std::function<bool()>& stop_callback,
-    const QString& copy_video_path);
+SimilarityResult
+check_video_similarity_with_indexing(const QString& ffmpeg_path, const QString& original_video,
+                                     const std::function<void(int)>& progress_callback,
+                                     const std::function<bool()>& stop_callback,
+                                     const QString& copy_video_path);
 
 // The check's arguments by name, as a Worker hands them over.
 struct SimilarityCheckArguments {

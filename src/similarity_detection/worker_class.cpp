@@ -23,9 +23,13 @@ Worker::~Worker() {
     wait();
 }
 
-void Worker::stop() { _is_running.store(false); }
+void Worker::stop() {
+    _is_running.store(false);
+}
 
-bool Worker::is_running() const { return _is_running.load(); }
+bool Worker::is_running() const {
+    return _is_running.load();
+}
 
 void Worker::run() {
     bool success = false;

@@ -79,12 +79,12 @@ private slots:
         QTest::addColumn<QString>("expected");
         QTest::newRow("red leads by 26") << 141 << 115 << 0 << "r";
         QTest::newRow("red leads by 24") << 140 << 116 << 0 << "n";
-        QTest::newRow("l most frequent") << 99 << 57 << 0 << "l";   // l = 100
-        QTest::newRow("red most frequent") << 100 << 66 << 0 << "r";  // l = 90
-        QTest::newRow("red first, margin 20") << 100 << 80 << 0 << "n";  // l = 76
+        QTest::newRow("l most frequent") << 99 << 57 << 0 << "l";       // l = 100
+        QTest::newRow("red most frequent") << 100 << 66 << 0 << "r";    // l = 90
+        QTest::newRow("red first, margin 20") << 100 << 80 << 0 << "n"; // l = 76
         QTest::newRow("green leads") << 10 << 200 << 0 << "g";
         QTest::newRow("blue leads") << 30 << 0 << 130 << "b";
-        QTest::newRow("l ties red") << 128 << 0 << 0 << "r";  // the margins decide a tie
+        QTest::newRow("l ties red") << 128 << 0 << 0 << "r"; // the margins decide a tie
         QTest::newRow("all grey") << 0 << 0 << 0 << "l";
     }
 
@@ -132,8 +132,8 @@ private slots:
         QTemporaryDir dir;
         QImage image(16, 16, QImage::Format_RGB888);
         image.fill(Qt::gray);
-        image.setPixelColor(0, 1, Qt::red);   // column 0, row 1
-        image.setPixelColor(1, 0, Qt::blue);  // column 1, row 0
+        image.setPixelColor(0, 1, Qt::red);  // column 0, row 1
+        image.setPixelColor(1, 0, Qt::blue); // column 1, row 0
         const QString path = dir.filePath("order.png");
         QVERIFY(image.save(path));
         const DominantColor dc(path);

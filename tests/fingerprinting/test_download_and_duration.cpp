@@ -57,7 +57,8 @@ private slots:
         const QString dir = out.path() + "/";
         const Download download(url, dir, worst);
         QCOMPARE(download.yt_dlp_path, yt_dlp.program());
-        const QStringList expected = options + QStringList{"-o", dir + "video_file.%(ext)s", "--", url};
+        const QStringList expected =
+            options + QStringList{"-o", dir + "video_file.%(ext)s", "--", url};
         QCOMPARE(fx::logged_runs(yt_dlp.log()), QList<QStringList>{expected});
         QVERIFY(QFile::exists(dir + "video_file.mp4"));
     }
@@ -66,11 +67,13 @@ private slots:
         QTest::addColumn<bool>("worst");
         QTest::addColumn<QString>("url");
         QTest::addColumn<QStringList>("options");
-        QTest::newRow("worst") << true << "https://example.org/watch?v=1" << QStringList{"-f", "worst"};
+        QTest::newRow("worst") << true << "https://example.org/watch?v=1"
+                               << QStringList{"-f", "worst"};
         QTest::newRow("any format") << false << "https://example.org/watch?v=1" << QStringList{};
         QTest::newRow("blanks, quotes, ampersands")
             << true << "https://example.org/a b?\"x\"&y='z'" << QStringList{"-f", "worst"};
-        QTest::newRow("looks like an option") << true << "--exec=rm -rf ~" << QStringList{"-f", "worst"};
+        QTest::newRow("looks like an option")
+            << true << "--exec=rm -rf ~" << QStringList{"-f", "worst"};
     }
 
     void the_folder_must_exist_and_end_with_a_separator() {
@@ -80,8 +83,9 @@ private slots:
             Download("https://example.org/v", out.path(), true);
             QFAIL("no error");
         } catch (const DownloadOutPutDirDoesNotExist& e) {
-            QCOMPARE(e.message(), "No directory found at '" + out.path() +
-                                      "' for storing the downloaded video. Can not download the video.");
+            QCOMPARE(e.message(),
+                     "No directory found at '" + out.path() +
+                         "' for storing the downloaded video. Can not download the video.");
         }
         QVERIFY(!QFile::exists(yt_dlp.log()));
     }
@@ -112,7 +116,8 @@ private slots:
         QTemporaryDir empty;
         fx::ScopedEnv path("PATH", empty.path().toUtf8());
         QTemporaryDir out;
-        QVERIFY_THROWS_EXCEPTION(DownloadFailed, Download("https://example.org/v", out.path() + "/"));
+        QVERIFY_THROWS_EXCEPTION(DownloadFailed,
+                                 Download("https://example.org/v", out.path() + "/"));
     }
 
     void the_duration_is_read_from_the_information_text() {
@@ -130,7 +135,8 @@ private slots:
     void the_duration_is_read_from_the_information_text_data() {
         QTest::addColumn<QString>("text");
         QTest::addColumn<double>("seconds");
-        QTest::newRow("usual") << "  Duration: 01:02:03.45, start: 0.000000, bitrate: 5 kb/s" << 3723.45;
+        QTest::newRow("usual") << "  Duration: 01:02:03.45, start: 0.000000, bitrate: 5 kb/s"
+                               << 3723.45;
         QTest::newRow("three hour digits") << "Duration: 123:00:00.00, start: 0" << 123 * 3600.0;
         QTest::newRow("four hour digits") << "Duration: 1234:00:00.00, start: 0" << -1.0;
         QTest::newRow("not available") << "Duration: N/A, bitrate: N/A" << -1.0;

@@ -18,11 +18,12 @@ namespace fx = fingerprint_fixtures;
 
 namespace {
 
-const QString kVersionOk = QStringLiteral("if [ \"$1\" = -version ]; then echo 'ffmpeg version 9-fake'; exit 0; fi\n");
+const QString kVersionOk =
+    QStringLiteral("if [ \"$1\" = -version ]; then echo 'ffmpeg version 9-fake'; exit 0; fi\n");
 
 QStringList expected_probe(const QString& video, int start) {
-    return {"-ss", QString::number(start), "-i", video, "-vframes", "3", "-vf", "cropdetect",
-            "-f", "null", "-"};
+    return {"-ss", QString::number(start), "-i", video,  "-vframes", "3",
+            "-vf", "cropdetect",           "-f", "null", "-"};
 }
 
 } // namespace
@@ -66,7 +67,8 @@ private slots:
                                         "-r", "1", join_path(frames, "video_frame_%07d.jpeg")}));
 
         const QStringList files = get_list_of_all_files_in_dir(frames);
-        // About one a second of the 3-second clip (FFmpeg's rate conversion may add a frame or two).
+        // About one a second of the 3-second clip (FFmpeg's rate conversion may add a frame or
+        // two).
         QVERIFY2(files.size() >= 3 && files.size() <= 5, qPrintable(files.join(' ')));
         QCOMPARE(QFileInfo(files.first()).fileName(), QString("video_frame_0000001.jpeg"));
         QCOMPARE(QImage(files.first()).size(), QSize(64, 64));
@@ -140,30 +142,36 @@ private slots:
 
     void standard_output_matches_come_before_error_output_matches() {
         QTemporaryDir work;
-        const QString ffmpeg = fx::fake_ffmpeg(
-            work.path(), work.filePath("runs.log"),
-            kVersionOk + "if [ \"$2\" = 2 ]; then echo 'crop=10:10:0:0' >&2; "
-                         "echo 'log line crop=20:20:0:0 end'; fi\n");
+        const QString ffmpeg =
+            fx::fake_ffmpeg(work.path(), work.filePath("runs.log"),
+                            kVersionOk + "if [ \"$2\" = 2 ]; then echo 'crop=10:10:0:0' >&2; "
+                                         "echo 'log line crop=20:20:0:0 end'; fi\n");
         QCOMPARE(FramesExtractor::detect_crop(black_, 3, ffmpeg), QString(" -vf crop=20:20:0:0 "));
     }
 
     void misbehaving_ffmpeg_fails_with_its_own_message_data() {
         QTest::addColumn<QString>("behaviour");
         QTest::addColumn<QString>("kind");
-        QTest::addColumn<QString>("message");  // "%F" the program, "%V" the video, "%P" the pattern
+        QTest::addColumn<QString>("message"); // "%F" the program, "%V" the video, "%P" the pattern
         QTest::newRow("not really ffmpeg")
-            << "echo hello; exit 0" << "FFmpegError"
+            << "echo hello; exit 0"
+            << "FFmpegError"
             << "ffmpeg at '%F' is not really ffmpeg. Output of ffmpeg -version is \n'hello\n'.";
-        QTest::newRow("version run fails") << "echo broken >&2; exit 2" << "ProcessExitError"
-                                           << "Command '%F -version' returned non-zero exit status 2.";
-        QTest::newRow("output is not UTF-8") << "printf 'ffmpeg version \\377\\n'" << "OutputDecodeError"
+        QTest::newRow("version run fails")
+            << "echo broken >&2; exit 2"
+            << "ProcessExitError"
+            << "Command '%F -version' returned non-zero exit status 2.";
+        QTest::newRow("output is not UTF-8") << "printf 'ffmpeg version \\377\\n'"
+                                             << "OutputDecodeError"
                                              << "The output of '%F -version' is not valid UTF-8.";
         QTest::newRow("no frame written")
             << kVersionOk + "[ \"$1\" = -i ] && { echo out; echo err >&2; }; exit 0"
             << "FFmpegFailedToExtractFrames"
-            << "FFmpeg could not extract any frames.\n\"%F\" -i \"%V\"  -s 64x64  -r 1 \"%P\"\nout\n\nerr\n";
+            << "FFmpeg could not extract any frames.\n\"%F\" -i \"%V\"  -s 64x64  -r 1 "
+               "\"%P\"\nout\n\nerr\n";
         QTest::newRow("frames, then a failure")
-            << kVersionOk + "[ \"$1\" = -i ] && { cp \"$FRAME\" \"$(printf \"$last\" 1)\"; exit 1; }; exit 0"
+            << kVersionOk +
+                   "[ \"$1\" = -i ] && { cp \"$FRAME\" \"$(printf \"$last\" 1)\"; exit 1; }; exit 0"
             << "FFmpegFailedToExtractFrames"
             << "FFmpeg stopped with exit status 1 while extracting frames.\n\"%F\" -i \"%V\"  -s "
                "64x64  -r 1 \"%P\"\n\n";
@@ -174,7 +182,8 @@ private slots:
         QFETCH(QString, kind);
         QFETCH(QString, message);
         QTemporaryDir work;
-        fx::ScopedEnv frame("FRAME", fx::write_frame_jpeg(work.filePath("f.jpeg"), Qt::red).toUtf8());
+        fx::ScopedEnv frame("FRAME",
+                            fx::write_frame_jpeg(work.filePath("f.jpeg"), Qt::red).toUtf8());
         const QString ffmpeg = fx::fake_ffmpeg(work.path(), work.filePath("runs.log"), behaviour);
         const QString frames = work.filePath("frames");
         QVERIFY(QDir().mkpath(frames));
@@ -235,9 +244,10 @@ private slots:
             FramesExtractor(black_, work.path(), 1, QString());
             QFAIL("no error");
         } catch (const FFmpegNotFound& e) {
-            QCOMPARE(e.message(),
-                     QString("FFmpeg is not on the system path. Install FFmpeg and add it to the "
-                             "path.Or you can also pass the path via the 'ffmpeg_path' parameter."));
+            QCOMPARE(
+                e.message(),
+                QString("FFmpeg is not on the system path. Install FFmpeg and add it to the "
+                        "path.Or you can also pass the path via the 'ffmpeg_path' parameter."));
         }
     }
 
@@ -268,8 +278,8 @@ private slots:
         QTemporaryDir work;
         const QString log = work.filePath("runs.log");
         // The extraction never ends on its own: it ignores "q" and only a signal ends it.
-        const QString ffmpeg =
-            fx::fake_ffmpeg(work.path(), log, kVersionOk + "[ \"$1\" = -i ] && exec sleep 600; exit 0");
+        const QString ffmpeg = fx::fake_ffmpeg(
+            work.path(), log, kVersionOk + "[ \"$1\" = -i ] && exec sleep 600; exit 0");
         QVERIFY(QDir().mkpath(work.filePath("frames")));
         const auto extraction_running = [&] { return fx::logged_runs(log).size() == 14; };
         QVERIFY_THROWS_EXCEPTION(

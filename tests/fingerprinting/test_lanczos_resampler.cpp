@@ -22,8 +22,9 @@ SampleImage grey(int width, int height, std::vector<std::uint8_t> samples) {
 }
 
 SampleImage uniform(int width, int height, int channels, std::uint8_t value) {
-    return SampleImage{width, height, channels,
-                       std::vector<std::uint8_t>(static_cast<std::size_t>(width * height * channels), value)};
+    return SampleImage{
+        width, height, channels,
+        std::vector<std::uint8_t>(static_cast<std::size_t>(width * height * channels), value)};
 }
 
 } // namespace
@@ -38,7 +39,7 @@ private slots:
         QVERIFY(std::fabs(lanczos3(2.0)) < 1e-12);
         QCOMPARE(lanczos3(3.0), 0.0);
         QCOMPARE(lanczos3(-4.5), 0.0);
-        QVERIFY(lanczos3(1.5) < 0.0);  // the negative lobe
+        QVERIFY(lanczos3(1.5) < 0.0); // the negative lobe
         QCOMPARE(lanczos3(0.5), lanczos3(-0.5));
     }
 
@@ -47,7 +48,8 @@ private slots:
         QFETCH(int, height);
         QFETCH(int, target);
         QFETCH(int, channels);
-        const SampleImage out = lanczos_resize(uniform(width, height, channels, 173), target, target);
+        const SampleImage out =
+            lanczos_resize(uniform(width, height, channels, 173), target, target);
         QCOMPARE(out.width, target);
         QCOMPARE(out.channels, channels);
         for (std::uint8_t v : out.samples) {
@@ -97,16 +99,16 @@ private slots:
     void overshoot_is_clamped() {
         // A sharp edge rings below 0 and above 255 under Lanczos: those samples must clamp to
         // 0 and 255, not wrap round to the other end.
-        const SampleImage out =
-            lanczos_resize(grey(8, 1, {0, 0, 0, 0, 255, 255, 255, 255}), 16, 1);
+        const SampleImage out = lanczos_resize(grey(8, 1, {0, 0, 0, 0, 255, 255, 255, 255}), 16, 1);
         for (int x = 0; x < 7; ++x) {
             QVERIFY2(out.samples[static_cast<std::size_t>(x)] < 20, qPrintable(QString::number(x)));
         }
         for (int x = 9; x < 16; ++x) {
-            QVERIFY2(out.samples[static_cast<std::size_t>(x)] > 235, qPrintable(QString::number(x)));
+            QVERIFY2(out.samples[static_cast<std::size_t>(x)] > 235,
+                     qPrintable(QString::number(x)));
         }
-        QCOMPARE(int(out.samples[6]), 0);  // the undershoot
-        QCOMPARE(int(out.samples[9]), 255);  // the overshoot
+        QCOMPARE(int(out.samples[6]), 0);   // the undershoot
+        QCOMPARE(int(out.samples[9]), 255); // the overshoot
     }
 
     void empty_images_and_sizes_are_refused() {
@@ -117,8 +119,11 @@ private slots:
     void luminance_follows_itu_r_601_2() {
         QFETCH(QColor, colour);
         QFETCH(int, expected);
-        SampleImage rgb{1, 1, 3, {std::uint8_t(colour.red()), std::uint8_t(colour.green()),
-                                  std::uint8_t(colour.blue())}};
+        SampleImage rgb{1,
+                        1,
+                        3,
+                        {std::uint8_t(colour.red()), std::uint8_t(colour.green()),
+                         std::uint8_t(colour.blue())}};
         QCOMPARE(int(to_luminance(rgb).samples[0]), expected);
     }
 

@@ -78,12 +78,13 @@ private slots:
         const QList<int> levels{0, 0, 100, 99, 98, 98, 200, 0};
         const QList<int> cases{0, 0, 0, 1, 1, 0, 0, 1};
         // color_case needs an object; one made from a stand-in FFmpeg that writes one frame.
-        fx::ScopedEnv frame("FRAME", fx::write_frame_jpeg(dir.filePath("f.jpeg"), Qt::red).toUtf8());
+        fx::ScopedEnv frame("FRAME",
+                            fx::write_frame_jpeg(dir.filePath("f.jpeg"), Qt::red).toUtf8());
         fx::PrivateTempFolder temp;
-        const QString ffmpeg = fx::fake_ffmpeg(
-            dir.path(), dir.filePath("runs.log"),
-            "[ \"$1\" = -version ] && { echo 'ffmpeg version x'; exit 0; }\n"
-            "[ \"$1\" = -i ] && cp \"$FRAME\" \"$(printf \"$last\" 1)\"; exit 0");
+        const QString ffmpeg =
+            fx::fake_ffmpeg(dir.path(), dir.filePath("runs.log"),
+                            "[ \"$1\" = -version ] && { echo 'ffmpeg version x'; exit 0; }\n"
+                            "[ \"$1\" = -i ] && cp \"$FRAME\" \"$(printf \"$last\" 1)\"; exit 0");
         QFile video(dir.filePath("video.mp4"));
         QVERIFY(video.open(QIODevice::WriteOnly));
         video.close();
@@ -112,7 +113,8 @@ private slots:
             VideoFingerprint(ffmpeg_, QString(), std::nullopt);
             QFAIL("no error");
         } catch (const DidNotSupplyPathOrUrl& e) {
-            QCOMPARE(e.message(), QString("You must specify either a path or an URL of the video."));
+            QCOMPARE(e.message(),
+                     QString("You must specify either a path or an URL of the video."));
         }
         try {
             VideoFingerprint(ffmpeg_, sequence_, QString("https://example.org/v"));
@@ -143,10 +145,11 @@ private slots:
         QVERIFY(video.open(QIODevice::WriteOnly));
         video.write("no video in here");
         video.close();
-        const QString ffmpeg = behaviour.isEmpty()
-                                   ? ffmpeg_
-                                   : fx::fake_ffmpeg(dir.path(), dir.filePath("runs.log"), behaviour);
-        const QString path = error == "missing video" ? dir.filePath("absent.mp4") : video.fileName();
+        const QString ffmpeg =
+            behaviour.isEmpty() ? ffmpeg_
+                                : fx::fake_ffmpeg(dir.path(), dir.filePath("runs.log"), behaviour);
+        const QString path =
+            error == "missing video" ? dir.filePath("absent.mp4") : video.fileName();
 
         fx::PrivateTempFolder temp;
         QString caught;
@@ -177,14 +180,15 @@ private slots:
     void a_stop_ends_ffmpeg_and_removes_the_folders() {
         QTemporaryDir dir;
         const QString log = dir.filePath("runs.log");
-        const QString ffmpeg = fx::fake_ffmpeg(
-            dir.path(), log,
-            "[ \"$1\" = -version ] && { echo 'ffmpeg version x'; exit 0; }\n"
-            "[ \"$1\" = -i ] && exec sleep 600; exit 0");
+        const QString ffmpeg =
+            fx::fake_ffmpeg(dir.path(), log,
+                            "[ \"$1\" = -version ] && { echo 'ffmpeg version x'; exit 0; }\n"
+                            "[ \"$1\" = -i ] && exec sleep 600; exit 0");
         fx::PrivateTempFolder temp;
         const auto extraction_running = [&] { return fx::logged_runs(log).size() == 14; };
-        QVERIFY_THROWS_EXCEPTION(FingerprintStopped,
-                                 VideoFingerprint(ffmpeg, sequence_, std::nullopt, extraction_running));
+        QVERIFY_THROWS_EXCEPTION(
+            FingerprintStopped,
+            VideoFingerprint(ffmpeg, sequence_, std::nullopt, extraction_running));
         QCOMPARE(temp.leftovers(), QStringList{});
     }
 };

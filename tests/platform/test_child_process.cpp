@@ -1,7 +1,7 @@
 // The child-process runner: whole arguments without a shell, captured streams, line callbacks,
 // and a stop that ends even a child that ignores the polite steps.
-#include "support/fingerprint_fixtures.h"
 #include "platform/child_process.h"
+#include "support/fingerprint_fixtures.h"
 #include "support/test_support.h"
 
 #include <QTemporaryDir>
@@ -90,8 +90,8 @@ private slots:
         QTest::addColumn<QString>("program");
         QTest::addColumn<QStringList>("arguments");
         QTest::newRow("ffmpeg on an endless source")
-            << test_support::system_ffmpeg()
-            << QStringList{"-hide_banner", "-f", "lavfi", "-i", "testsrc=s=64x48", "-f", "null", "-"};
+            << test_support::system_ffmpeg() << QStringList{"-hide_banner",    "-f", "lavfi", "-i",
+                                                            "testsrc=s=64x48", "-f", "null",  "-"};
         QTest::newRow("ignores q and terminate")
             << QString("/bin/sh")
             << QStringList{"-c", "trap '' TERM; while :; do sleep 0.05; done"};
@@ -112,7 +112,8 @@ private slots:
     }
 
     void utf8_is_decoded_strictly() {
-        QCOMPARE(platform::decode_utf8("ffmpeg version \xc3\xa9"), std::optional<QString>(u"ffmpeg version é"_qs));
+        QCOMPARE(platform::decode_utf8("ffmpeg version \xc3\xa9"),
+                 std::optional<QString>(u"ffmpeg version é"_qs));
         QVERIFY(!platform::decode_utf8("bad \xff\xfe bytes").has_value());
         QCOMPARE(platform::decode_utf8(QByteArray()), std::optional<QString>(QString()));
     }

@@ -66,23 +66,29 @@ private slots:
         QTest::addColumn<QString>("a");
         QTest::addColumn<QString>("b");
         QTest::addColumn<int>("expected");
-        QTest::newRow("both empty") << "" << "" << 0;
-        QTest::newRow("one empty") << "" << "rgb" << 3;
-        QTest::newRow("kitten") << "kitten" << "sitting" << 3;
-        QTest::newRow("case differs") << "r" << "R" << 1;
-        QTest::newRow("prefix") << "rgb" << "rgbrgb" << 3;
+        QTest::newRow("both empty") << ""
+                                    << "" << 0;
+        QTest::newRow("one empty") << ""
+                                   << "rgb" << 3;
+        QTest::newRow("kitten") << "kitten"
+                                << "sitting" << 3;
+        QTest::newRow("case differs") << "r"
+                                      << "R" << 1;
+        QTest::newRow("prefix") << "rgb"
+                                << "rgbrgb" << 3;
         QTest::newRow("outside ASCII") << u"rgé✓"_qs << u"rg✓"_qs << 1;
         QTest::newRow("64 against 65") << QString(64, 'l') << QString(65, 'l') << 1;
         QTest::newRow("long, disjoint") << QString(300, 'r') << QString(200, 'g') << 300;
-        QTest::newRow("long, one change") << QString(150, 'b') + "R" + QString(150, 'b')
-                                          << QString(301, 'b') << 1;
+        QTest::newRow("long, one change")
+            << QString(150, 'b') + "R" + QString(150, 'b') << QString(301, 'b') << 1;
     }
 
     void random_strings_match_the_oracle_on_every_path() {
         QRandomGenerator rng(20240601);
         const QString fingerprint_letters = "rgblnRGBLN";
         // Lengths around the 64-bit word edges and the vector group sizes.
-        const QList<int> lengths{1, 2, 63, 64, 65, 127, 128, 129, 255, 256, 257, 511, 513, 600, 1100};
+        const QList<int> lengths{1,   2,   63,  64,  65,  127, 128, 129,
+                                 255, 256, 257, 511, 513, 600, 1100};
         for (int round = 0; round < 240; ++round) {
             const int la = lengths[rng.bounded(lengths.size())] - rng.bounded(2);
             const int lb = round % 4 == 0 ? la : lengths[rng.bounded(lengths.size())];
@@ -95,9 +101,15 @@ private slots:
                 for (int e = rng.bounded(12); e > 0 && !b.isEmpty(); --e) {
                     const int at = rng.bounded(b.size());
                     switch (rng.bounded(3)) {
-                    case 0: b[at] = alphabet.at(rng.bounded(alphabet.size())); break;
-                    case 1: b.remove(at, 1); break;
-                    default: b.insert(at, alphabet.at(rng.bounded(alphabet.size()))); break;
+                    case 0:
+                        b[at] = alphabet.at(rng.bounded(alphabet.size()));
+                        break;
+                    case 1:
+                        b.remove(at, 1);
+                        break;
+                    default:
+                        b.insert(at, alphabet.at(rng.bounded(alphabet.size())));
+                        break;
                     }
                 }
             }
@@ -134,17 +146,27 @@ private slots:
         QTest::addColumn<QString>("b");
         QTest::addColumn<double>("similarity");
         QTest::addColumn<int>("rounded");
-        QTest::newRow("equal") << "rrgGb" << "rrgGb" << 100.0 << 100;
-        QTest::newRow("both empty") << "" << "" << 100.0 << 100;
-        QTest::newRow("one empty") << "" << "rgb" << 0.0 << 10;
-        QTest::newRow("all different") << "rrrr" << "gggg" << 0.0 << 10;
-        QTest::newRow("1 of 10") << "rrrrrrrrrr" << "rrrrrrrrrg" << 90.0 << 90;
-        QTest::newRow("1 of 11") << "rrrrrrrrrrr" << "rrrrrrrrrrg" << (1.0 - 1.0 / 11) * 100 << 100;
-        QTest::newRow("1 of 3") << "rrr" << "rrg" << (1.0 - 1.0 / 3) * 100 << 70;
+        QTest::newRow("equal") << "rrgGb"
+                               << "rrgGb" << 100.0 << 100;
+        QTest::newRow("both empty") << ""
+                                    << "" << 100.0 << 100;
+        QTest::newRow("one empty") << ""
+                                   << "rgb" << 0.0 << 10;
+        QTest::newRow("all different") << "rrrr"
+                                       << "gggg" << 0.0 << 10;
+        QTest::newRow("1 of 10") << "rrrrrrrrrr"
+                                 << "rrrrrrrrrg" << 90.0 << 90;
+        QTest::newRow("1 of 11") << "rrrrrrrrrrr"
+                                 << "rrrrrrrrrrg" << (1.0 - 1.0 / 11) * 100 << 100;
+        QTest::newRow("1 of 3") << "rrr"
+                                << "rrg" << (1.0 - 1.0 / 3) * 100 << 70;
         // 30.000000000000004: a hair above 30, so it rounds up to 40.
-        QTest::newRow("7 of 10") << "rrrrrrrrrr" << "gggggggrrr" << 30.000000000000004 << 40;
-        QTest::newRow("3 of 10") << "rrrrrrrrrr" << "gggrrrrrrr" << 70.0 << 70;
-        QTest::newRow("prefix, 3 of 6") << "rgb" << "rgblll" << 50.0 << 50;
+        QTest::newRow("7 of 10") << "rrrrrrrrrr"
+                                 << "gggggggrrr" << 30.000000000000004 << 40;
+        QTest::newRow("3 of 10") << "rrrrrrrrrr"
+                                 << "gggrrrrrrr" << 70.0 << 70;
+        QTest::newRow("prefix, 3 of 6") << "rgb"
+                                        << "rgblll" << 50.0 << 50;
     }
 };
 

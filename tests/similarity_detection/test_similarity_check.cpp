@@ -78,10 +78,10 @@ private slots:
         QTemporaryDir work;
         const QString log = work.filePath("runs.log");
         // The original's extraction would never end by itself.
-        const QString ffmpeg = fx::fake_ffmpeg(
-            work.path(), log,
-            "[ \"$1\" = -version ] && { echo 'ffmpeg version x'; exit 0; }\n"
-            "[ \"$1\" = -i ] && exec sleep 600; exit 0");
+        const QString ffmpeg =
+            fx::fake_ffmpeg(work.path(), log,
+                            "[ \"$1\" = -version ] && { echo 'ffmpeg version x'; exit 0; }\n"
+                            "[ \"$1\" = -i ] && exec sleep 600; exit 0");
         fx::PrivateTempFolder temp;
         QList<int> progress;
         const auto go_on = [&] { return fx::logged_runs(log).size() < 14; };

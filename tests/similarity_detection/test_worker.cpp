@@ -31,8 +31,7 @@ QPair<bool, int> run_to_end(Worker& worker) {
 }
 
 // What the process writes to its standard output while `body` runs.
-template <class Body>
-QByteArray standard_output_of(Body body) {
+template <class Body> QByteArray standard_output_of(Body body) {
     QTemporaryFile capture;
     capture.open();
     std::fflush(stdout);
@@ -59,9 +58,12 @@ private slots:
         Worker worker(
             [kind](const SimilarityCheckArguments&) {
                 switch (kind) {
-                case 0: return SimilarityResult::of_percentage(70);
-                case 1: return SimilarityResult::stopped();
-                default: return SimilarityResult::failed();
+                case 0:
+                    return SimilarityResult::of_percentage(70);
+                case 1:
+                    return SimilarityResult::stopped();
+                default:
+                    return SimilarityResult::failed();
                 }
             },
             {});
@@ -114,7 +116,7 @@ private slots:
         Worker* self = nullptr;
         SimilarityCheckArguments kwargs;
         if (creators_callback) {
-            kwargs.stop_callback = [] { return true; };  // like the main window's, flag unset
+            kwargs.stop_callback = [] { return true; }; // like the main window's, flag unset
         }
         Worker worker(
             [&self](const SimilarityCheckArguments& a) {
@@ -159,10 +161,10 @@ private slots:
         const QString video = work.filePath("clip.mp4");
         QVERIFY(test_support::make_lavfi_clip(video, "color=c=red:s=64x48:r=25", 2));
         SimilarityCheckArguments kwargs;
-        kwargs.ffmpeg_path = fx::fake_ffmpeg(
-            work.path(), log,
-            "[ \"$1\" = -version ] && { echo 'ffmpeg version x'; exit 0; }\n"
-            "[ \"$1\" = -i ] && exec sleep 600; exit 0");
+        kwargs.ffmpeg_path =
+            fx::fake_ffmpeg(work.path(), log,
+                            "[ \"$1\" = -version ] && { echo 'ffmpeg version x'; exit 0; }\n"
+                            "[ \"$1\" = -i ] && exec sleep 600; exit 0");
         kwargs.original_video = video;
         kwargs.copy_video_path = video;
         fx::PrivateTempFolder temp;
@@ -201,7 +203,7 @@ private slots:
         while (!entered) {
             QThread::msleep(1);
         }
-        worker.reset();  // stops, then waits: no thread object is destroyed while it runs
+        worker.reset(); // stops, then waits: no thread object is destroyed while it runs
         QVERIFY(!worker);
     }
 };

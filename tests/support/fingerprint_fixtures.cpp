@@ -42,9 +42,10 @@ QString write_script(const QString& dir, const QString& name, const QString& bod
 }
 
 QString logging_ffmpeg(const QString& dir, const QString& log) {
-    return write_script(dir, QStringLiteral("ffmpeg"),
-                        log_lines(log) + QStringLiteral("exec %1 \"$@\"\n")
-                                             .arg(shell_quoted(test_support::system_ffmpeg())));
+    return write_script(
+        dir, QStringLiteral("ffmpeg"),
+        log_lines(log) +
+            QStringLiteral("exec %1 \"$@\"\n").arg(shell_quoted(test_support::system_ffmpeg())));
 }
 
 QString fake_ffmpeg(const QString& dir, const QString& log, const QString& behaviour) {
@@ -89,13 +90,21 @@ bool make_colour_sequence_clip(const QString& path, const QStringList& colours, 
     QStringList args{"-hide_banner", "-loglevel", "error", "-y"};
     QString graph;
     for (int i = 0; i < colours.size(); ++i) {
-        args << "-f" << "lavfi" << "-i"
+        args << "-f"
+             << "lavfi"
+             << "-i"
              << QStringLiteral("color=c=%1:s=%2:r=25:d=%3").arg(colours[i], size).arg(seconds_each);
         graph += QStringLiteral("[%1:v]").arg(i);
     }
     graph += QStringLiteral("concat=n=%1:v=1:a=0[v]").arg(colours.size());
-    args << "-filter_complex" << graph << "-map" << "[v]" << "-c:v" << "libx264" << "-preset"
-         << "ultrafast" << "-pix_fmt" << "yuv420p" << path;
+    args << "-filter_complex" << graph << "-map"
+         << "[v]"
+         << "-c:v"
+         << "libx264"
+         << "-preset"
+         << "ultrafast"
+         << "-pix_fmt"
+         << "yuv420p" << path;
     return test_support::run_ffmpeg(args);
 }
 

@@ -1,0 +1,188 @@
+// Measures what the fingerprint adds to FFmpeg's own work, and the edit distance of two
+// two-hour fingerprints. Run by hand: bench_fingerprint [rounds] [clip folder]
+#include "fingerprinting/framesextractor.h"
+#include "fingerprinting/rlgdcf_fingerprint.h"
+#include "fingerprinting/utils.h"
+#include "similarity_detection/levenshtein.h"
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QElapsedTimer>
+#include <QFileInfo>
+#include <QProcess>
+#include <QRandomGenerator>
+#include <QStandardPaths>
+#include <QTemporaryDir>
+
+#include <algorithm>
+#include <cstdio>
+#include <functional>
+#include <vector>
+
+namespace {
+
+constexpr int kClipSeconds = 600;
+
+QString ffmpeg_program() {
+    const QString beside =
+        QDir(QCoreApplication::applicationDirPath()).filePath("extensions/ffmpeg");
+    return QFileInfo(beside).isExecutable() ? beside : QStandardPaths::findExecutable("ffmpeg");
+}
+
+// FFmpeg run the plainest way there is: start, wait, read both streams.
+bool bare_run(const QString& ffmpeg, const QStringList& arguments) {
+    QProcess process;
+    process.start(ffmpeg, arguments);
+    if (!process.waitForStarted(-1)) {
+        return false;
+    }
+    process.waitForFinished(-1);
+    process.readAllStandardOutput();
+    process.readAllStandardError();
+    return process.exitStatus() == QProcess::NormalExit && process.exitCode() == 0;
+}
+
+QString make_clip(const QString& folder, const QString& ffmpeg) {
+    QDir().mkpath(folder);
+    const QString clip = QDir(folder).filePath("bench_600s_640x360.mp4");
+    if (QFileInfo::exists(clip)) {
+        return clip;
+    }
+    std::printf("Making the %d-second 640x360 clip once: %s\n", kClipSeconds, qPrintable(clip));
+    std::fflush(stdout);
+    const QString partial = clip + ".part.mp4";
+    if (!bare_run(ffmpeg, {"-hide_banner", "-loglevel", "error", "-y", "-f", "lavfi", "-i",
+                           "testsrc2=s=640x360:r=25", "-t", QString::number(kClipSeconds), "-c:v",
+                           "libx264", "-preset", "veryfast", "-pix_fmt", "yuv420p", partial}) ||
+        !QFile::rename(partial, clip)) {
+        return {};
+    }
+    return clip;
+}
+
+double seconds_of(const std::function<void()>& body) {
+    QElapsedTimer timer;
+    timer.start();
+    body();
+    return timer.nsecsElapsed() / 1e9;
+}
+
+double median(std::vector<double> values) {
+    std::sort(values.begin(), values.end());
+    return values[values.size() / 2];
+}
+
+QString random_fingerprint(QRandomGenerator& rng, int length) {
+    static const QString letters = QStringLiteral("rgblnRGBLN");
+    QString s;
+    s.reserve(length);
+    for (int i = 0; i < length; ++i) {
+        s += letters.at(rng.bounded(letters.size()));
+    }
+    return s;
+}
+
+} // namespace
+
+int main(int argc, char** argv) {
+    QCoreApplication app(argc, argv);
+    const QStringList args = app.arguments();
+    const int rounds = args.size() > 1 ? std::max(1, args[1].toInt()) : 3;
+    const QString folder =
+        args.size() > 2 ? args[2] : QDir(app.applicationDirPath()).filePath("bench_data");
+    const QString ffmpeg = ffmpeg_program();
+    if (ffmpeg.isEmpty()) {
+        std::fprintf(stderr, "No FFmpeg found.\n");
+        return 1;
+    }
+    const QString clip = make_clip(folder, ffmpeg);
+    if (clip.isEmpty()) {
+        std::fprintf(stderr, "Could not make the clip.\n");
+        return 1;
+    }
+
+    // The fourteen runs exactly as the fingerprint makes them: the version check, twelve crop
+    // probes and the extraction.
+    const QString crop = fingerprinting::FramesExtractor::detect_crop(clip, 3, ffmpeg).trimmed();
+    QList<QStringList> checks_and_probes{{"-version"}};
+    for (const int start : fingerprinting::FramesExtractor::time_start_list) {
+        checks_and_probes << fingerprinting::FramesExtractor::crop_probe_arguments(clip, start, 3);
+    }
+    auto extraction = [&](const QString& frames) {
+        QStringList a{"-i", clip};
+        if (!crop.isEmpty()) {
+            a << "-vf" << crop.mid(4);
+        }
+        return a << "-s"
+                 << "64x64"
+                 << "-r"
+                 << "1" << fingerprinting::join_path(frames, "video_frame_%07d.jpeg");
+    };
+
+    std::vector<double> whole;
+    std::vector<double> floor;
+    std::vector<double> bare_extraction;
+    qsizetype letters = 0;
+    const std::function<void()> measurements[] = {
+        [&] {
+            whole.push_back(seconds_of([&] {
+                letters = fingerprinting::VideoFingerprint(ffmpeg, clip).fingerprint.size();
+            }));
+        },
+        [&] {
+            QTemporaryDir frames;
+            floor.push_back(seconds_of([&] {
+                for (const QStringList& run : checks_and_probes) {
+                    bare_run(ffmpeg, run);
+                }
+                bare_run(ffmpeg, extraction(frames.path()));
+            }));
+        },
+        [&] {
+            QTemporaryDir frames;
+            bare_extraction.push_back(
+                seconds_of([&] { bare_run(ffmpeg, extraction(frames.path())); }));
+        },
+    };
+    // Each round starts with a different measurement, so that a slow spell of the machine
+    // does not always land on the same one.
+    for (int round = 0; round < rounds; ++round) {
+        for (int i = 0; i < 3; ++i) {
+            measurements[(round + i) % 3]();
+        }
+    }
+
+    const double w = median(whole);
+    const double f = median(floor);
+    const double e = median(bare_extraction);
+    std::printf("\nFingerprint of a %d-second 640x360 clip (%lld letters), median of %d rounds:\n",
+                kClipSeconds, static_cast<long long>(letters), rounds);
+    std::printf("  whole fingerprint (VideoFingerprint)     %8.3f s\n", w);
+    std::printf("  the same 14 FFmpeg runs back to back     %8.3f s   (the floor)\n", f);
+    std::printf("  the frame extraction alone               %8.3f s\n", e);
+    std::printf("  fingerprint / 14 runs                    %8.3f     (goal: at most 1.05)\n",
+                w / f);
+    std::printf("  extraction / 14 runs                     %8.3f\n", e / f);
+
+    QRandomGenerator rng(7200);
+    const QString a = random_fingerprint(rng, 7200);
+    const QString unrelated = random_fingerprint(rng, 7200);
+    QString similar = a;
+    for (int i = 0; i < 300; ++i) {
+        similar[rng.bounded(similar.size())] = QChar('n');
+    }
+    for (const auto& [name, b] :
+         {std::pair{"unrelated", unrelated}, std::pair{"similar", similar}}) {
+        std::vector<double> times;
+        std::size_t distance = 0;
+        for (int i = 0; i < 200; ++i) {
+            times.push_back(
+                seconds_of([&] { distance = similarity_detection::levenshtein_distance(a, b); }));
+        }
+        std::printf("  distance of two 7,200-letter strings, %-9s %6.3f ms median, %6.3f ms best "
+                    "(distance %zu; goal: under 1 ms)\n",
+                    name, median(times) * 1e3, *std::min_element(times.begin(), times.end()) * 1e3,
+                    distance);
+    }
+    return 0;
+}
