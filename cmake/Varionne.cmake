@@ -1,9 +1,10 @@
 # Build helpers shared by the program, the tests and the benchmarks.
 
-# Sources below these paths need QtWidgets (windows, forms, widgets); all others
-# go into the widget-free core library.
+# Sources below these paths need QtWidgets (windows, forms, widgets) or sit with the
+# resource bundle that the GUI library carries; all others go into the widget-free core
+# library.
 set(VARIONNE_GUI_SOURCE_REGEX
-  "/src/(ui_managment/|main\\.|main_window\\.|video_processing/settings_template\\.)")
+  "/src/(ui_managment/|main\\.|main_window\\.|resources_rc\\.|video_processing/settings_template\\.)")
 
 # FFmpeg is looked up beside the program, in "extensions". On Linux that is a
 # link to the system's FFmpeg.

@@ -1,0 +1,211 @@
+// Hand-written JSON writers: the server and the per-user file need byte-exact text that a
+// generic serializer does not give (separators, escaping, line breaks).
+#include "json_text.h"
+
+#include <cmath>
+#include <cstdint>
+#include <optional>
+#include <vector>
+
+namespace {
+
+using Json = nlohmann::ordered_json;
+
+// Decodes one UTF-8 sequence at `i`; advances `i`. Gives nothing on a malformed sequence.
+std::optional<char32_t> next_code_point(std::string_view bytes, std::size_t& i) {
+    const auto byte = [&](std::size_t k) { return static_cast<unsigned char>(bytes[k]); };
+    const unsigned char lead = byte(i);
+    if (lead < 0x80) {
+        ++i;
+        return lead;
+    }
+    std::size_t length = 0;
+    char32_t code = 0;
+    char32_t minimum = 0;
+    if ((lead & 0xE0) == 0xC0) {
+        length = 2, code = lead & 0x1F, minimum = 0x80;
+    } else if ((lead & 0xF0) == 0xE0) {
+        length = 3, code = lead & 0x0F, minimum = 0x800;
+    } else if ((lead & 0xF8) == 0xF0) {
+        length = 4, code = lead & 0x07, minimum = 0x10000;
+    } else {
+        return std::nullopt;
+    }
+    if (i + length > bytes.size())
+        return std::nullopt;
+    for (std::size_t k = 1; k < length; ++k) {
+        const unsigned char next = byte(i + k);
+        if ((next & 0xC0) != 0x80)
+            return std::nullopt;
+        code = (code << 6) | (next & 0x3F);
+    }
+    if (code < minimum || code > 0x10FFFF || (code >= 0xD800 && code <= 0xDFFF))
+        return std::nullopt;
+    i += length;
+    return code;
+}
+
+void append_hex4(std::string& out, unsigned value) {
+    static const char digits[] = "0123456789abcdef";
+    out += "\\u";
+    for (int shift = 12; shift >= 0; shift -= 4)
+        out += digits[(value >> shift) & 0xF];
+}
+
+// Escapes as the server's JSON reader and writer expect: the short escapes for the usual
+// control characters, \u00XX for the others, and (ascii_only) \uXXXX for all but printable ASCII.
+void append_string(std::string& out, const std::string& text, bool ascii_only) {
+    out += '"';
+    std::size_t i = 0;
+    while (i < text.size()) {
+        const std::size_t start = i;
+        const std::optional<char32_t> code = next_code_point(text, i);
+        if (!code)
+            throw JsonTextError("a text value is not valid UTF-8");
+        switch (*code) {
+        case U'"': out += "\\\""; continue;
+        case U'\\': out += "\\\\"; continue;
+        case U'\n': out += "\\n"; continue;
+        case U'\r': out += "\\r"; continue;
+        case U'\t': out += "\\t"; continue;
+        case U'\b': out += "\\b"; continue;
+        case U'\f': out += "\\f"; continue;
+        default: break;
+        }
+        if (*code < 0x20) {
+            append_hex4(out, static_cast<unsigned>(*code));
+        } else if (ascii_only && *code > 0x7E) {
+            if (*code >= 0x10000) {
+                const char32_t v = *code - 0x10000;
+                append_hex4(out, static_cast<unsigned>(0xD800 + (v >> 10)));
+                append_hex4(out, static_cast<unsigned>(0xDC00 + (v & 0x3FF)));
+            } else {
+                append_hex4(out, static_cast<unsigned>(*code));
+            }
+        } else {
+            out.append(text, start, i - start);
+        }
+    }
+    out += '"';
+}
+
+void append_scalar(std::string& out, const Json& value) {
+    switch (value.type()) {
+    case Json::value_t::null: out += "null"; return;
+    case Json::value_t::boolean: out += value.get<bool>() ? "true" : "false"; return;
+    case Json::value_t::number_integer:
+    case Json::value_t::number_unsigned: out += value.dump(); return;
+    case Json::value_t::number_float:
+        if (!std::isfinite(value.get<double>()))
+            throw JsonTextError("a number is not finite");
+        out += value.dump();
+        return;
+    default: throw JsonTextError("the value cannot be written as JSON");
+    }
+}
+
+void append_line(std::string& out, const Json& value) {
+    if (value.is_object()) {
+        out += '{';
+        bool first = true;
+        for (const auto& [key, member] : value.items()) {
+            if (!first)
+                out += ", ";
+            first = false;
+            append_string(out, key, true);
+            out += ": ";
+            append_line(out, member);
+        }
+        out += '}';
+    } else if (value.is_array()) {
+        out += '[';
+        bool first = true;
+        for (const auto& element : value) {
+            if (!first)
+                out += ", ";
+            first = false;
+            append_line(out, element);
+        }
+        out += ']';
+    } else if (value.is_string()) {
+        append_string(out, value.get_ref<const std::string&>(), true);
+    } else {
+        append_scalar(out, value);
+    }
+}
+
+void append_indented(std::string& out, const Json& value, int depth) {
+    static constexpr const char* newline = "\r\n";
+    const std::string inner(static_cast<std::size_t>(depth + 1) * 2, ' ');
+    const std::string outer(static_cast<std::size_t>(depth) * 2, ' ');
+    if ((value.is_object() || value.is_array()) && value.empty()) {
+        out += value.is_object() ? "{}" : "[]";
+    } else if (value.is_object()) {
+        out += '{';
+        bool first = true;
+        for (const auto& [key, member] : value.items()) {
+            out += first ? "" : ",";
+            first = false;
+            out += newline + inner;
+            append_string(out, key, false);
+            out += ": ";
+            append_indented(out, member, depth + 1);
+        }
+        out += newline + outer + '}';
+    } else if (value.is_array()) {
+        out += '[';
+        bool first = true;
+        for (const auto& element : value) {
+            out += first ? "" : ",";
+            first = false;
+            out += newline + inner;
+            append_indented(out, element, depth + 1);
+        }
+        out += newline + outer + ']';
+    } else if (value.is_string()) {
+        append_string(out, value.get_ref<const std::string&>(), false);
+    } else {
+        append_scalar(out, value);
+    }
+}
+
+} // namespace
+
+std::string to_json_line(const nlohmann::ordered_json& value) {
+    std::string out;
+    append_line(out, value);
+    return out;
+}
+
+std::string to_json_file_text(const nlohmann::ordered_json& value) {
+    std::string out;
+    append_indented(out, value, 0);
+    return out;
+}
+
+bool is_valid_utf8(std::string_view bytes) {
+    std::size_t i = 0;
+    while (i < bytes.size()) {
+        if (!next_code_point(bytes, i))
+            return false;
+    }
+    return true;
+}
+
+std::optional<nlohmann::ordered_json> parse_json_text(std::string_view text, std::string* error) {
+    const auto fail = [&](const std::string& reason) -> std::optional<nlohmann::ordered_json> {
+        if (error)
+            *error = reason;
+        return std::nullopt;
+    };
+    // The library skips a byte-order mark silently; JSON text must not start with one.
+    if (text.substr(0, 3) == "\xEF\xBB\xBF")
+        return fail("unexpected UTF-8 byte-order mark");
+    if (!is_valid_utf8(text))
+        return fail("the text is not valid UTF-8");
+    try {
+        return nlohmann::ordered_json::parse(text.begin(), text.end());
+    } catch (const nlohmann::json::exception& parse_error) {
+        return fail(parse_error.what());
+    }
+}

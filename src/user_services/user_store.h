@@ -1,0 +1,49 @@
+// Small per-user values: the JSON file APP_FILE and string values of the registry.
+#pragma once
+
+#include <QString>
+
+#include <nlohmann/json.hpp>
+
+#include <optional>
+#include <stdexcept>
+
+#include "platform/registry.h"
+
+// The per-user file or its folder cannot be read or written, or the file holds something the
+// store will not overwrite (not UTF-8, not a JSON object, not JSON at all).
+class UserStoreError : public std::runtime_error {
+public:
+    using std::runtime_error::runtime_error;
+};
+
+// A registry read or write that the registry refused for another reason than a missing key or value.
+class RegistryError : public std::runtime_error {
+public:
+    using std::runtime_error::runtime_error;
+};
+
+// The member `value_name` of the per-user file; no value when the file does not exist, is not
+// valid JSON, lacks the member or holds null for it. Throws UserStoreError when the file cannot
+// be opened, is not UTF-8 or is not a JSON object. Creates nothing.
+std::optional<nlohmann::ordered_json> get_appdata_value(const QString& value_name);
+
+// Sets `value_name` to `value` in the per-user file, keeping the other members and their order
+// (a new member goes last). The file is replaced as a whole and atomically. A file that holds
+// text which is not a JSON object is never replaced (UserStoreError); only an empty file counts
+// as holding nothing.
+void write_appdata_value(const QString& value_name, const nlohmann::ordered_json& value);
+
+// Creates APP_FOLDER with every missing folder above it. Throws UserStoreError.
+void ensure_appdata_folder_exists();
+
+// The text of the value, or no value when the key or the value is missing or the read is refused.
+std::optional<QString> get_registry_value(platform::RegistryRoot root, const QString& key_path,
+                                          const QString& value_name);
+
+// True when the key holds the value, false when the key or value is missing. Throws RegistryError.
+bool registry_value_exists(platform::RegistryRoot root, const QString& key_path, const QString& value_name);
+
+// Creates the key when missing and stores `value_string` as a string value. Throws RegistryError.
+void write_in_registry(platform::RegistryRoot root, const QString& key_path, const QString& value_name,
+                       const QString& value_string);
