@@ -167,6 +167,9 @@ private Q_SLOTS:
         QVERIFY(window);
         EventRecorder recorder;
         QPushButton* button = window->ui->headerChangeWindowSize;
+        QVERIFY(!QIcon(MAXIMIZE).isNull());
+        QVERIFY(!same_icon(QIcon(MAXIMIZE), NORMALIZE));
+        QVERIFY(same_icon(button->icon(), MAXIMIZE));
 
         QTest::mouseClick(button, Qt::LeftButton);
         QVERIFY(window->isMaximized());

@@ -61,6 +61,8 @@ private Q_SLOTS:
     }
 
     void loaded_clip_shows_its_first_frame_paused() {
+        QVERIFY(!QIcon(PLAY).isNull());
+        QVERIFY(!same_icon(QIcon(PLAY), PAUSE));
         auto window = main_window_fixture::make_window();
         window->show();
         Ui_MainWindow* ui = window->ui.get();
