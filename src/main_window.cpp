@@ -327,7 +327,9 @@ void MainWindow::start_similarity_check() {
         cancel_similarity_check();
         return;
     }
-    if (!ui->bottomFrame->isVisible()) {
+    // Hidden only until the first comparison; isVisible() would also be false while the whole
+    // window is hidden, and the window would then grow at every start.
+    if (ui->bottomFrame->isHidden()) {
         show_bottom_frame_with_resize();
     }
     ui->similarityRateResultLabel->setText(WAITING_TEXT);
