@@ -1,0 +1,76 @@
+// Blocking HTTPS requests through Qt Network, each in its own manager and local event loop.
+#include "analytics/https_call.h"
+
+#include <QEventLoop>
+#include <QFile>
+#include <QNetworkAccessManager>
+#include <QNetworkReply>
+#include <QNetworkRequest>
+#include <QSslCertificate>
+#include <QTimer>
+
+#include "json_text.h"
+#include "user_services/encryption.h"
+
+QSslConfiguration make_ssl_context(const QString& ca_file) {
+    QSslConfiguration context = QSslConfiguration::defaultConfiguration();
+    // Setting the list replaces the system's authorities and stops Qt from loading them on demand.
+    context.setCaCertificates(ca_file.isEmpty() ? QList<QSslCertificate>{}
+                                                : QSslCertificate::fromPath(ca_file, QSsl::Pem));
+    context.setPeerVerifyMode(QSslSocket::VerifyPeer);
+    return context;
+}
+
+HttpsReply blocking_https_request(const QByteArray& method, const QUrl& url,
+                                  const std::optional<QByteArray>& json_body,
+                                  const QSslConfiguration& ssl_context, std::chrono::milliseconds timeout) {
+    HttpsReply result;
+    if (!url.isValid() || url.scheme() != QLatin1String("https")) {
+        result.error = QStringLiteral("not an https address");
+        return result;
+    }
+    QNetworkAccessManager manager;
+    QNetworkRequest request(url);
+    request.setSslConfiguration(ssl_context);
+    if (json_body)
+        request.setHeader(QNetworkRequest::ContentTypeHeader, QByteArrayLiteral("application/json"));
+    QNetworkReply* reply = manager.sendCustomRequest(request, method, json_body.value_or(QByteArray()));
+
+    QEventLoop loop;
+    QTimer deadline;
+    deadline.setSingleShot(true);
+    bool timed_out = false;
+    QObject::connect(&deadline, &QTimer::timeout, reply, [reply, &timed_out] {
+        timed_out = true;
+        reply->abort();
+    });
+    QObject::connect(reply, &QNetworkReply::finished, &loop, &QEventLoop::quit);
+    deadline.start(timeout);
+    if (!reply->isFinished())
+        loop.exec(QEventLoop::ExcludeUserInputEvents);
+
+    const QVariant status = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute);
+    if (!timed_out && status.isValid()) {
+        result.status = status.toInt();
+        result.body = reply->readAll();
+    } else {
+        result.error = timed_out ? QStringLiteral("no reply in time") : reply->errorString();
+    }
+    delete reply;
+    return result;
+}
+
+std::optional<QUrl> decode_endpoint(const QString& base64_address) {
+    QByteArray address;
+    try {
+        address = decode_base64_text(base64_address);
+    } catch (const SealingError&) {
+        return std::nullopt;
+    }
+    if (!is_valid_utf8(std::string_view(address.constData(), static_cast<std::size_t>(address.size()))))
+        return std::nullopt;
+    const QUrl url(QString::fromUtf8(address), QUrl::StrictMode);
+    if (!url.isValid() || url.scheme() != QLatin1String("https") || url.host().isEmpty())
+        return std::nullopt;
+    return url;
+}

@@ -1,0 +1,38 @@
+// HTTPS calls to the maker's server, verified against the CA file of the deployment settings.
+#pragma once
+
+#include <QByteArray>
+#include <QSslConfiguration>
+#include <QString>
+#include <QUrl>
+
+#include <chrono>
+#include <optional>
+
+// Every call to the maker's server is cut off after this long, counted from its start; a
+// cut-off call counts as a failed one.
+inline constexpr std::chrono::milliseconds HTTPS_CALL_TIMEOUT{30000};
+
+// A TLS client configuration that accepts exactly the certificate authorities of `ca_file`
+// (none when it cannot be read, so every call fails) and verifies the peer and its host name.
+QSslConfiguration make_ssl_context(const QString& ca_file);
+
+// The body of a reply, whatever its status; no value when no reply came (no connection, a TLS
+// or certificate failure, the time-out, a malformed reply).
+struct HttpsReply {
+    std::optional<QByteArray> body;
+    int status = 0;
+    QString error;
+};
+
+// Sends one request and waits for its reply in a local event loop, so the calling thread needs
+// no running event loop of its own (but a QCoreApplication must exist). A `json_body` is sent
+// with the content type "application/json". Nothing carries over between calls.
+HttpsReply blocking_https_request(const QByteArray& method, const QUrl& url,
+                                  const std::optional<QByteArray>& json_body,
+                                  const QSslConfiguration& ssl_context,
+                                  std::chrono::milliseconds timeout = HTTPS_CALL_TIMEOUT);
+
+// The https address behind an endpoint setting (base64 text of the address); no value when it
+// does not decode to an https address.
+std::optional<QUrl> decode_endpoint(const QString& base64_address);

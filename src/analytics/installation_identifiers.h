@@ -1,0 +1,29 @@
+// The installation's two identifiers: from the per-user file, else the registry, else the maker's server.
+#pragma once
+
+#include <QSslConfiguration>
+#include <QString>
+
+#include <chrono>
+
+#include "analytics/https_call.h"
+
+struct InstallationIdentifiers {
+    QString user_id;
+    QString client_id; // decoded; the per-user file keeps it as base64 text
+};
+
+// Settles both identifiers and keeps what it found or obtained in the per-user file. Makes at
+// most a GET to the user-identifier endpoint and then a POST to the client-identifier endpoint,
+// each cut off after `timeout`; a failed call takes its fallback ("ip_request_failed" for the
+// user identifier, the user identifier for the client identifier). A damaged per-user file or
+// value counts as absent and is left as it is. Never throws for a failed call or store.
+InstallationIdentifiers settle_installation_identifiers(const QSslConfiguration& ssl_context,
+                                                        std::chrono::milliseconds timeout = HTTPS_CALL_TIMEOUT);
+
+// The user identifier as the user-identifier endpoint reports it, or "ip_request_failed".
+QString request_user_id(const QSslConfiguration& ssl_context, std::chrono::milliseconds timeout);
+
+// The client identifier the client-identifier endpoint issues for `user_id`, or `user_id`.
+QString request_client_id(const QString& user_id, const QSslConfiguration& ssl_context,
+                          std::chrono::milliseconds timeout);

@@ -1,0 +1,77 @@
+// Usage-event requests: fire and forget, one network client per event, a console line when
+// the event could not reach the server.
+#include "analytics/usage_event_sender.h"
+
+#include <QNetworkAccessManager>
+#include <QNetworkReply>
+#include <QNetworkRequest>
+#include <QTimer>
+
+#include "analytics/https_call.h"
+#include "analytics/usage_event_loop.h"
+#include "console_line.h"
+#include "deployment_settings.h"
+#include "json_text.h"
+#include "user_services/encryption.h"
+
+UsageEventSender::UsageEventSender(UsageEventLoop* loop, QSslConfiguration ssl_context,
+                                   std::chrono::milliseconds request_timeout)
+    : loop_(loop), ssl_context_(std::move(ssl_context)), request_timeout_(request_timeout) {}
+
+void UsageEventSender::send_analytics_event_request_setup(const QString& event_name,
+                                                          const nlohmann::ordered_json& additional_params) {
+    QByteArray body;
+    std::optional<QUrl> endpoint;
+    try {
+        const nlohmann::ordered_json envelope =
+            UsageEventLoop::event_envelope(loop_->identifiers(), event_name, additional_params);
+        endpoint = decode_endpoint(deployment_settings().event_endpoint);
+        body = QByteArray::fromStdString(to_json_line(encrypt_data(envelope).toStdString()));
+    } catch (const std::exception&) {
+        // Nothing to send (no key, a value JSON cannot carry): the event ends without a trace.
+        loop_->task_ended();
+        return;
+    }
+    if (!endpoint) {
+        loop_->task_ended();
+        return;
+    }
+
+    auto* client = new QNetworkAccessManager(this);
+    open_clients_.insert(client);
+    QNetworkRequest request(*endpoint);
+    request.setSslConfiguration(ssl_context_);
+    request.setHeader(QNetworkRequest::ContentTypeHeader, QByteArrayLiteral("application/json"));
+    QNetworkReply* reply = client->post(request, body);
+
+    auto* deadline = new QTimer(reply);
+    deadline->setSingleShot(true);
+    connect(deadline, &QTimer::timeout, reply, &QNetworkReply::abort);
+    deadline->start(request_timeout_);
+    connect(reply, &QNetworkReply::finished, this, [this, client, reply] {
+        // Any HTTP status means the event reached the server; only a missing reply is a failure.
+        finish(client, !reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).isValid());
+    });
+}
+
+void UsageEventSender::finish(QNetworkAccessManager* client, bool failed_to_connect) {
+    if (!open_clients_.remove(client))
+        return;
+    if (failed_to_connect)
+        write_console_line(
+            QStringLiteral("Error sending an event. Please check internet connection and try again later."));
+    client->deleteLater();
+    loop_->task_ended();
+}
+
+void UsageEventSender::abandon_open_requests() {
+    const QSet<QNetworkAccessManager*> clients = std::exchange(open_clients_, {});
+    for (QNetworkAccessManager* client : clients) {
+        // Deleting the client aborts its reply; its finished signal no longer reaches us.
+        client->disconnect(this);
+        for (QNetworkReply* reply : client->findChildren<QNetworkReply*>())
+            reply->disconnect(this);
+        delete client;
+        loop_->task_ended();
+    }
+}

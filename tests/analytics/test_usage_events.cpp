@@ -1,0 +1,188 @@
+// The usage-event loop against a real HTTPS server: the sealed envelope and its order, events
+// held until the thread runs, the console lines, failures, time-outs and a bounded stop.
+#include <QtTest>
+
+#include <memory>
+
+#include "analytics/usage_event_loop.h"
+#include "json_text.h"
+#include "support/analytics.h"
+#include "support/loopback_https_server.h"
+#include "user_services/encryption.h"
+
+using nlohmann::ordered_json;
+using namespace analytics_test;
+using namespace std::chrono_literals;
+
+namespace {
+
+const QString kErrorLine =
+    QStringLiteral("Error sending an event. Please check internet connection and try again later.");
+const QString kStoppedLine = QStringLiteral("Event loop and thread have been stopped.");
+const InstallationIdentifiers kIdentifiers{"dXNlcg==", "Клиент"};
+
+// The envelope inside a posted body: a JSON string holding the sealed text.
+QString opened_envelope(const QByteArray& body) {
+    const ordered_json sealed = ordered_json::parse(body.toStdString(), nullptr, false);
+    if (!sealed.is_string())
+        return QStringLiteral("<not a JSON string>");
+    const std::optional<ordered_json> envelope = decrypt_data(QString::fromStdString(sealed.get<std::string>()));
+    return envelope ? QString::fromStdString(to_json_line(*envelope)) : QStringLiteral("<sealed wrongly>");
+}
+
+QStringList envelopes(const LoopbackHttpsServer& server) {
+    QStringList result;
+    for (const LoopbackHttpsServer::Request& request : server.requests())
+        result << opened_envelope(request.body);
+    return result;
+}
+
+} // namespace
+
+class TestUsageEvents : public QObject {
+    Q_OBJECT
+
+    std::unique_ptr<UsageEventLoop> loop_for(const LoopbackHttpsServer& server, const QString& event_url,
+                                            std::chrono::milliseconds request_timeout = 30s,
+                                            std::chrono::milliseconds drain_limit = 30s) {
+        apply_settings({test_payload_key(), server.ca_file(), {}, {}, event_url});
+        return std::make_unique<UsageEventLoop>(kIdentifiers, make_ssl_context(server.ca_file()), request_timeout,
+                                                drain_limit);
+    }
+
+private slots:
+    void init() { apply_settings({test_payload_key(), {}, {}, {}, {}}); }
+
+    void envelope_order_data() {
+        QTest::addColumn<QString>("params");
+        QTest::addColumn<QString>("envelope");
+        const QString head = "{\"client_id\": \"\\u041a\\u043b\\u0438\\u0435\\u043d\\u0442\", \"user_id\": \"dXNlcg==\", "
+                             "\"events\": [{\"name\": \"app_opened\", \"params\": ";
+        QTest::newRow("no additional params")
+            << "{}" << head + "{\"app_name\": \"Varionne\", \"app_version\": \"1.0.0\", \"user_id\": \"dXNlcg==\"}}]}";
+        QTest::newRow("replaced in place, new ones last")
+            << "{\"extra\": 1, \"app_name\": \"Other\"}"
+            << head + "{\"app_name\": \"Other\", \"app_version\": \"1.0.0\", \"user_id\": \"dXNlcg==\", \"extra\": 1}}]}";
+    }
+    void envelope_order() {
+        QFETCH(QString, params);
+        QFETCH(QString, envelope);
+        LoopbackHttpsServer server([](const LoopbackHttpsServer::Request&) { return LoopbackHttpsServer::Response{}; });
+        QVERIFY2(server.is_ready(), qPrintable(server.error()));
+        auto loop = loop_for(server, server.url("/events.php"));
+        loop->start();
+        loop->send("app_opened", ordered_json::parse(params.toStdString()));
+        QVERIFY(loop->stop());
+        const QList<LoopbackHttpsServer::Request> requests = server.requests();
+        QCOMPARE(requests.size(), 1);
+        QCOMPARE(requests[0].method, QByteArray("POST"));
+        QCOMPARE(requests[0].path, QByteArray("/events.php"));
+        QCOMPARE(requests[0].headers.value("content-type"), QByteArray("application/json"));
+        QCOMPARE(opened_envelope(requests[0].body), envelope);
+    }
+
+    void events_wait_for_the_thread_and_all_go_out_before_the_stop() {
+        LoopbackHttpsServer server([](const LoopbackHttpsServer::Request&) { return LoopbackHttpsServer::Response{}; });
+        QVERIFY2(server.is_ready(), qPrintable(server.error()));
+        auto loop = loop_for(server, server.url("/e"));
+        StdoutCapture capture;
+        for (const char* name : {"app_opened", "window_maximized", "app_closed"})
+            loop->send(name, ordered_json::object());
+        QCOMPARE(loop->pending_tasks(), 3);
+        QCOMPARE(server.requests().size(), 0); // the thread has not run yet
+        loop->start();
+        QVERIFY(loop->stop()); // drains: every event has been handled when it returns
+        QCOMPARE(loop->pending_tasks(), 0);
+        QStringList names;
+        for (const QString& envelope : envelopes(server))
+            names << QString::fromStdString(ordered_json::parse(envelope.toStdString())["events"][0]["name"].get<std::string>());
+        names.sort(); // requests run side by side, so their order is not fixed
+        QCOMPARE(names, (QStringList{"app_closed", "app_opened", "window_maximized"}));
+        QCOMPARE(capture.lines(), QStringList{kStoppedLine});
+
+        // A second stop returns at once without a second line; later events are dropped.
+        QVERIFY(loop->stop());
+        loop->send("late", ordered_json::object());
+        QCOMPARE(loop->pending_tasks(), 0);
+        QCOMPARE(capture.lines(), QStringList{kStoppedLine});
+    }
+
+    void stopping_without_events_or_without_a_start() {
+        LoopbackHttpsServer server;
+        QVERIFY2(server.is_ready(), qPrintable(server.error()));
+        {
+            auto loop = loop_for(server, server.url("/e"));
+            loop->start();
+            StdoutCapture capture;
+            QVERIFY(loop->stop());
+            QCOMPARE(capture.lines(), QStringList{kStoppedLine});
+        }
+        {
+            // Never started: queued events are dropped with the loop, nothing is joined or sent.
+            auto loop = loop_for(server, server.url("/e"));
+            loop->send("app_opened", ordered_json::object());
+            StdoutCapture capture;
+            QVERIFY(!loop->stop());
+            QCOMPARE(capture.lines(), QStringList{});
+        }
+        {
+            auto loop = loop_for(server, server.url("/e"));
+            loop->start(); // destroyed while running: it stops itself first
+        }
+        QCOMPARE(server.requests().size(), 0);
+    }
+
+    void outcomes_data() {
+        QTest::addColumn<QString>("server_kind");
+        QTest::addColumn<bool>("error_line");
+        QTest::newRow("HTTP error status") << "status 500" << false;
+        QTest::newRow("closed port") << "closed" << true;
+        QTest::newRow("foreign certificate") << "foreign" << true;
+        QTest::newRow("never answers") << "silent" << true;
+        QTest::newRow("no payload key") << "no key" << false;
+        QTest::newRow("no event endpoint") << "no endpoint" << false;
+    }
+    void outcomes() {
+        QFETCH(QString, server_kind);
+        QFETCH(bool, error_line);
+        LoopbackHttpsServer server(
+            [](const LoopbackHttpsServer::Request&) { return LoopbackHttpsServer::Response{500, "error", "text/html"}; },
+            {.certificate_from_foreign_ca = server_kind == "foreign", .silent = server_kind == "silent"});
+        QVERIFY2(server.is_ready(), qPrintable(server.error()));
+        QString url = server.url("/e");
+        if (server_kind == "closed")
+            url = QStringLiteral("https://127.0.0.1:%1/e").arg(LoopbackHttpsServer::closed_port());
+        if (server_kind == "no endpoint")
+            url.clear();
+        auto loop = loop_for(server, url, server_kind == "silent" ? 300ms : 30s);
+        if (server_kind == "no key")
+            apply_settings({QString(), server.ca_file(), {}, {}, url});
+
+        StdoutCapture capture;
+        loop->start();
+        loop->send("app_opened", ordered_json::object());
+        loop->send("app_closed", ordered_json::object());
+        QVERIFY(loop->stop()); // every event counts as handled, whatever became of it
+        const QStringList expected = error_line ? QStringList{kErrorLine, kErrorLine, kStoppedLine}
+                                                : QStringList{kStoppedLine};
+        QCOMPARE(capture.lines(), expected);
+        const int arrived = server.requests().size();
+        QCOMPARE(arrived, server_kind == "status 500" || server_kind == "silent" ? 2 : 0);
+    }
+
+    void a_silent_server_does_not_hold_the_stop() {
+        LoopbackHttpsServer server({}, {.silent = true});
+        QVERIFY2(server.is_ready(), qPrintable(server.error()));
+        auto loop = loop_for(server, server.url("/e"), 30s, 200ms);
+        loop->start();
+        loop->send("app_closed", ordered_json::object());
+        QVERIFY(server.wait_for_requests(1));
+        StdoutCapture capture;
+        QVERIFY(!loop->stop()); // the drain gave up; the open request is abandoned
+        QCOMPARE(capture.lines(), QStringList{kStoppedLine});
+        QCOMPARE(loop->pending_tasks(), 0);
+    }
+};
+
+QTEST_GUILESS_MAIN(TestUsageEvents)
+#include "test_usage_events.moc"

@@ -1,0 +1,70 @@
+// A real HTTPS server on 127.0.0.1 for tests, with a certificate authority made at run time.
+#pragma once
+
+#include <QByteArray>
+#include <QList>
+#include <QMap>
+#include <QString>
+
+#include <functional>
+#include <memory>
+
+// Listens on 127.0.0.1 on a free port, on a thread of its own, so that a test may block its
+// own thread (a blocking call, a drain) while the server answers. At construction it makes,
+// with the openssl program in a temporary folder, a CA and a server certificate for
+// "localhost" and 127.0.0.1 signed by it; on request the server certificate is signed by a
+// second, foreign CA instead, which clients trusting ca_file() must refuse.
+class LoopbackHttpsServer {
+public:
+    struct Request {
+        QByteArray method;
+        QByteArray path; // with the query, as sent
+        QMap<QByteArray, QByteArray> headers; // names in lower case
+        QByteArray body;
+    };
+    struct Response {
+        int status = 200;
+        QByteArray body;
+        QByteArray content_type = "application/json";
+    };
+    // Runs on the server's thread, once per complete request; an exception becomes a 500.
+    using Handler = std::function<Response(const Request&)>;
+
+    struct Options {
+        bool certificate_from_foreign_ca = false;
+        bool silent = false; // accept and read requests but never answer
+    };
+
+    explicit LoopbackHttpsServer(Handler handler = {});
+    LoopbackHttpsServer(Handler handler, Options options);
+    ~LoopbackHttpsServer();
+    LoopbackHttpsServer(const LoopbackHttpsServer&) = delete;
+    LoopbackHttpsServer& operator=(const LoopbackHttpsServer&) = delete;
+
+    // False when the certificates could not be made or the port not bound; error() says why.
+    bool is_ready() const;
+    QString error() const;
+
+    quint16 port() const;
+    // The CA certificate (PEM) that signed the server certificate, unless the foreign one did.
+    QString ca_file() const;
+    // The second CA (PEM); empty unless certificate_from_foreign_ca.
+    QString foreign_ca_file() const;
+    // "https://127.0.0.1:<port>" followed by `path`.
+    QString url(const QString& path = QStringLiteral("/")) const;
+
+    void set_handler(Handler handler);
+    void set_silent(bool silent);
+
+    // Every complete request received so far, in arrival order.
+    QList<Request> requests() const;
+    // Waits until at least `count` requests have arrived; false when `timeout_ms` passed first.
+    bool wait_for_requests(int count, int timeout_ms = 30000) const;
+
+    // A port on 127.0.0.1 on which nothing listens (bound, then released).
+    static quint16 closed_port();
+
+private:
+    struct State;
+    std::unique_ptr<State> state_;
+};
