@@ -340,19 +340,19 @@ void MainWindow::start_similarity_check() {
 
     // The previous comparison's finish has been handled, so its thread is at its very end.
     release_worker();
-    const QString ffmpeg_path = FFMPEG_PATH();
-    const QString original_video = current_video_path_left.value_or(QString());
-    const QString copy_video_path = current_video_path_right.value_or(QString());
-    auto stop_callback = [this] { return !cancel_requested.load(); };
-    worker = std::make_unique<Worker>(
-        [ffmpeg_path, original_video, copy_video_path](std::function<void(int)> progress_callback,
-                                                       std::function<bool()> stop_callback) {
-            return check_video_similarity_with_indexing(ffmpeg_path, original_video, progress_callback,
-                                                        stop_callback, copy_video_path);
+    // The paths are taken now: choosing another video meanwhile does not change this comparison.
+    similarity_detection::SimilarityCheckArguments kwargs;
+    kwargs.ffmpeg_path = FFMPEG_PATH();
+    kwargs.original_video = current_video_path_left.value_or(QString());
+    kwargs.copy_video_path = current_video_path_right.value_or(QString());
+    kwargs.stop_callback = [this] { return !cancel_requested.load(); };
+    worker = std::make_unique<similarity_detection::Worker>(
+        [](const similarity_detection::SimilarityCheckArguments& arguments) {
+            return similarity_detection::check_video_similarity_with_indexing(arguments);
         },
-        stop_callback);
-    connect(worker.get(), &Worker::progress, this, &MainWindow::update_progress);
-    connect(worker.get(), &Worker::finished, this, &MainWindow::on_check_finished);
+        std::move(kwargs));
+    connect(worker.get(), &similarity_detection::Worker::progress, this, &MainWindow::update_progress);
+    connect(worker.get(), &similarity_detection::Worker::finished, this, &MainWindow::on_check_finished);
     worker->start();
     comparisonProcessing = true;
     send_window_event(QStringLiteral("similarity_check_started"));

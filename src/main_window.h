@@ -18,7 +18,9 @@ class Ui_MainWindow;
 class WindowGrips;
 class VideoImporter;
 class MediaPlayerControls;
+namespace similarity_detection {
 class Worker;
+}
 
 class MainWindow : public QMainWindow {
     Q_OBJECT
@@ -98,7 +100,7 @@ public:
     std::atomic<bool> cancel_requested{false};
     bool comparisonProcessing = false;
     // Freed only after its thread has ended (see release_worker).
-    std::unique_ptr<Worker> worker;
+    std::unique_ptr<similarity_detection::Worker> worker;
 
 protected:
     void resizeEvent(QResizeEvent* event) override;

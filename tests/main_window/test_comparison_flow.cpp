@@ -70,7 +70,7 @@ private Q_SLOTS:
         QVERIFY(test_support::make_lavfi_clip(pattern, QStringLiteral("testsrc2=s=160x120:r=25"), 6));
         QVERIFY(test_support::make_lavfi_clip(red, QStringLiteral("color=c=red:s=160x120:r=25"), 5));
         QVERIFY(test_support::make_lavfi_clip(blue, QStringLiteral("color=c=blue:s=160x120:r=25"), 5));
-        QVERIFY(test_support::make_lavfi_clip(long_clip, QStringLiteral("testsrc2=s=320x240:r=25"), 1800));
+        QVERIFY(test_support::make_lavfi_clip(long_clip, QStringLiteral("testsrc2=s=96x72:r=2"), 1200));
         QFile file(broken);
         QVERIFY(file.open(QIODevice::WriteOnly));
         file.write("this is not a video\n");
