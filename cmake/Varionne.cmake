@@ -35,3 +35,41 @@ function(varionne_add_test source)
     TIMEOUT 600
     ENVIRONMENT "QT_QPA_PLATFORM=offscreen;ASAN_OPTIONS=detect_leaks=0:new_delete_type_mismatch=0;UBSAN_OPTIONS=print_stacktrace=1;VARIONNE_SOURCE_DIR=${CMAKE_SOURCE_DIR}")
 endfunction()
+
+# The forms are written as code (ui_<name>.h/.cpp), but AUTOUIC takes every include of a
+# "ui_*.h" for a generated form and fails when no <name>.ui exists. Only the files that include
+# a form made from a .ui file are left to AUTOUIC; all others are kept out of it, so a file that
+# starts to include a written form later needs no new configure run.
+function(varionne_skip_autouic_for_written_forms)
+  file(GLOB_RECURSE sources CONFIGURE_DEPENDS
+    ${CMAKE_SOURCE_DIR}/src/*.cpp ${CMAKE_SOURCE_DIR}/src/*.h
+    ${CMAKE_SOURCE_DIR}/tests/*.cpp ${CMAKE_SOURCE_DIR}/tests/*.h
+    ${CMAKE_SOURCE_DIR}/bench/*.cpp ${CMAKE_SOURCE_DIR}/bench/*.h)
+  set(skipped)
+  foreach(source ${sources})
+    set(uses_ui_file FALSE)
+    file(STRINGS ${source} includes
+      REGEX "^[ \t]*#[ \t]*include[ \t]*[\"<][^\">]*ui_[^\">/]*\\.h[\">]")
+    foreach(line ${includes})
+      string(REGEX REPLACE ".*ui_([^\">/]*)\\.h.*" "\\1" form "${line}")
+      file(GLOB_RECURSE form_files ${CMAKE_SOURCE_DIR}/src/${form}.ui)
+      if(form_files)
+        set(uses_ui_file TRUE)
+        break()
+      endif()
+    endforeach()
+    if(NOT uses_ui_file)
+      list(APPEND skipped ${source})
+    endif()
+  endforeach()
+  set(directories ${CMAKE_SOURCE_DIR})
+  get_directory_property(known DIRECTORY ${CMAKE_SOURCE_DIR} SUBDIRECTORIES)
+  foreach(dir tests bench)
+    if(${CMAKE_SOURCE_DIR}/${dir} IN_LIST known)
+      list(APPEND directories ${CMAKE_SOURCE_DIR}/${dir})
+    endif()
+  endforeach()
+  if(skipped)
+    set_source_files_properties(${skipped} DIRECTORY ${directories} PROPERTIES SKIP_AUTOUIC ON)
+  endif()
+endfunction()

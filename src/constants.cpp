@@ -1,4 +1,5 @@
-// Paths and addresses formed from the program's folder, the environment and the deployment settings.
+// Paths and addresses formed from the program's folder, the environment and the deployment
+// settings.
 #include "constants.h"
 
 #include <QDir>
@@ -14,13 +15,19 @@ QString UPDATE_CHECK_URL() {
 
 QString UPDATER_PATH() {
     return QDir::toNativeSeparators(
-        QDir(platform::application_dir()).filePath(platform::executable_name(QStringLiteral("Updater"))));
+        QDir(platform::application_dir())
+            .filePath(platform::executable_name(QStringLiteral("Updater"))));
 }
 
-QString FFMPEG_PATH() { return QDir::toNativeSeparators(platform::ffmpeg_program_path()); }
+QString FFMPEG_PATH() {
+    return QDir::toNativeSeparators(platform::ffmpeg_program_path());
+}
 
 QString APP_FOLDER() {
-    return platform::join_path(platform::roaming_app_data_dir(), QStringLiteral("BrantlowSoftware"));
+    return platform::join_path(platform::roaming_app_data_dir(),
+                               QStringLiteral("BrantlowSoftware"));
 }
 
-QString APP_FILE() { return platform::join_path(APP_FOLDER(), QStringLiteral("config")); }
+QString APP_FILE() {
+    return platform::join_path(APP_FOLDER(), QStringLiteral("config"));
+}

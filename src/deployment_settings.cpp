@@ -31,7 +31,8 @@ DeploymentSettings read_settings(const QString& settings_file) {
     DeploymentSettings result;
     result.server_host = setting(file, "server/host", "VARIONNE_SERVER_HOST");
     result.user_id_endpoint = setting(file, "server/user_id_endpoint", "VARIONNE_USER_ID_ENDPOINT");
-    result.client_id_endpoint = setting(file, "server/client_id_endpoint", "VARIONNE_CLIENT_ID_ENDPOINT");
+    result.client_id_endpoint =
+        setting(file, "server/client_id_endpoint", "VARIONNE_CLIENT_ID_ENDPOINT");
     result.event_endpoint = setting(file, "server/event_endpoint", "VARIONNE_EVENT_ENDPOINT");
     result.ca_file = setting(file, "server/ca_file", "VARIONNE_CA_FILE");
     result.payload_key = setting(file, "security/payload_key", "VARIONNE_PAYLOAD_KEY");

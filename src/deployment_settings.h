@@ -1,4 +1,5 @@
-// Deployment settings: the maker's server, its three script addresses, the CA file and the payload key.
+// Deployment settings: the maker's server, its three script addresses, the CA file and the payload
+// key.
 #pragma once
 
 #include <QString>
@@ -7,12 +8,16 @@
 // variable of its own. Nothing secret is compiled in: with no payload key set nothing can be
 // sealed, so usage events are not sent and the installation identifiers take their fallbacks.
 struct DeploymentSettings {
-    QString server_host;        // [server] host, VARIONNE_SERVER_HOST; "name" or "name:port"
-    QString user_id_endpoint;   // [server] user_id_endpoint, VARIONNE_USER_ID_ENDPOINT; base64 of an https address
-    QString client_id_endpoint; // [server] client_id_endpoint, VARIONNE_CLIENT_ID_ENDPOINT; base64 of an https address
-    QString event_endpoint;     // [server] event_endpoint, VARIONNE_EVENT_ENDPOINT; base64 of an https address
-    QString ca_file;            // [server] ca_file, VARIONNE_CA_FILE; absolute, or relative to the program's folder
-    QString payload_key;        // [security] payload_key, VARIONNE_PAYLOAD_KEY; 88 base64 characters
+    QString server_host;      // [server] host, VARIONNE_SERVER_HOST; "name" or "name:port"
+    QString user_id_endpoint; // [server] user_id_endpoint, VARIONNE_USER_ID_ENDPOINT; base64 of an
+                              // https address
+    QString client_id_endpoint; // [server] client_id_endpoint, VARIONNE_CLIENT_ID_ENDPOINT; base64
+                                // of an https address
+    QString event_endpoint; // [server] event_endpoint, VARIONNE_EVENT_ENDPOINT; base64 of an https
+                            // address
+    QString ca_file; // [server] ca_file, VARIONNE_CA_FILE; absolute, or relative to the program's
+                     // folder
+    QString payload_key; // [security] payload_key, VARIONNE_PAYLOAD_KEY; 88 base64 characters
 };
 
 // "varionne.ini" in the program's own folder.

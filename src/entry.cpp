@@ -1,7 +1,29 @@
-// Program entry.
+// Program entry: taskbar identity, usage-event set-up, the splash window, the event loop.
 #include <QApplication>
 
+#include "analytics/analytics_core.h"
+#include "debug_dev.h"
+#include "main.h"
+#include "platform/shell_identity.h"
+#include "resources_rc.h"
+
 int main(int argc, char** argv) {
+    platform::set_explicit_app_user_model_id(QStringLiteral("Brantlow Software.Varionne"));
     QApplication app(argc, argv);
-    return 0;
+    // Blocks until the installation identifiers are settled; the usage-event thread is only
+    // prepared here, the splash starts it.
+    initialize_analytics();
+    resources_rc::qInitResources();
+
+    int exit_code = 0;
+    {
+        SplashScreen window;
+        exit_code = app.exec();
+    } // the splash joins its check thread as it goes
+
+    // Whatever ended the loop, the usage-event thread must not outlive the application;
+    // stopping it again after the main window or the splash did is harmless.
+    if (!TEST_MODE)
+        stop_event_loop();
+    return exit_code;
 }

@@ -63,14 +63,29 @@ void append_string(std::string& out, const std::string& text, bool ascii_only) {
         if (!code)
             throw JsonTextError("a text value is not valid UTF-8");
         switch (*code) {
-        case U'"': out += "\\\""; continue;
-        case U'\\': out += "\\\\"; continue;
-        case U'\n': out += "\\n"; continue;
-        case U'\r': out += "\\r"; continue;
-        case U'\t': out += "\\t"; continue;
-        case U'\b': out += "\\b"; continue;
-        case U'\f': out += "\\f"; continue;
-        default: break;
+        case U'"':
+            out += "\\\"";
+            continue;
+        case U'\\':
+            out += "\\\\";
+            continue;
+        case U'\n':
+            out += "\\n";
+            continue;
+        case U'\r':
+            out += "\\r";
+            continue;
+        case U'\t':
+            out += "\\t";
+            continue;
+        case U'\b':
+            out += "\\b";
+            continue;
+        case U'\f':
+            out += "\\f";
+            continue;
+        default:
+            break;
         }
         if (*code < 0x20) {
             append_hex4(out, static_cast<unsigned>(*code));
@@ -91,16 +106,23 @@ void append_string(std::string& out, const std::string& text, bool ascii_only) {
 
 void append_scalar(std::string& out, const Json& value) {
     switch (value.type()) {
-    case Json::value_t::null: out += "null"; return;
-    case Json::value_t::boolean: out += value.get<bool>() ? "true" : "false"; return;
+    case Json::value_t::null:
+        out += "null";
+        return;
+    case Json::value_t::boolean:
+        out += value.get<bool>() ? "true" : "false";
+        return;
     case Json::value_t::number_integer:
-    case Json::value_t::number_unsigned: out += value.dump(); return;
+    case Json::value_t::number_unsigned:
+        out += value.dump();
+        return;
     case Json::value_t::number_float:
         if (!std::isfinite(value.get<double>()))
             throw JsonTextError("a number is not finite");
         out += value.dump();
         return;
-    default: throw JsonTextError("the value cannot be written as JSON");
+    default:
+        throw JsonTextError("the value cannot be written as JSON");
     }
 }
 

@@ -1,4 +1,5 @@
-// The two exact JSON text forms the program writes: the one-line sealed/wire form and the indented file form.
+// The two exact JSON text forms the program writes: the one-line sealed/wire form and the indented
+// file form.
 #pragma once
 
 #include <nlohmann/json.hpp>
@@ -27,7 +28,8 @@ std::string to_json_file_text(const nlohmann::ordered_json& value);
 
 // Parses one JSON text the way the server's reader does: a byte-order mark, trailing text and
 // malformed UTF-8 all make it invalid. Gives no value then, with the reason in `error`.
-std::optional<nlohmann::ordered_json> parse_json_text(std::string_view text, std::string* error = nullptr);
+std::optional<nlohmann::ordered_json> parse_json_text(std::string_view text,
+                                                      std::string* error = nullptr);
 
 // Strict UTF-8: no overlong forms, no surrogates, nothing beyond U+10FFFF.
 bool is_valid_utf8(std::string_view bytes);

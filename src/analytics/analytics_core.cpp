@@ -14,20 +14,25 @@ namespace {
 // Never deleted: a late sender on another thread must always find a live (if stopped) loop.
 std::atomic<UsageEventLoop*> event_loop{nullptr};
 
-void stop_before_the_application_ends() { stop_event_loop(); }
+void stop_before_the_application_ends() {
+    stop_event_loop();
+}
 
 } // namespace
 
-void initialize_analytics() { initialize_analytics(AnalyticsOptions()); }
+void initialize_analytics() {
+    initialize_analytics(AnalyticsOptions());
+}
 
 void initialize_analytics(const AnalyticsOptions& options) {
     if (event_loop.load())
         return;
     load_deployment_settings();
     const QSslConfiguration ssl_context = make_ssl_context(deployment_settings().ca_file);
-    InstallationIdentifiers identifiers = settle_installation_identifiers(ssl_context, options.request_timeout);
-    event_loop.store(new UsageEventLoop(std::move(identifiers), ssl_context, options.request_timeout,
-                                        options.drain_limit));
+    InstallationIdentifiers identifiers =
+        settle_installation_identifiers(ssl_context, options.request_timeout);
+    event_loop.store(new UsageEventLoop(std::move(identifiers), ssl_context,
+                                        options.request_timeout, options.drain_limit));
     if (QCoreApplication::instance())
         qAddPostRoutine(stop_before_the_application_ends);
 }
@@ -42,7 +47,8 @@ void stop_event_loop() {
         loop->stop();
 }
 
-void send_analytics_event(const QString& event_name, const nlohmann::ordered_json& additional_params) {
+void send_analytics_event(const QString& event_name,
+                          const nlohmann::ordered_json& additional_params) {
     if (UsageEventLoop* loop = event_loop.load())
         loop->send(event_name, additional_params);
 }

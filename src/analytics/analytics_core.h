@@ -11,7 +11,8 @@
 
 struct AnalyticsOptions {
     std::chrono::milliseconds request_timeout = HTTPS_CALL_TIMEOUT; // each call to the server
-    std::chrono::milliseconds drain_limit = std::chrono::seconds(5); // longest wait in stop_event_loop
+    std::chrono::milliseconds drain_limit =
+        std::chrono::seconds(5); // longest wait in stop_event_loop
 };
 
 // The one-time set-up, on the main thread after the application object exists and before any
@@ -34,8 +35,9 @@ void stop_event_loop();
 // `additional_params` join "app_name", "app_version" and "user_id" in the event's params (a
 // same-named entry replaces that value in place). Before the set-up and after the stop, events
 // are dropped.
-void send_analytics_event(const QString& event_name,
-                          const nlohmann::ordered_json& additional_params = nlohmann::ordered_json::object());
+void send_analytics_event(
+    const QString& event_name,
+    const nlohmann::ordered_json& additional_params = nlohmann::ordered_json::object());
 
 // The settled identifiers (empty before the set-up); the referral link carries the user's.
 QString analytics_user_id();

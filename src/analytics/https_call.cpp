@@ -23,7 +23,8 @@ QSslConfiguration make_ssl_context(const QString& ca_file) {
 
 HttpsReply blocking_https_request(const QByteArray& method, const QUrl& url,
                                   const std::optional<QByteArray>& json_body,
-                                  const QSslConfiguration& ssl_context, std::chrono::milliseconds timeout) {
+                                  const QSslConfiguration& ssl_context,
+                                  std::chrono::milliseconds timeout) {
     HttpsReply result;
     if (!url.isValid() || url.scheme() != QLatin1String("https")) {
         result.error = QStringLiteral("not an https address");
@@ -33,8 +34,10 @@ HttpsReply blocking_https_request(const QByteArray& method, const QUrl& url,
     QNetworkRequest request(url);
     request.setSslConfiguration(ssl_context);
     if (json_body)
-        request.setHeader(QNetworkRequest::ContentTypeHeader, QByteArrayLiteral("application/json"));
-    QNetworkReply* reply = manager.sendCustomRequest(request, method, json_body.value_or(QByteArray()));
+        request.setHeader(QNetworkRequest::ContentTypeHeader,
+                          QByteArrayLiteral("application/json"));
+    QNetworkReply* reply =
+        manager.sendCustomRequest(request, method, json_body.value_or(QByteArray()));
 
     QEventLoop loop;
     QTimer deadline;
@@ -67,7 +70,8 @@ std::optional<QUrl> decode_endpoint(const QString& base64_address) {
     } catch (const SealingError&) {
         return std::nullopt;
     }
-    if (!is_valid_utf8(std::string_view(address.constData(), static_cast<std::size_t>(address.size()))))
+    if (!is_valid_utf8(
+            std::string_view(address.constData(), static_cast<std::size_t>(address.size()))))
         return std::nullopt;
     const QUrl url(QString::fromUtf8(address), QUrl::StrictMode);
     if (!url.isValid() || url.scheme() != QLatin1String("https") || url.host().isEmpty())

@@ -1,4 +1,5 @@
-// Identifier bootstrap: file, then registry (copied into the file), then at most two blocking calls.
+// Identifier bootstrap: file, then registry (copied into the file), then at most two blocking
+// calls.
 #include "analytics/installation_identifiers.h"
 
 #include <optional>
@@ -104,12 +105,14 @@ QString request_client_id(const QString& user_id, const QSslConfiguration& ssl_c
     } catch (const SealingError&) {
         return user_id;
     }
-    const std::optional<Json> reply = open_reply(blocking_https_request("POST", *endpoint, body, ssl_context, timeout));
+    const std::optional<Json> reply =
+        open_reply(blocking_https_request("POST", *endpoint, body, ssl_context, timeout));
     if (!reply)
         return user_id;
     const auto client_id = reply->find("client_id");
     // A missing, empty or non-text identifier is no identifier.
-    if (client_id == reply->end() || !client_id->is_string() || client_id->get_ref<const std::string&>().empty())
+    if (client_id == reply->end() || !client_id->is_string() ||
+        client_id->get_ref<const std::string&>().empty())
         return user_id;
     return QString::fromStdString(client_id->get<std::string>());
 }

@@ -1,4 +1,5 @@
-// The installation's two identifiers: from the per-user file, else the registry, else the maker's server.
+// The installation's two identifiers: from the per-user file, else the registry, else the maker's
+// server.
 #pragma once
 
 #include <QSslConfiguration>
@@ -18,8 +19,9 @@ struct InstallationIdentifiers {
 // each cut off after `timeout`; a failed call takes its fallback ("ip_request_failed" for the
 // user identifier, the user identifier for the client identifier). A damaged per-user file or
 // value counts as absent and is left as it is. Never throws for a failed call or store.
-InstallationIdentifiers settle_installation_identifiers(const QSslConfiguration& ssl_context,
-                                                        std::chrono::milliseconds timeout = HTTPS_CALL_TIMEOUT);
+InstallationIdentifiers
+settle_installation_identifiers(const QSslConfiguration& ssl_context,
+                                std::chrono::milliseconds timeout = HTTPS_CALL_TIMEOUT);
 
 // The user identifier as the user-identifier endpoint reports it, or "ip_request_failed".
 QString request_user_id(const QSslConfiguration& ssl_context, std::chrono::milliseconds timeout);

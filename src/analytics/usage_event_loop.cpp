@@ -9,7 +9,8 @@
 #include "constants.h"
 
 UsageEventLoop::UsageEventLoop(InstallationIdentifiers identifiers, QSslConfiguration ssl_context,
-                               std::chrono::milliseconds request_timeout, std::chrono::milliseconds drain_limit)
+                               std::chrono::milliseconds request_timeout,
+                               std::chrono::milliseconds drain_limit)
     : identifiers_(std::move(identifiers)), drain_limit_(drain_limit) {
     thread_.setObjectName(QStringLiteral("usage events"));
     sender_ = new UsageEventSender(this, std::move(ssl_context), request_timeout);
@@ -40,7 +41,8 @@ void UsageEventLoop::start() {
     thread_.start();
 }
 
-void UsageEventLoop::send(const QString& event_name, const nlohmann::ordered_json& additional_params) {
+void UsageEventLoop::send(const QString& event_name,
+                          const nlohmann::ordered_json& additional_params) {
     QMutexLocker lock(&mutex_);
     if (stopped_)
         return;
@@ -102,9 +104,10 @@ void UsageEventLoop::task_ended() {
         all_handled_.wakeAll();
 }
 
-nlohmann::ordered_json UsageEventLoop::event_envelope(const InstallationIdentifiers& identifiers,
-                                                      const QString& event_name,
-                                                      const nlohmann::ordered_json& additional_params) {
+nlohmann::ordered_json
+UsageEventLoop::event_envelope(const InstallationIdentifiers& identifiers,
+                               const QString& event_name,
+                               const nlohmann::ordered_json& additional_params) {
     nlohmann::ordered_json params = {{"app_name", "Varionne"},
                                      {"app_version", APP_VERSION.toStdString()},
                                      {"user_id", identifiers.user_id.toStdString()}};
@@ -114,5 +117,6 @@ nlohmann::ordered_json UsageEventLoop::event_envelope(const InstallationIdentifi
     }
     return {{"client_id", identifiers.client_id.toStdString()},
             {"user_id", identifiers.user_id.toStdString()},
-            {"events", nlohmann::ordered_json::array({{{"name", event_name.toStdString()}, {"params", params}}})}};
+            {"events", nlohmann::ordered_json::array(
+                           {{{"name", event_name.toStdString()}, {"params", params}}})}};
 }

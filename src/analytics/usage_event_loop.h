@@ -47,7 +47,8 @@ public:
     const InstallationIdentifiers& identifiers() const { return identifiers_; }
 
     // The JSON object posted (sealed) for one event.
-    static nlohmann::ordered_json event_envelope(const InstallationIdentifiers& identifiers, const QString& event_name,
+    static nlohmann::ordered_json event_envelope(const InstallationIdentifiers& identifiers,
+                                                 const QString& event_name,
                                                  const nlohmann::ordered_json& additional_params);
 
 private:

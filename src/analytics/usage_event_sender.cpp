@@ -18,8 +18,8 @@ UsageEventSender::UsageEventSender(UsageEventLoop* loop, QSslConfiguration ssl_c
                                    std::chrono::milliseconds request_timeout)
     : loop_(loop), ssl_context_(std::move(ssl_context)), request_timeout_(request_timeout) {}
 
-void UsageEventSender::send_analytics_event_request_setup(const QString& event_name,
-                                                          const nlohmann::ordered_json& additional_params) {
+void UsageEventSender::send_analytics_event_request_setup(
+    const QString& event_name, const nlohmann::ordered_json& additional_params) {
     QByteArray body;
     std::optional<QUrl> endpoint;
     try {
@@ -58,8 +58,8 @@ void UsageEventSender::finish(QNetworkAccessManager* client, bool failed_to_conn
     if (!open_clients_.remove(client))
         return;
     if (failed_to_connect)
-        write_console_line(
-            QStringLiteral("Error sending an event. Please check internet connection and try again later."));
+        write_console_line(QStringLiteral(
+            "Error sending an event. Please check internet connection and try again later."));
     client->deleteLater();
     loop_->task_ended();
 }

@@ -14,11 +14,13 @@ class UsageEventLoop;
 
 class UsageEventSender : public QObject {
 public:
-    UsageEventSender(UsageEventLoop* loop, QSslConfiguration ssl_context, std::chrono::milliseconds request_timeout);
+    UsageEventSender(UsageEventLoop* loop, QSslConfiguration ssl_context,
+                     std::chrono::milliseconds request_timeout);
 
     // One event's task: seal the envelope, post it with a client of its own, drop the reply.
     // Runs on the usage-event thread; ends the task in every case.
-    void send_analytics_event_request_setup(const QString& event_name, const nlohmann::ordered_json& additional_params);
+    void send_analytics_event_request_setup(const QString& event_name,
+                                            const nlohmann::ordered_json& additional_params);
 
     // Abandons the requests still open, without console lines; their tasks end here.
     void abandon_open_requests();

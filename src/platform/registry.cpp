@@ -1,4 +1,5 @@
-// Registry access: the Win32 calls on Windows, an INI file per root in the per-user folder elsewhere.
+// Registry access: the Win32 calls on Windows, an INI file per root in the per-user folder
+// elsewhere.
 #include "platform/registry.h"
 
 #ifdef Q_OS_WIN
@@ -24,7 +25,9 @@ HKEY predefined_key(RegistryRoot root) {
     return root == RegistryRoot::local_machine ? HKEY_LOCAL_MACHINE : HKEY_CURRENT_USER;
 }
 
-const wchar_t* wide(const QString& text) { return reinterpret_cast<const wchar_t*>(text.utf16()); }
+const wchar_t* wide(const QString& text) {
+    return reinterpret_cast<const wchar_t*>(text.utf16());
+}
 
 // Closes the key on every path out of a read or write.
 class OpenKey {
@@ -52,7 +55,8 @@ RegistryRead failure(LONG code) {
 
 } // namespace
 
-RegistryRead read_registry_value(RegistryRoot root, const QString& key_path, const QString& value_name) {
+RegistryRead read_registry_value(RegistryRoot root, const QString& key_path,
+                                 const QString& value_name) {
     OpenKey key;
     LONG rc = RegOpenKeyExW(predefined_key(root), wide(key_path), 0, KEY_READ, key.out());
     if (rc == ERROR_FILE_NOT_FOUND || rc == ERROR_PATH_NOT_FOUND)
@@ -128,8 +132,8 @@ RegistryRead read_registry_value(RegistryRoot root, const QString& key_path, con
 QString write_registry_string(RegistryRoot root, const QString& key_path, const QString& value_name,
                               const QString& value) {
     OpenKey key;
-    LONG rc = RegCreateKeyExW(predefined_key(root), wide(key_path), 0, nullptr, REG_OPTION_NON_VOLATILE,
-                              KEY_WRITE, nullptr, key.out(), nullptr);
+    LONG rc = RegCreateKeyExW(predefined_key(root), wide(key_path), 0, nullptr,
+                              REG_OPTION_NON_VOLATILE, KEY_WRITE, nullptr, key.out(), nullptr);
     if (rc != ERROR_SUCCESS)
         return qt_error_string(static_cast<int>(rc));
     const DWORD bytes = static_cast<DWORD>((value.size() + 1) * sizeof(wchar_t));
@@ -156,12 +160,14 @@ QString settings_key(const QString& key_path, const QString& value_name) {
 } // namespace
 
 QString registry_stand_in_file(RegistryRoot root) {
-    return join_path(roaming_app_data_dir(), root == RegistryRoot::local_machine
-                                                 ? QStringLiteral("registry-HKEY_LOCAL_MACHINE.ini")
-                                                 : QStringLiteral("registry-HKEY_CURRENT_USER.ini"));
+    return join_path(roaming_app_data_dir(),
+                     root == RegistryRoot::local_machine
+                         ? QStringLiteral("registry-HKEY_LOCAL_MACHINE.ini")
+                         : QStringLiteral("registry-HKEY_CURRENT_USER.ini"));
 }
 
-RegistryRead read_registry_value(RegistryRoot root, const QString& key_path, const QString& value_name) {
+RegistryRead read_registry_value(RegistryRoot root, const QString& key_path,
+                                 const QString& value_name) {
     const QString file = registry_stand_in_file(root);
     const QFileInfo info(file);
     if (!info.exists())

@@ -19,7 +19,8 @@ struct RegistryRead {
 // Opens `key_path` under `root` for reading only and queries `value_name`. A missing key and
 // a missing value are `missing`; every other refusal is `failed`. String data is returned as
 // is, numbers in decimal, lists of strings one per line; other data types are `failed`.
-RegistryRead read_registry_value(RegistryRoot root, const QString& key_path, const QString& value_name);
+RegistryRead read_registry_value(RegistryRoot root, const QString& key_path,
+                                 const QString& value_name);
 
 // Creates `key_path` under `root` when missing and stores `value` as a string value.
 // Returns an empty text on success, else the registry's error text.

@@ -1,4 +1,5 @@
-// Per-user folder lookup: APPDATA on Windows (and wherever a caller sets it), the config folder otherwise.
+// Per-user folder lookup: APPDATA on Windows (and wherever a caller sets it), the config folder
+// otherwise.
 #include "platform/user_data_dir.h"
 
 #include <QStandardPaths>
@@ -15,7 +16,8 @@ QString roaming_app_data_dir() {
 QString join_path(const QString& folder, const QString& name) {
 #ifdef Q_OS_WIN
     const QChar separator = QLatin1Char('\\');
-    const bool ends_in_separator = folder.endsWith(QLatin1Char('\\')) || folder.endsWith(QLatin1Char('/'));
+    const bool ends_in_separator =
+        folder.endsWith(QLatin1Char('\\')) || folder.endsWith(QLatin1Char('/'));
 #else
     const QChar separator = QLatin1Char('/');
     const bool ends_in_separator = folder.endsWith(QLatin1Char('/'));

@@ -58,7 +58,10 @@ QByteArray decode_base64_ascii(const QByteArray& ascii) {
         pads = 0;
         const auto d = static_cast<unsigned>(digit);
         switch (quad_position) {
-        case 0: left = d; quad_position = 1; break;
+        case 0:
+            left = d;
+            quad_position = 1;
+            break;
         case 1:
             out += static_cast<char>(((left << 2) | (d >> 4)) & 0xFF);
             left = d & 0x0F;
@@ -89,7 +92,7 @@ std::optional<QByteArray> decode_hex(const QString& text) {
     for (const QChar ch : text) {
         if (high < 0 && ch.isSpace())
             continue;
-        const int digit = ch.isDigit() && ch.unicode() < 128 ? ch.unicode() - '0'
+        const int digit = ch.isDigit() && ch.unicode() < 128             ? ch.unicode() - '0'
                           : (ch.unicode() >= 'a' && ch.unicode() <= 'f') ? ch.unicode() - 'a' + 10
                           : (ch.unicode() >= 'A' && ch.unicode() <= 'F') ? ch.unicode() - 'A' + 10
                                                                          : -1;
@@ -107,7 +110,9 @@ std::optional<QByteArray> decode_hex(const QString& text) {
     return out;
 }
 
-QByteArray current_key() { return payload_key_bytes(deployment_settings().payload_key); }
+QByteArray current_key() {
+    return payload_key_bytes(deployment_settings().payload_key);
+}
 
 std::optional<nlohmann::ordered_json> open_blob(const QByteArray& key, const QByteArray& blob) {
     const QByteArray nonce = blob.left(kNonceLength);
@@ -123,7 +128,8 @@ std::optional<nlohmann::ordered_json> open_blob(const QByteArray& key, const QBy
     const std::optional<QByteArray> plaintext = aes_256_gcm_open(key, nonce, ciphertext, tag);
     if (!plaintext)
         return fail(QStringLiteral("the authentication tag does not verify"));
-    const std::string_view text(plaintext->constData(), static_cast<std::size_t>(plaintext->size()));
+    const std::string_view text(plaintext->constData(),
+                                static_cast<std::size_t>(plaintext->size()));
     if (!is_valid_utf8(text))
         return fail(QStringLiteral("the plaintext is not valid UTF-8"));
     std::string error;
@@ -145,7 +151,9 @@ QByteArray decode_base64_text(const QString& text) {
     return decode_base64_ascii(text.toLatin1());
 }
 
-QByteArray decode_base64_bytes(const QByteArray& bytes) { return decode_base64_ascii(bytes); }
+QByteArray decode_base64_bytes(const QByteArray& bytes) {
+    return decode_base64_ascii(bytes);
+}
 
 QByteArray payload_key_bytes(const QString& base64_key) {
     if (base64_key.trimmed().isEmpty())
@@ -156,7 +164,8 @@ QByteArray payload_key_bytes(const QString& base64_key) {
     } catch (const SealingError&) {
         throw SealingError("the payload key is not base64 text");
     }
-    if (!is_valid_utf8(std::string_view(hex_bytes.constData(), static_cast<std::size_t>(hex_bytes.size()))))
+    if (!is_valid_utf8(
+            std::string_view(hex_bytes.constData(), static_cast<std::size_t>(hex_bytes.size()))))
         throw SealingError("the payload key is not hexadecimal text");
     const std::optional<QByteArray> key = decode_hex(QString::fromUtf8(hex_bytes));
     if (!key)
@@ -166,7 +175,8 @@ QByteArray payload_key_bytes(const QString& base64_key) {
     return *key;
 }
 
-SealedParts aes_256_gcm_seal(const QByteArray& key, const QByteArray& nonce, const QByteArray& plaintext) {
+SealedParts aes_256_gcm_seal(const QByteArray& key, const QByteArray& nonce,
+                             const QByteArray& plaintext) {
     if (key.size() != 32 || nonce.isEmpty())
         throw SealingError("AES-256-GCM needs a 32-byte key and a nonce");
     CipherContext context(EVP_CIPHER_CTX_new());
@@ -176,12 +186,15 @@ SealedParts aes_256_gcm_seal(const QByteArray& key, const QByteArray& nonce, con
     int written = 0;
     int final_written = 0;
     const bool ok =
-        context && EVP_EncryptInit_ex(context.get(), EVP_aes_256_gcm(), nullptr, nullptr, nullptr) == 1 &&
-        EVP_CIPHER_CTX_ctrl(context.get(), EVP_CTRL_GCM_SET_IVLEN, static_cast<int>(nonce.size()), nullptr) == 1 &&
+        context &&
+        EVP_EncryptInit_ex(context.get(), EVP_aes_256_gcm(), nullptr, nullptr, nullptr) == 1 &&
+        EVP_CIPHER_CTX_ctrl(context.get(), EVP_CTRL_GCM_SET_IVLEN, static_cast<int>(nonce.size()),
+                            nullptr) == 1 &&
         EVP_EncryptInit_ex(context.get(), nullptr, nullptr, bytes_of(key), bytes_of(nonce)) == 1 &&
-        EVP_EncryptUpdate(context.get(), reinterpret_cast<unsigned char*>(parts.ciphertext.data()), &written,
-                          bytes_of(plaintext), static_cast<int>(plaintext.size())) == 1 &&
-        EVP_EncryptFinal_ex(context.get(), reinterpret_cast<unsigned char*>(parts.ciphertext.data()) + written,
+        EVP_EncryptUpdate(context.get(), reinterpret_cast<unsigned char*>(parts.ciphertext.data()),
+                          &written, bytes_of(plaintext), static_cast<int>(plaintext.size())) == 1 &&
+        EVP_EncryptFinal_ex(context.get(),
+                            reinterpret_cast<unsigned char*>(parts.ciphertext.data()) + written,
                             &final_written) == 1 &&
         EVP_CIPHER_CTX_ctrl(context.get(), EVP_CTRL_GCM_GET_TAG, kTagLength, parts.tag.data()) == 1;
     if (!ok)
@@ -205,15 +218,19 @@ std::optional<QByteArray> aes_256_gcm_open(const QByteArray& key, const QByteArr
     QByteArray expected_tag = tag;
     const bool set_up =
         EVP_DecryptInit_ex(context.get(), EVP_aes_256_gcm(), nullptr, nullptr, nullptr) == 1 &&
-        EVP_CIPHER_CTX_ctrl(context.get(), EVP_CTRL_GCM_SET_IVLEN, static_cast<int>(nonce.size()), nullptr) == 1 &&
+        EVP_CIPHER_CTX_ctrl(context.get(), EVP_CTRL_GCM_SET_IVLEN, static_cast<int>(nonce.size()),
+                            nullptr) == 1 &&
         EVP_DecryptInit_ex(context.get(), nullptr, nullptr, bytes_of(key), bytes_of(nonce)) == 1;
     if (!set_up)
         throw SealingError("the cipher failed");
     const bool opened =
-        EVP_DecryptUpdate(context.get(), reinterpret_cast<unsigned char*>(plaintext.data()), &written,
-                          bytes_of(ciphertext), static_cast<int>(ciphertext.size())) == 1 &&
-        EVP_CIPHER_CTX_ctrl(context.get(), EVP_CTRL_GCM_SET_TAG, kTagLength, expected_tag.data()) == 1 &&
-        EVP_DecryptFinal_ex(context.get(), reinterpret_cast<unsigned char*>(plaintext.data()) + written,
+        EVP_DecryptUpdate(context.get(), reinterpret_cast<unsigned char*>(plaintext.data()),
+                          &written, bytes_of(ciphertext),
+                          static_cast<int>(ciphertext.size())) == 1 &&
+        EVP_CIPHER_CTX_ctrl(context.get(), EVP_CTRL_GCM_SET_TAG, kTagLength, expected_tag.data()) ==
+            1 &&
+        EVP_DecryptFinal_ex(context.get(),
+                            reinterpret_cast<unsigned char*>(plaintext.data()) + written,
                             &final_written) == 1;
     if (!opened)
         return std::nullopt;

@@ -43,7 +43,8 @@ struct SealedParts {
     QByteArray ciphertext;
     QByteArray tag;
 };
-SealedParts aes_256_gcm_seal(const QByteArray& key, const QByteArray& nonce, const QByteArray& plaintext);
+SealedParts aes_256_gcm_seal(const QByteArray& key, const QByteArray& nonce,
+                             const QByteArray& plaintext);
 // The plaintext, or no value when the tag does not verify (a tag of another length never does).
 std::optional<QByteArray> aes_256_gcm_open(const QByteArray& key, const QByteArray& nonce,
                                            const QByteArray& ciphertext, const QByteArray& tag);

@@ -15,8 +15,8 @@ using Json = nlohmann::ordered_json;
 // What the per-user file holds as far as it can be read.
 struct FileContent {
     bool exists = false;
-    bool is_blank = false;        // empty or only white space
-    std::optional<Json> parsed;   // set when the content is valid JSON
+    bool is_blank = false;      // empty or only white space
+    std::optional<Json> parsed; // set when the content is valid JSON
 };
 
 FileContent read_file() {
@@ -27,10 +27,12 @@ FileContent read_file() {
         return content;
     content.exists = true;
     if (!file.open(QIODevice::ReadOnly))
-        throw UserStoreError("the per-user file cannot be opened: " + file.errorString().toStdString());
+        throw UserStoreError("the per-user file cannot be opened: " +
+                             file.errorString().toStdString());
     const QByteArray bytes = file.readAll();
     if (file.error() != QFileDevice::NoError)
-        throw UserStoreError("the per-user file cannot be read: " + file.errorString().toStdString());
+        throw UserStoreError("the per-user file cannot be read: " +
+                             file.errorString().toStdString());
     const std::string_view text(bytes.constData(), static_cast<std::size_t>(bytes.size()));
     if (!is_valid_utf8(text))
         throw UserStoreError("the per-user file is not UTF-8 text");
@@ -75,10 +77,12 @@ void write_appdata_value(const QString& value_name, const nlohmann::ordered_json
     }
     QSaveFile file(APP_FILE());
     if (!file.open(QIODevice::WriteOnly))
-        throw UserStoreError("the per-user file cannot be written: " + file.errorString().toStdString());
+        throw UserStoreError("the per-user file cannot be written: " +
+                             file.errorString().toStdString());
     file.write(text.data(), static_cast<qint64>(text.size()));
     if (!file.commit())
-        throw UserStoreError("the per-user file cannot be written: " + file.errorString().toStdString());
+        throw UserStoreError("the per-user file cannot be written: " +
+                             file.errorString().toStdString());
 }
 
 void ensure_appdata_folder_exists() {
@@ -95,15 +99,16 @@ std::optional<QString> get_registry_value(platform::RegistryRoot root, const QSt
     return read.data;
 }
 
-bool registry_value_exists(platform::RegistryRoot root, const QString& key_path, const QString& value_name) {
+bool registry_value_exists(platform::RegistryRoot root, const QString& key_path,
+                           const QString& value_name) {
     const platform::RegistryRead read = platform::read_registry_value(root, key_path, value_name);
     if (read.status == platform::RegistryRead::Status::failed)
         throw RegistryError(read.error.toStdString());
     return read.status == platform::RegistryRead::Status::found;
 }
 
-void write_in_registry(platform::RegistryRoot root, const QString& key_path, const QString& value_name,
-                       const QString& value_string) {
+void write_in_registry(platform::RegistryRoot root, const QString& key_path,
+                       const QString& value_name, const QString& value_string) {
     const QString error = platform::write_registry_string(root, key_path, value_name, value_string);
     if (!error.isEmpty())
         throw RegistryError(error.toStdString());

@@ -17,7 +17,8 @@ public:
     using std::runtime_error::runtime_error;
 };
 
-// A registry read or write that the registry refused for another reason than a missing key or value.
+// A registry read or write that the registry refused for another reason than a missing key or
+// value.
 class RegistryError : public std::runtime_error {
 public:
     using std::runtime_error::runtime_error;
@@ -42,8 +43,9 @@ std::optional<QString> get_registry_value(platform::RegistryRoot root, const QSt
                                           const QString& value_name);
 
 // True when the key holds the value, false when the key or value is missing. Throws RegistryError.
-bool registry_value_exists(platform::RegistryRoot root, const QString& key_path, const QString& value_name);
+bool registry_value_exists(platform::RegistryRoot root, const QString& key_path,
+                           const QString& value_name);
 
 // Creates the key when missing and stores `value_string` as a string value. Throws RegistryError.
-void write_in_registry(platform::RegistryRoot root, const QString& key_path, const QString& value_name,
-                       const QString& value_string);
+void write_in_registry(platform::RegistryRoot root, const QString& key_path,
+                       const QString& value_name, const QString& value_string);

@@ -27,7 +27,8 @@ private slots:
         ScopedEnv app_data("APPDATA", home.path().toUtf8());
         LoopbackHttpsServer server([](const LoopbackHttpsServer::Request& request) {
             const auto sealed = [](const ordered_json& object) {
-                return LoopbackHttpsServer::Response{200, encrypt_data(to_json_line(object)).toLatin1(), "text/plain"};
+                return LoopbackHttpsServer::Response{
+                    200, encrypt_data(to_json_line(object)).toLatin1(), "text/plain"};
             };
             if (request.path == "/ip")
                 return sealed({{"ip", "192.0.2.7"}});
@@ -36,7 +37,8 @@ private slots:
             return LoopbackHttpsServer::Response{};
         });
         QVERIFY2(server.is_ready(), qPrintable(server.error()));
-        apply_settings({test_payload_key(), server.ca_file(), server.url("/ip"), server.url("/client"), server.url("/events")});
+        apply_settings({test_payload_key(), server.ca_file(), server.url("/ip"),
+                        server.url("/client"), server.url("/events")});
 
         initialize_analytics();
         QCOMPARE(analytics_user_id(), QString::fromLatin1(QByteArray("192.0.2.7").toBase64()));

@@ -34,9 +34,9 @@ private:
     QByteArray old_;
 };
 
-const char* const kVariables[] = {"VARIONNE_SERVER_HOST",       "VARIONNE_USER_ID_ENDPOINT",
-                                  "VARIONNE_CLIENT_ID_ENDPOINT", "VARIONNE_EVENT_ENDPOINT",
-                                  "VARIONNE_CA_FILE",            "VARIONNE_PAYLOAD_KEY"};
+const char* const kVariables[] = {
+    "VARIONNE_SERVER_HOST",    "VARIONNE_USER_ID_ENDPOINT", "VARIONNE_CLIENT_ID_ENDPOINT",
+    "VARIONNE_EVENT_ENDPOINT", "VARIONNE_CA_FILE",          "VARIONNE_PAYLOAD_KEY"};
 
 } // namespace
 
@@ -46,9 +46,10 @@ private slots:
     void per_user_folder_and_file_data() {
         QTest::addColumn<QByteArray>("app_data");
         QTest::addColumn<QString>("folder");
-        QTest::newRow("plain") << QByteArray("/home/someone/roaming") << "/home/someone/roaming/BrantlowSoftware";
-        QTest::newRow("trailing separator") << QByteArray("/home/someone/roaming/")
-                                            << "/home/someone/roaming/BrantlowSoftware";
+        QTest::newRow("plain") << QByteArray("/home/someone/roaming")
+                               << "/home/someone/roaming/BrantlowSoftware";
+        QTest::newRow("trailing separator")
+            << QByteArray("/home/someone/roaming/") << "/home/someone/roaming/BrantlowSoftware";
     }
     void per_user_folder_and_file() {
         QFETCH(QByteArray, app_data);
@@ -60,7 +61,8 @@ private slots:
 
     void without_appdata_the_config_folder_is_used() {
         ScopedEnv env("APPDATA", nullptr);
-        const QString config = QStandardPaths::writableLocation(QStandardPaths::GenericConfigLocation);
+        const QString config =
+            QStandardPaths::writableLocation(QStandardPaths::GenericConfigLocation);
         QVERIFY(!config.isEmpty());
         QCOMPARE(APP_FOLDER(), config + "/BrantlowSoftware");
         QCOMPARE(APP_FILE(), config + "/BrantlowSoftware/config");
@@ -97,8 +99,9 @@ private slots:
         QCOMPARE(settings.event_endpoint, QString("ZXZlbnQ="));
         QCOMPARE(settings.ca_file, dir.filePath("certs/ca.pem"));
         QCOMPARE(settings.payload_key, QString("a2V5"));
-        QCOMPARE(UPDATE_CHECK_URL(),
-                 QString("https://maker.example:8443/free_tools/Varionne/updates/update_info.json"));
+        QCOMPARE(
+            UPDATE_CHECK_URL(),
+            QString("https://maker.example:8443/free_tools/Varionne/updates/update_info.json"));
 
         const QByteArray host("127.0.0.1:9"), empty;
         ScopedEnv host_env("VARIONNE_SERVER_HOST", &host);

@@ -19,7 +19,8 @@ private slots:
         QVERIFY2(server.is_ready(), qPrintable(server.error()));
         const QSslConfiguration context = make_ssl_context(server.ca_file());
 
-        HttpsReply reply = blocking_https_request("POST", QUrl(server.url("/script.php")), QByteArray("\"abc\""), context);
+        HttpsReply reply = blocking_https_request("POST", QUrl(server.url("/script.php")),
+                                                  QByteArray("\"abc\""), context);
         QCOMPARE(reply.status, 200);
         QCOMPARE(reply.body, std::optional<QByteArray>("echo:\"abc\""));
         const LoopbackHttpsServer::Request request = server.requests().value(0);
@@ -33,8 +34,9 @@ private slots:
         QCOMPARE(server.requests().value(1).body, QByteArray());
 
         // The certificate names localhost too.
-        reply = blocking_https_request("GET", QUrl(QStringLiteral("https://localhost:%1/").arg(server.port())),
-                                       std::nullopt, context);
+        reply = blocking_https_request(
+            "GET", QUrl(QStringLiteral("https://localhost:%1/").arg(server.port())), std::nullopt,
+            context);
         QCOMPARE(reply.status, 200);
     }
 
@@ -42,13 +44,21 @@ private slots:
         LoopbackHttpsServer foreign({}, {.certificate_from_foreign_ca = true});
         QVERIFY2(foreign.is_ready(), qPrintable(foreign.error()));
         const QUrl url(foreign.url("/"));
-        QCOMPARE(blocking_https_request("GET", url, std::nullopt, make_ssl_context(foreign.ca_file())).body, std::nullopt);
+        QCOMPARE(
+            blocking_https_request("GET", url, std::nullopt, make_ssl_context(foreign.ca_file()))
+                .body,
+            std::nullopt);
         // No CA file at all trusts nobody, not even the system's authorities.
-        QCOMPARE(blocking_https_request("GET", url, std::nullopt, make_ssl_context(QString())).body, std::nullopt);
-        QCOMPARE(blocking_https_request("GET", url, std::nullopt, make_ssl_context("/nonexistent/ca.pem")).body,
+        QCOMPARE(blocking_https_request("GET", url, std::nullopt, make_ssl_context(QString())).body,
+                 std::nullopt);
+        QCOMPARE(blocking_https_request("GET", url, std::nullopt,
+                                        make_ssl_context("/nonexistent/ca.pem"))
+                     .body,
                  std::nullopt);
         // The foreign CA itself is accepted once it is the configured one.
-        QCOMPARE(blocking_https_request("GET", url, std::nullopt, make_ssl_context(foreign.foreign_ca_file())).status,
+        QCOMPARE(blocking_https_request("GET", url, std::nullopt,
+                                        make_ssl_context(foreign.foreign_ca_file()))
+                     .status,
                  404);
     }
 
@@ -59,12 +69,14 @@ private slots:
         QVERIFY2(silent.is_ready(), qPrintable(silent.error()));
         const QSslConfiguration context = make_ssl_context(silent.ca_file());
 
-        const HttpsReply refused = blocking_https_request(
-            "GET", QUrl(QStringLiteral("https://127.0.0.1:%1/").arg(closed)), std::nullopt, context);
+        const HttpsReply refused =
+            blocking_https_request("GET", QUrl(QStringLiteral("https://127.0.0.1:%1/").arg(closed)),
+                                   std::nullopt, context);
         QCOMPARE(refused.body, std::nullopt);
         QVERIFY(!refused.error.isEmpty());
 
-        const HttpsReply unanswered = blocking_https_request("GET", QUrl(silent.url("/")), std::nullopt, context, 300ms);
+        const HttpsReply unanswered =
+            blocking_https_request("GET", QUrl(silent.url("/")), std::nullopt, context, 300ms);
         QCOMPARE(unanswered.body, std::nullopt);
         QCOMPARE(silent.requests().size(), 1); // it arrived, and no answer came
     }
@@ -72,8 +84,11 @@ private slots:
     void endpoint_settings_data() {
         QTest::addColumn<QString>("setting");
         QTest::addColumn<QString>("url");
-        const auto b64 = [](const char* text) { return QString::fromLatin1(QByteArray(text).toBase64()); };
-        QTest::newRow("https address") << b64("https://maker.example/api/ip.php") << "https://maker.example/api/ip.php";
+        const auto b64 = [](const char* text) {
+            return QString::fromLatin1(QByteArray(text).toBase64());
+        };
+        QTest::newRow("https address")
+            << b64("https://maker.example/api/ip.php") << "https://maker.example/api/ip.php";
         QTest::newRow("with port") << b64("https://127.0.0.1:8443/e") << "https://127.0.0.1:8443/e";
         QTest::newRow("plain http") << b64("http://maker.example/e") << QString();
         QTest::newRow("not base64") << QString("https://maker.example/e") << QString();

@@ -19,7 +19,9 @@ using namespace std::chrono_literals;
 
 namespace {
 
-QString b64(const QString& text) { return QString::fromLatin1(text.toUtf8().toBase64()); }
+QString b64(const QString& text) {
+    return QString::fromLatin1(text.toUtf8().toBase64());
+}
 
 QByteArray file_bytes(const QString& path) {
     QFile file(path);
@@ -28,9 +30,11 @@ QByteArray file_bytes(const QString& path) {
 
 // The maker's two identifier scripts as the server runs them: replies are sealed JSON strings
 // that hold the JSON text of an object.
-LoopbackHttpsServer::Response identifier_script(const QString& mode, const LoopbackHttpsServer::Request& request) {
+LoopbackHttpsServer::Response identifier_script(const QString& mode,
+                                                const LoopbackHttpsServer::Request& request) {
     const auto sealed_reply = [](const ordered_json& object) {
-        return LoopbackHttpsServer::Response{200, encrypt_data(to_json_line(object)).toLatin1(), "text/plain"};
+        return LoopbackHttpsServer::Response{200, encrypt_data(to_json_line(object)).toLatin1(),
+                                             "text/plain"};
     };
     if (request.method == "GET" && request.path == "/ip.php") {
         if (mode == "get fails")
@@ -41,7 +45,8 @@ LoopbackHttpsServer::Response identifier_script(const QString& mode, const Loopb
     }
     if (request.method == "POST" && request.path == "/client.php") {
         const ordered_json sealed = ordered_json::parse(request.body.toStdString());
-        const std::optional<ordered_json> body = decrypt_data(QString::fromStdString(sealed.get<std::string>()));
+        const std::optional<ordered_json> body =
+            decrypt_data(QString::fromStdString(sealed.get<std::string>()));
         const std::string user_id = body ? body->value("user_id", "?") : "?";
         if (mode == "empty client id")
             return sealed_reply({{"client_id", ""}});
@@ -56,67 +61,84 @@ class TestInstallationIdentifiers : public QObject {
     Q_OBJECT
 private slots:
     void bootstrap_data() {
-        QTest::addColumn<QByteArray>("file");          // "<none>" for no file
-        QTest::addColumn<QStringList>("registry");     // user_id, client_id; "<none>" for a missing value
-        QTest::addColumn<QString>("server");           // how the server behaves
-        QTest::addColumn<QStringList>("calls");        // "GET" / "POST <user_id sent>"
+        QTest::addColumn<QByteArray>("file"); // "<none>" for no file
+        QTest::addColumn<QStringList>(
+            "registry");                        // user_id, client_id; "<none>" for a missing value
+        QTest::addColumn<QString>("server");    // how the server behaves
+        QTest::addColumn<QStringList>("calls"); // "GET" / "POST <user_id sent>"
         QTest::addColumn<QString>("user_id");
         QTest::addColumn<QString>("client_id");
-        QTest::addColumn<QByteArray>("stored");        // the file afterwards; "<unchanged>"
+        QTest::addColumn<QByteArray>("stored"); // the file afterwards; "<unchanged>"
 
         const QString ip_id = b64("127.0.0.1");
         const auto file_of = [](const QString& user_id, const QString& client_encoded) {
-            return QByteArray("{\r\n  \"user_id\": \"" + user_id.toUtf8() + "\",\r\n  \"client_id\": \"" +
-                              client_encoded.toUtf8() + "\"\r\n}");
+            return QByteArray("{\r\n  \"user_id\": \"" + user_id.toUtf8() +
+                              "\",\r\n  \"client_id\": \"" + client_encoded.toUtf8() + "\"\r\n}");
         };
         const QStringList no_registry{"<none>", "<none>"};
         const QByteArray unchanged("<unchanged>");
 
-        QTest::newRow("nothing stored") << QByteArray("<none>") << no_registry << "ok"
-                                        << QStringList{"GET", "POST " + ip_id} << ip_id << "cid-" + ip_id
-                                        << file_of(ip_id, b64("cid-" + ip_id));
-        QTest::newRow("file holds both") << QByteArray("{\"user_id\":\"u1\",\"client_id\":\"YzE=\"}")
-                                         << QStringList{"ru", b64("rc")} << "ok" << QStringList{} << "u1" << "c1"
-                                         << unchanged;
-        QTest::newRow("registry holds both") << QByteArray("<none>") << QStringList{"ru", b64("rc")} << "ok"
-                                             << QStringList{} << "ru" << "rc" << file_of("ru", b64("rc"));
-        QTest::newRow("only the client id missing") << QByteArray("{\"user_id\": \"u1\"}") << no_registry << "ok"
-                                                    << QStringList{"POST u1"} << "u1" << "cid-u1"
-                                                    << file_of("u1", b64("cid-u1"));
-        QTest::newRow("the GET fails") << QByteArray("<none>") << no_registry << "get fails"
-                                       << QStringList{"GET", "POST ip_request_failed"} << "ip_request_failed"
-                                       << "cid-ip_request_failed"
-                                       << file_of("ip_request_failed", b64("cid-ip_request_failed"));
-        QTest::newRow("reply opens to an object") << QByteArray("<none>") << no_registry << "reply is an object"
-                                                  << QStringList{"GET", "POST ip_request_failed"}
-                                                  << "ip_request_failed" << "cid-ip_request_failed"
-                                                  << file_of("ip_request_failed", b64("cid-ip_request_failed"));
-        QTest::newRow("empty client id issued") << QByteArray("<none>") << no_registry << "empty client id"
-                                                << QStringList{"GET", "POST " + ip_id} << ip_id << ip_id
-                                                << file_of(ip_id, b64(ip_id));
-        QTest::newRow("empty user id stored") << QByteArray("{\"user_id\": \"\", \"client_id\": \"YzE=\"}")
-                                              << no_registry << "ok" << QStringList{} << "" << "c1" << unchanged;
-        QTest::newRow("empty registry user id") << QByteArray("{\"client_id\": \"YzE=\"}") << QStringList{"", "<none>"}
-                                                << "ok" << QStringList{} << "" << "c1" << unchanged;
-        QTest::newRow("undecodable client id") << QByteArray("{\"user_id\": \"u1\", \"client_id\": \"abc\"}")
-                                               << no_registry << "ok" << QStringList{"POST u1"} << "u1" << "cid-u1"
-                                               << file_of("u1", b64("cid-u1"));
-        QTest::newRow("damaged file") << QByteArray("{\"user_id\": \"u1\", \"cli") << no_registry << "ok"
-                                      << QStringList{"GET", "POST " + ip_id} << ip_id << "cid-" + ip_id << unchanged;
-        QTest::newRow("file is a list") << QByteArray("[\"u1\"]") << QStringList{"ru", b64("rc")} << "ok"
-                                        << QStringList{} << "ru" << "rc" << unchanged;
-        QTest::newRow("no payload key") << QByteArray("<none>") << no_registry << "no key" << QStringList{"GET"}
-                                        << "ip_request_failed" << "ip_request_failed"
-                                        << file_of("ip_request_failed", b64("ip_request_failed"));
-        QTest::newRow("foreign certificate") << QByteArray("<none>") << no_registry << "foreign" << QStringList{}
-                                             << "ip_request_failed" << "ip_request_failed"
-                                             << file_of("ip_request_failed", b64("ip_request_failed"));
-        QTest::newRow("silent server") << QByteArray("<none>") << no_registry << "silent"
-                                       << QStringList{"GET", "POST"} << "ip_request_failed" << "ip_request_failed"
-                                       << file_of("ip_request_failed", b64("ip_request_failed"));
-        QTest::newRow("closed port") << QByteArray("<none>") << no_registry << "closed" << QStringList{}
-                                     << "ip_request_failed" << "ip_request_failed"
-                                     << file_of("ip_request_failed", b64("ip_request_failed"));
+        QTest::newRow("nothing stored")
+            << QByteArray("<none>") << no_registry << "ok" << QStringList{"GET", "POST " + ip_id}
+            << ip_id << "cid-" + ip_id << file_of(ip_id, b64("cid-" + ip_id));
+        QTest::newRow("file holds both")
+            << QByteArray("{\"user_id\":\"u1\",\"client_id\":\"YzE=\"}")
+            << QStringList{"ru", b64("rc")} << "ok" << QStringList{} << "u1"
+            << "c1" << unchanged;
+        QTest::newRow("registry holds both")
+            << QByteArray("<none>") << QStringList{"ru", b64("rc")} << "ok" << QStringList{} << "ru"
+            << "rc" << file_of("ru", b64("rc"));
+        QTest::newRow("only the client id missing")
+            << QByteArray("{\"user_id\": \"u1\"}") << no_registry << "ok" << QStringList{"POST u1"}
+            << "u1"
+            << "cid-u1" << file_of("u1", b64("cid-u1"));
+        QTest::newRow("the GET fails")
+            << QByteArray("<none>") << no_registry << "get fails"
+            << QStringList{"GET", "POST ip_request_failed"} << "ip_request_failed"
+            << "cid-ip_request_failed"
+            << file_of("ip_request_failed", b64("cid-ip_request_failed"));
+        QTest::newRow("reply opens to an object")
+            << QByteArray("<none>") << no_registry << "reply is an object"
+            << QStringList{"GET", "POST ip_request_failed"} << "ip_request_failed"
+            << "cid-ip_request_failed"
+            << file_of("ip_request_failed", b64("cid-ip_request_failed"));
+        QTest::newRow("empty client id issued")
+            << QByteArray("<none>") << no_registry << "empty client id"
+            << QStringList{"GET", "POST " + ip_id} << ip_id << ip_id << file_of(ip_id, b64(ip_id));
+        QTest::newRow("empty user id stored")
+            << QByteArray("{\"user_id\": \"\", \"client_id\": \"YzE=\"}") << no_registry << "ok"
+            << QStringList{} << ""
+            << "c1" << unchanged;
+        QTest::newRow("empty registry user id")
+            << QByteArray("{\"client_id\": \"YzE=\"}") << QStringList{"", "<none>"} << "ok"
+            << QStringList{} << ""
+            << "c1" << unchanged;
+        QTest::newRow("undecodable client id")
+            << QByteArray("{\"user_id\": \"u1\", \"client_id\": \"abc\"}") << no_registry << "ok"
+            << QStringList{"POST u1"} << "u1"
+            << "cid-u1" << file_of("u1", b64("cid-u1"));
+        QTest::newRow("damaged file")
+            << QByteArray("{\"user_id\": \"u1\", \"cli") << no_registry << "ok"
+            << QStringList{"GET", "POST " + ip_id} << ip_id << "cid-" + ip_id << unchanged;
+        QTest::newRow("file is a list") << QByteArray("[\"u1\"]") << QStringList{"ru", b64("rc")}
+                                        << "ok" << QStringList{} << "ru"
+                                        << "rc" << unchanged;
+        QTest::newRow("no payload key")
+            << QByteArray("<none>") << no_registry << "no key" << QStringList{"GET"}
+            << "ip_request_failed"
+            << "ip_request_failed" << file_of("ip_request_failed", b64("ip_request_failed"));
+        QTest::newRow("foreign certificate")
+            << QByteArray("<none>") << no_registry << "foreign" << QStringList{}
+            << "ip_request_failed"
+            << "ip_request_failed" << file_of("ip_request_failed", b64("ip_request_failed"));
+        QTest::newRow("silent server")
+            << QByteArray("<none>") << no_registry << "silent" << QStringList{"GET", "POST"}
+            << "ip_request_failed"
+            << "ip_request_failed" << file_of("ip_request_failed", b64("ip_request_failed"));
+        QTest::newRow("closed port")
+            << QByteArray("<none>") << no_registry << "closed" << QStringList{}
+            << "ip_request_failed"
+            << "ip_request_failed" << file_of("ip_request_failed", b64("ip_request_failed"));
     }
     void bootstrap() {
         QFETCH(QByteArray, file);
@@ -142,19 +164,25 @@ private slots:
                 write_in_registry(REGISTY_CURRENT_USER, REGISTY_KEY_PATH, names[i], registry[i]);
         }
 
-        LoopbackHttpsServer https([server](const LoopbackHttpsServer::Request& request) {
-            return identifier_script(server, request);
-        }, {.certificate_from_foreign_ca = server == "foreign", .silent = server == "silent"});
+        LoopbackHttpsServer https(
+            [server](const LoopbackHttpsServer::Request& request) {
+                return identifier_script(server, request);
+            },
+            {.certificate_from_foreign_ca = server == "foreign", .silent = server == "silent"});
         QVERIFY2(https.is_ready(), qPrintable(https.error()));
-        const QString base = server == "closed"
-                                 ? QStringLiteral("https://127.0.0.1:%1").arg(LoopbackHttpsServer::closed_port())
-                                 : https.url("");
-        apply_settings({server == "no key" ? QString() : test_payload_key(), https.ca_file(), base + "/ip.php",
-                        base + "/client.php", {}});
+        const QString base =
+            server == "closed"
+                ? QStringLiteral("https://127.0.0.1:%1").arg(LoopbackHttpsServer::closed_port())
+                : https.url("");
+        apply_settings({server == "no key" ? QString() : test_payload_key(),
+                        https.ca_file(),
+                        base + "/ip.php",
+                        base + "/client.php",
+                        {}});
         const QByteArray before = file_bytes(APP_FILE());
 
-        const InstallationIdentifiers identifiers =
-            settle_installation_identifiers(make_ssl_context(https.ca_file()), server == "silent" ? 300ms : 30s);
+        const InstallationIdentifiers identifiers = settle_installation_identifiers(
+            make_ssl_context(https.ca_file()), server == "silent" ? 300ms : 30s);
         apply_settings({test_payload_key(), {}, {}, {}, {}});
 
         QCOMPARE(identifiers.user_id, user_id);
@@ -164,7 +192,8 @@ private slots:
             QString call = QString::fromLatin1(request.method);
             if (request.method == "POST" && server != "silent") {
                 const ordered_json sealed = ordered_json::parse(request.body.toStdString());
-                const std::optional<ordered_json> body = decrypt_data(QString::fromStdString(sealed.get<std::string>()));
+                const std::optional<ordered_json> body =
+                    decrypt_data(QString::fromStdString(sealed.get<std::string>()));
                 QVERIFY(body && body->size() == 1);
                 call += " " + QString::fromStdString(body->at("user_id").get<std::string>());
                 QCOMPARE(request.headers.value("content-type"), QByteArray("application/json"));
@@ -174,7 +203,9 @@ private slots:
         QCOMPARE(made, calls);
         QCOMPARE(file_bytes(APP_FILE()), stored == "<unchanged>" ? before : stored);
         // The registry is only read.
-        QCOMPARE(get_registry_value(REGISTY_CURRENT_USER, REGISTY_KEY_PATH, "user_id").value_or("<none>"), registry[0]);
+        QCOMPARE(get_registry_value(REGISTY_CURRENT_USER, REGISTY_KEY_PATH, "user_id")
+                     .value_or("<none>"),
+                 registry[0]);
     }
 };
 

@@ -2,8 +2,8 @@
 // independent reader (Python's cryptography), and every failure path with its console line.
 #include <QtTest>
 
-#include "support/analytics.h"
 #include "json_text.h"
+#include "support/analytics.h"
 #include "user_services/encryption.h"
 
 using nlohmann::ordered_json;
@@ -13,7 +13,9 @@ namespace {
 
 const QString kLinePrefix = QStringLiteral("Ошибка при расшифровке: ");
 
-QByteArray hex(const char* text) { return QByteArray::fromHex(text); }
+QByteArray hex(const char* text) {
+    return QByteArray::fromHex(text);
+}
 
 // Seals raw plaintext bytes under the test key the way encrypt_data lays them out.
 QString seal_raw(const QByteArray& plaintext) {
@@ -41,21 +43,23 @@ private slots:
         QTest::addColumn<QByteArray>("line");
         QTest::addColumn<QByteArray>("file");
         QTest::newRow("empty map") << "{}" << QByteArray("{}") << QByteArray("{}");
-        QTest::newRow("order kept") << "{\"z\": 1, \"a\": [1, 2.5, null], \"m\": {}}"
-                                    << QByteArray("{\"z\": 1, \"a\": [1, 2.5, null], \"m\": {}}")
-                                    << QByteArray("{\r\n  \"z\": 1,\r\n  \"a\": [\r\n    1,\r\n    2.5,\r\n"
-                                                  "    null\r\n  ],\r\n  \"m\": {}\r\n}");
-        QTest::newRow("cyrillic") << "{\"user_id\": \"Привет\"}"
-                                  << QByteArray("{\"user_id\": \"\\u041f\\u0440\\u0438\\u0432\\u0435\\u0442\"}")
-                                  << QByteArray("{\r\n  \"user_id\": \"Привет\"\r\n}");
-        QTest::newRow("beyond BMP") << "[\"😀\"]" << QByteArray("[\"\\ud83d\\ude00\"]")
-                                    << QByteArray("[\r\n  \"😀\"\r\n]");
+        QTest::newRow("order kept")
+            << "{\"z\": 1, \"a\": [1, 2.5, null], \"m\": {}}"
+            << QByteArray("{\"z\": 1, \"a\": [1, 2.5, null], \"m\": {}}")
+            << QByteArray("{\r\n  \"z\": 1,\r\n  \"a\": [\r\n    1,\r\n    2.5,\r\n"
+                          "    null\r\n  ],\r\n  \"m\": {}\r\n}");
+        QTest::newRow("cyrillic")
+            << "{\"user_id\": \"Привет\"}"
+            << QByteArray("{\"user_id\": \"\\u041f\\u0440\\u0438\\u0432\\u0435\\u0442\"}")
+            << QByteArray("{\r\n  \"user_id\": \"Привет\"\r\n}");
+        QTest::newRow("beyond BMP")
+            << "[\"😀\"]" << QByteArray("[\"\\ud83d\\ude00\"]") << QByteArray("[\r\n  \"😀\"\r\n]");
         QTest::newRow("escapes") << "[\"a\\\"b\\\\c\\n\\t\\u0001\\u007f/\"]"
                                  << QByteArray("[\"a\\\"b\\\\c\\n\\t\\u0001\\u007f/\"]")
                                  << QByteArray("[\r\n  \"a\\\"b\\\\c\\n\\t\\u0001\x7f/\"\r\n]");
-        QTest::newRow("scalars") << "[true, false, -3, 1e+16, []]"
-                                 << QByteArray("[true, false, -3, 1e+16, []]")
-                                 << QByteArray("[\r\n  true,\r\n  false,\r\n  -3,\r\n  1e+16,\r\n  []\r\n]");
+        QTest::newRow("scalars")
+            << "[true, false, -3, 1e+16, []]" << QByteArray("[true, false, -3, 1e+16, []]")
+            << QByteArray("[\r\n  true,\r\n  false,\r\n  -3,\r\n  1e+16,\r\n  []\r\n]");
     }
     void one_line_and_file_forms() {
         QFETCH(QString, json);
@@ -81,7 +85,9 @@ private slots:
     void values_json_cannot_carry_are_refused() {
         QVERIFY_THROWS_EXCEPTION(JsonTextError, to_json_line(ordered_json(std::nan(""))));
         QVERIFY_THROWS_EXCEPTION(JsonTextError, to_json_file_text(ordered_json("\xff")));
-        QVERIFY_THROWS_EXCEPTION(SealingError, encrypt_data(ordered_json{{"x", std::numeric_limits<double>::infinity()}}));
+        QVERIFY_THROWS_EXCEPTION(
+            SealingError,
+            encrypt_data(ordered_json{{"x", std::numeric_limits<double>::infinity()}}));
     }
 
     // AES-256 cases of the GCM specification (McGrew and Viega), test cases 13 to 15.
@@ -96,14 +102,16 @@ private slots:
         QTest::newRow("case 13") << zero_key << zero_nonce << QByteArray() << QByteArray()
                                  << hex("530f8afbc74536b9a963b4f1c4cb738b");
         QTest::newRow("case 14") << zero_key << zero_nonce << QByteArray(16, '\0')
-                                 << hex("cea7403d4d606b6e074ec5d3baf39d18") << hex("d0d1c8a799996bf0265b98b5d48ab919");
-        QTest::newRow("case 15") << hex("feffe9928665731c6d6a8f9467308308feffe9928665731c6d6a8f9467308308")
-                                 << hex("cafebabefacedbaddecaf888")
-                                 << hex("d9313225f88406e5a55909c5aff5269a86a7a9531534f7da2e4c303d8a318a72"
-                                        "1c3c0c95956809532fcf0e2449a6b525b16aedf5aa0de657ba637b391aafd255")
-                                 << hex("522dc1f099567d07f47f37a32a84427d643a8cdcbfe5c0c97598a2bd2555d1aa"
-                                        "8cb08e48590dbb3da7b08b1056828838c5f61e6393ba7a0abcc9f662898015ad")
-                                 << hex("b094dac5d93471bdec1a502270e3cc6c");
+                                 << hex("cea7403d4d606b6e074ec5d3baf39d18")
+                                 << hex("d0d1c8a799996bf0265b98b5d48ab919");
+        QTest::newRow("case 15")
+            << hex("feffe9928665731c6d6a8f9467308308feffe9928665731c6d6a8f9467308308")
+            << hex("cafebabefacedbaddecaf888")
+            << hex("d9313225f88406e5a55909c5aff5269a86a7a9531534f7da2e4c303d8a318a72"
+                   "1c3c0c95956809532fcf0e2449a6b525b16aedf5aa0de657ba637b391aafd255")
+            << hex("522dc1f099567d07f47f37a32a84427d643a8cdcbfe5c0c97598a2bd2555d1aa"
+                   "8cb08e48590dbb3da7b08b1056828838c5f61e6393ba7a0abcc9f662898015ad")
+            << hex("b094dac5d93471bdec1a502270e3cc6c");
     }
     void published_test_vectors() {
         QFETCH(QByteArray, key);
@@ -114,14 +122,16 @@ private slots:
         const SealedParts parts = aes_256_gcm_seal(key, nonce, plaintext);
         QCOMPARE(parts.ciphertext.toHex(), ciphertext.toHex());
         QCOMPARE(parts.tag.toHex(), tag.toHex());
-        QCOMPARE(aes_256_gcm_open(key, nonce, ciphertext, tag), std::optional<QByteArray>(plaintext));
+        QCOMPARE(aes_256_gcm_open(key, nonce, ciphertext, tag),
+                 std::optional<QByteArray>(plaintext));
         QByteArray bad_tag = tag;
         bad_tag[0] = static_cast<char>(bad_tag[0] ^ 1);
         QCOMPARE(aes_256_gcm_open(key, nonce, ciphertext, bad_tag), std::nullopt);
     }
 
     void independent_reader_opens_ours_and_we_open_theirs() {
-        const ordered_json value = {{"client_id", "abc"}, {"user_id", "Привет"}, {"events", {{{"name", "app_opened"}}}}};
+        const ordered_json value = {
+            {"client_id", "abc"}, {"user_id", "Привет"}, {"events", {{{"name", "app_opened"}}}}};
         const QString sealed = encrypt_data(value);
         QCOMPARE(sealed.size(), 4 * ((static_cast<int>(to_json_line(value).size()) + 28 + 2) / 3));
         bool ok = false;
@@ -135,8 +145,10 @@ private slots:
             "reply=json.dumps(json.dumps({'ip':'127.0.0.1','echo':json.loads(plain)}))\n"
             "nonce=b'\\x07'*12\n"
             "sealed=AESGCM(key).encrypt(nonce, reply.encode(), None)\n"
-            "sys.stdout.write(plain.decode()+'\\n'+base64.b64encode(nonce+sealed[-16:]+sealed[:-16]).decode())\n";
-        const QList<QByteArray> output = run_python(script, {test_payload_key(), sealed}, &ok, &error).split('\n');
+            "sys.stdout.write(plain.decode()+'\\n'+base64.b64encode(nonce+sealed[-16:]+sealed[:-16]"
+            ").decode())\n";
+        const QList<QByteArray> output =
+            run_python(script, {test_payload_key(), sealed}, &ok, &error).split('\n');
         QVERIFY2(ok, qPrintable(error));
         QCOMPARE(output.size(), 2);
         // The plaintext is the one-line ASCII form.
@@ -156,7 +168,8 @@ private slots:
         QCOMPARE(first.size(), 40);
         QVERIFY(first != second);
         QCOMPARE(decrypt_data(first), std::optional<ordered_json>(ordered_json::object()));
-        QCOMPARE(decrypt_data(second.toLatin1()), std::optional<ordered_json>(ordered_json::object()));
+        QCOMPARE(decrypt_data(second.toLatin1()),
+                 std::optional<ordered_json>(ordered_json::object()));
     }
 
     void opening_data() {
@@ -179,7 +192,8 @@ private slots:
         // One changed character in the nonce, the tag and the ciphertext.
         for (const int position : {2, 20, 45}) {
             QString changed = sealed;
-            changed[position] = changed[position] == QLatin1Char('A') ? QLatin1Char('B') : QLatin1Char('A');
+            changed[position] =
+                changed[position] == QLatin1Char('A') ? QLatin1Char('B') : QLatin1Char('A');
             QTest::addRow("changed at %d", position) << changed << false << "" << 1;
         }
         const QString other_key_sealed = [] {
@@ -190,7 +204,8 @@ private slots:
         }();
         QTest::newRow("another key") << other_key_sealed << false << "" << 1;
         QTest::newRow("one byte") << QString("AA==") << false << "" << 1;
-        QTest::newRow("27 bytes") << QString::fromLatin1(QByteArray(27, 'x').toBase64()) << false << "" << 1;
+        QTest::newRow("27 bytes") << QString::fromLatin1(QByteArray(27, 'x').toBase64()) << false
+                                  << "" << 1;
         QTest::newRow("plaintext not UTF-8") << seal_raw("\"\xc3\x28\"") << false << "" << 1;
         QTest::newRow("plaintext not JSON") << seal_raw("{not json") << false << "" << 1;
         QTest::newRow("plaintext with BOM") << seal_raw("\xEF\xBB\xBF{}") << false << "" << 1;

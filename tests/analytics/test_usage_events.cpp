@@ -26,8 +26,10 @@ QString opened_envelope(const QByteArray& body) {
     const ordered_json sealed = ordered_json::parse(body.toStdString(), nullptr, false);
     if (!sealed.is_string())
         return QStringLiteral("<not a JSON string>");
-    const std::optional<ordered_json> envelope = decrypt_data(QString::fromStdString(sealed.get<std::string>()));
-    return envelope ? QString::fromStdString(to_json_line(*envelope)) : QStringLiteral("<sealed wrongly>");
+    const std::optional<ordered_json> envelope =
+        decrypt_data(QString::fromStdString(sealed.get<std::string>()));
+    return envelope ? QString::fromStdString(to_json_line(*envelope))
+                    : QStringLiteral("<sealed wrongly>");
 }
 
 QStringList envelopes(const LoopbackHttpsServer& server) {
@@ -42,12 +44,13 @@ QStringList envelopes(const LoopbackHttpsServer& server) {
 class TestUsageEvents : public QObject {
     Q_OBJECT
 
-    std::unique_ptr<UsageEventLoop> loop_for(const LoopbackHttpsServer& server, const QString& event_url,
-                                            std::chrono::milliseconds request_timeout = 30s,
-                                            std::chrono::milliseconds drain_limit = 30s) {
+    std::unique_ptr<UsageEventLoop> loop_for(const LoopbackHttpsServer& server,
+                                             const QString& event_url,
+                                             std::chrono::milliseconds request_timeout = 30s,
+                                             std::chrono::milliseconds drain_limit = 30s) {
         apply_settings({test_payload_key(), server.ca_file(), {}, {}, event_url});
-        return std::make_unique<UsageEventLoop>(kIdentifiers, make_ssl_context(server.ca_file()), request_timeout,
-                                                drain_limit);
+        return std::make_unique<UsageEventLoop>(kIdentifiers, make_ssl_context(server.ca_file()),
+                                                request_timeout, drain_limit);
     }
 
 private slots:
@@ -56,18 +59,23 @@ private slots:
     void envelope_order_data() {
         QTest::addColumn<QString>("params");
         QTest::addColumn<QString>("envelope");
-        const QString head = "{\"client_id\": \"\\u041a\\u043b\\u0438\\u0435\\u043d\\u0442\", \"user_id\": \"dXNlcg==\", "
+        const QString head = "{\"client_id\": \"\\u041a\\u043b\\u0438\\u0435\\u043d\\u0442\", "
+                             "\"user_id\": \"dXNlcg==\", "
                              "\"events\": [{\"name\": \"app_opened\", \"params\": ";
         QTest::newRow("no additional params")
-            << "{}" << head + "{\"app_name\": \"Varionne\", \"app_version\": \"1.0.0\", \"user_id\": \"dXNlcg==\"}}]}";
+            << "{}"
+            << head + "{\"app_name\": \"Varionne\", \"app_version\": \"1.0.0\", \"user_id\": "
+                      "\"dXNlcg==\"}}]}";
         QTest::newRow("replaced in place, new ones last")
             << "{\"extra\": 1, \"app_name\": \"Other\"}"
-            << head + "{\"app_name\": \"Other\", \"app_version\": \"1.0.0\", \"user_id\": \"dXNlcg==\", \"extra\": 1}}]}";
+            << head + "{\"app_name\": \"Other\", \"app_version\": \"1.0.0\", \"user_id\": "
+                      "\"dXNlcg==\", \"extra\": 1}}]}";
     }
     void envelope_order() {
         QFETCH(QString, params);
         QFETCH(QString, envelope);
-        LoopbackHttpsServer server([](const LoopbackHttpsServer::Request&) { return LoopbackHttpsServer::Response{}; });
+        LoopbackHttpsServer server(
+            [](const LoopbackHttpsServer::Request&) { return LoopbackHttpsServer::Response{}; });
         QVERIFY2(server.is_ready(), qPrintable(server.error()));
         auto loop = loop_for(server, server.url("/events.php"));
         loop->start();
@@ -82,7 +90,8 @@ private slots:
     }
 
     void events_wait_for_the_thread_and_all_go_out_before_the_stop() {
-        LoopbackHttpsServer server([](const LoopbackHttpsServer::Request&) { return LoopbackHttpsServer::Response{}; });
+        LoopbackHttpsServer server(
+            [](const LoopbackHttpsServer::Request&) { return LoopbackHttpsServer::Response{}; });
         QVERIFY2(server.is_ready(), qPrintable(server.error()));
         auto loop = loop_for(server, server.url("/e"));
         StdoutCapture capture;
@@ -95,7 +104,9 @@ private slots:
         QCOMPARE(loop->pending_tasks(), 0);
         QStringList names;
         for (const QString& envelope : envelopes(server))
-            names << QString::fromStdString(ordered_json::parse(envelope.toStdString())["events"][0]["name"].get<std::string>());
+            names << QString::fromStdString(
+                ordered_json::parse(envelope.toStdString())["events"][0]["name"]
+                    .get<std::string>());
         names.sort(); // requests run side by side, so their order is not fixed
         QCOMPARE(names, (QStringList{"app_closed", "app_opened", "window_maximized"}));
         QCOMPARE(capture.lines(), QStringList{kStoppedLine});
@@ -146,8 +157,11 @@ private slots:
         QFETCH(QString, server_kind);
         QFETCH(bool, error_line);
         LoopbackHttpsServer server(
-            [](const LoopbackHttpsServer::Request&) { return LoopbackHttpsServer::Response{500, "error", "text/html"}; },
-            {.certificate_from_foreign_ca = server_kind == "foreign", .silent = server_kind == "silent"});
+            [](const LoopbackHttpsServer::Request&) {
+                return LoopbackHttpsServer::Response{500, "error", "text/html"};
+            },
+            {.certificate_from_foreign_ca = server_kind == "foreign",
+             .silent = server_kind == "silent"});
         QVERIFY2(server.is_ready(), qPrintable(server.error()));
         QString url = server.url("/e");
         if (server_kind == "closed")

@@ -59,11 +59,14 @@ private slots:
         QTest::newRow("empty file") << QByteArray() << QString() << false;
         QTest::newRow("not JSON") << QByteArray("user_id=abc") << QString() << false;
         QTest::newRow("text after the value") << QByteArray("{} {}") << QString() << false;
-        QTest::newRow("byte-order mark") << QByteArray("\xEF\xBB\xBF{\"user_id\": \"abc\"}") << QString() << false;
+        QTest::newRow("byte-order mark")
+            << QByteArray("\xEF\xBB\xBF{\"user_id\": \"abc\"}") << QString() << false;
         QTest::newRow("null member") << QByteArray("{\"user_id\": null}") << QString() << false;
-        QTest::newRow("member") << QByteArray("{\r\n  \"client_id\": \"x\",\r\n  \"user_id\": \"abc\"\r\n}")
-                                << QString("\"abc\"") << false;
-        QTest::newRow("empty text is a value") << QByteArray("{\"user_id\": \"\"}") << QString("\"\"") << false;
+        QTest::newRow("member")
+            << QByteArray("{\r\n  \"client_id\": \"x\",\r\n  \"user_id\": \"abc\"\r\n}")
+            << QString("\"abc\"") << false;
+        QTest::newRow("empty text is a value")
+            << QByteArray("{\"user_id\": \"\"}") << QString("\"\"") << false;
         QTest::newRow("top level is a list") << QByteArray("[\"user_id\"]") << QString() << true;
         QTest::newRow("not UTF-8") << QByteArray("{\"user_id\": \"\xff\"}") << QString() << true;
     }
@@ -123,7 +126,8 @@ private slots:
     }
 
     void registry_values() {
-        QCOMPARE(get_registry_value(REGISTY_CURRENT_USER, REGISTY_KEY_PATH, "user_id"), std::nullopt);
+        QCOMPARE(get_registry_value(REGISTY_CURRENT_USER, REGISTY_KEY_PATH, "user_id"),
+                 std::nullopt);
         QCOMPARE(registry_value_exists(REGISTY_CURRENT_USER, REGISTY_KEY_PATH, "user_id"), false);
 
         write_in_registry(REGISTY_CURRENT_USER, REGISTY_KEY_PATH, "user_id", "Значение");
@@ -131,18 +135,26 @@ private slots:
                  std::optional<QString>("Значение"));
         QCOMPARE(registry_value_exists(REGISTY_CURRENT_USER, REGISTY_KEY_PATH, "user_id"), true);
         // A missing value in an existing key, another key, another root.
-        QCOMPARE(get_registry_value(REGISTY_CURRENT_USER, REGISTY_KEY_PATH, "client_id"), std::nullopt);
+        QCOMPARE(get_registry_value(REGISTY_CURRENT_USER, REGISTY_KEY_PATH, "client_id"),
+                 std::nullopt);
         QCOMPARE(registry_value_exists(REGISTY_CURRENT_USER, REGISTY_KEY_PATH, "client_id"), false);
-        QCOMPARE(get_registry_value(REGISTY_CURRENT_USER, "Software\\Other", "user_id"), std::nullopt);
-        QCOMPARE(get_registry_value(REGISTY_LOCAL_MACHINE, REGISTY_KEY_PATH, "user_id"), std::nullopt);
+        QCOMPARE(get_registry_value(REGISTY_CURRENT_USER, "Software\\Other", "user_id"),
+                 std::nullopt);
+        QCOMPARE(get_registry_value(REGISTY_LOCAL_MACHINE, REGISTY_KEY_PATH, "user_id"),
+                 std::nullopt);
     }
 
     void a_refused_registry_read() {
         // The stand-in's file cannot be read when a folder stands in its place.
-        QVERIFY(QDir().mkpath(platform::registry_stand_in_file(platform::RegistryRoot::current_user)));
-        QCOMPARE(get_registry_value(REGISTY_CURRENT_USER, REGISTY_KEY_PATH, "user_id"), std::nullopt);
-        QVERIFY_THROWS_EXCEPTION(RegistryError, registry_value_exists(REGISTY_CURRENT_USER, REGISTY_KEY_PATH, "user_id"));
-        QVERIFY_THROWS_EXCEPTION(RegistryError, write_in_registry(REGISTY_CURRENT_USER, REGISTY_KEY_PATH, "user_id", "x"));
+        QVERIFY(
+            QDir().mkpath(platform::registry_stand_in_file(platform::RegistryRoot::current_user)));
+        QCOMPARE(get_registry_value(REGISTY_CURRENT_USER, REGISTY_KEY_PATH, "user_id"),
+                 std::nullopt);
+        QVERIFY_THROWS_EXCEPTION(RegistryError, registry_value_exists(REGISTY_CURRENT_USER,
+                                                                      REGISTY_KEY_PATH, "user_id"));
+        QVERIFY_THROWS_EXCEPTION(
+            RegistryError,
+            write_in_registry(REGISTY_CURRENT_USER, REGISTY_KEY_PATH, "user_id", "x"));
     }
 };
 

@@ -60,7 +60,8 @@ void apply_settings(const TestSettings& settings) {
     put("VARIONNE_USER_ID_ENDPOINT", address(settings.user_id_endpoint));
     put("VARIONNE_CLIENT_ID_ENDPOINT", address(settings.client_id_endpoint));
     put("VARIONNE_EVENT_ENDPOINT", address(settings.event_endpoint));
-    load_deployment_settings(QDir::temp().filePath(QUuid::createUuid().toString(QUuid::Id128) + ".ini"));
+    load_deployment_settings(
+        QDir::temp().filePath(QUuid::createUuid().toString(QUuid::Id128) + ".ini"));
 }
 
 StdoutCapture::StdoutCapture() {
@@ -99,11 +100,13 @@ QStringList StdoutCapture::lines() {
     return result;
 }
 
-QByteArray run_python(const QString& script, const QStringList& arguments, bool* ok, QString* error) {
+QByteArray run_python(const QString& script, const QStringList& arguments, bool* ok,
+                      QString* error) {
     QProcess python;
     python.start(QStringLiteral("python3"), QStringList{QStringLiteral("-c"), script} + arguments);
     const bool finished = python.waitForFinished(120000);
-    const bool success = finished && python.exitStatus() == QProcess::NormalExit && python.exitCode() == 0;
+    const bool success =
+        finished && python.exitStatus() == QProcess::NormalExit && python.exitCode() == 0;
     if (ok)
         *ok = success;
     if (error)

@@ -55,6 +55,7 @@ private:
 };
 
 // Runs python3 with a script and arguments; returns its standard output, or sets `ok` false.
-QByteArray run_python(const QString& script, const QStringList& arguments, bool* ok, QString* error = nullptr);
+QByteArray run_python(const QString& script, const QStringList& arguments, bool* ok,
+                      QString* error = nullptr);
 
 } // namespace analytics_test

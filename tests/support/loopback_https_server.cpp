@@ -34,9 +34,10 @@ QString run_openssl(const QStringList& arguments, const QString& folder) {
 }
 
 QString make_ca(const QString& folder, const QString& name, const QString& common_name) {
-    return run_openssl({"req", "-x509", "-newkey", "ec", "-pkeyopt", "ec_paramgen_curve:prime256v1", "-nodes",
-                        "-keyout", name + ".key", "-out", name + ".pem", "-days", "3", "-subj",
-                        "/CN=" + common_name, "-addext", "basicConstraints=critical,CA:TRUE", "-addext",
+    return run_openssl({"req", "-x509", "-newkey", "ec", "-pkeyopt", "ec_paramgen_curve:prime256v1",
+                        "-nodes", "-keyout", name + ".key", "-out", name + ".pem", "-days", "3",
+                        "-subj", "/CN=" + common_name, "-addext",
+                        "basicConstraints=critical,CA:TRUE", "-addext",
                         "keyUsage=critical,keyCertSign,cRLSign"},
                        folder);
 }
@@ -50,22 +51,28 @@ QString make_server_certificate(const QString& folder, const QString& ca_name) {
                      "extendedKeyUsage=serverAuth\n"
                      "subjectAltName=DNS:localhost,IP:127.0.0.1\n");
     extensions.close();
-    QString error = run_openssl({"req", "-newkey", "ec", "-pkeyopt", "ec_paramgen_curve:prime256v1", "-nodes",
-                                 "-keyout", "server.key", "-out", "server.csr", "-subj", "/CN=localhost"},
-                                folder);
+    QString error =
+        run_openssl({"req", "-newkey", "ec", "-pkeyopt", "ec_paramgen_curve:prime256v1", "-nodes",
+                     "-keyout", "server.key", "-out", "server.csr", "-subj", "/CN=localhost"},
+                    folder);
     if (!error.isEmpty())
         return error;
-    return run_openssl({"x509", "-req", "-in", "server.csr", "-CA", ca_name + ".pem", "-CAkey", ca_name + ".key",
-                        "-CAcreateserial", "-out", "server.pem", "-days", "3", "-extfile", "server.ext"},
+    return run_openssl({"x509", "-req", "-in", "server.csr", "-CA", ca_name + ".pem", "-CAkey",
+                        ca_name + ".key", "-CAcreateserial", "-out", "server.pem", "-days", "3",
+                        "-extfile", "server.ext"},
                        folder);
 }
 
 QByteArray reason_phrase(int status) {
     switch (status) {
-    case 200: return "OK";
-    case 404: return "Not Found";
-    case 500: return "Internal Server Error";
-    default: return "Status";
+    case 200:
+        return "OK";
+    case 404:
+        return "Not Found";
+    case 500:
+        return "Internal Server Error";
+    default:
+        return "Status";
     }
 }
 
@@ -109,7 +116,8 @@ std::optional<LoopbackHttpsServer::Request> take_request(QByteArray& buffer) {
     for (qsizetype i = 1; i < lines.size(); ++i) {
         const qsizetype colon = lines[i].indexOf(':');
         if (colon > 0)
-            request.headers.insert(lines[i].left(colon).trimmed().toLower(), lines[i].mid(colon + 1).trimmed());
+            request.headers.insert(lines[i].left(colon).trimmed().toLower(),
+                                   lines[i].mid(colon + 1).trimmed());
     }
     const qsizetype length = request.headers.value("content-length", "0").toLongLong();
     if (buffer.size() < header_end + 4 + length)
@@ -134,9 +142,11 @@ void LoopbackServerWorker::accept(QSslSocket* socket) {
         Q_EMIT socket->readyRead();
 }
 
-LoopbackHttpsServer::LoopbackHttpsServer(Handler handler) : LoopbackHttpsServer(std::move(handler), Options()) {}
+LoopbackHttpsServer::LoopbackHttpsServer(Handler handler)
+    : LoopbackHttpsServer(std::move(handler), Options()) {}
 
-LoopbackHttpsServer::LoopbackHttpsServer(Handler handler, Options options) : state_(std::make_unique<State>()) {
+LoopbackHttpsServer::LoopbackHttpsServer(Handler handler, Options options)
+    : state_(std::make_unique<State>()) {
     State& s = *state_;
     s.handler = std::move(handler);
     s.silent = options.silent;
@@ -149,7 +159,8 @@ LoopbackHttpsServer::LoopbackHttpsServer(Handler handler, Options options) : sta
     if (s.error.isEmpty() && options.certificate_from_foreign_ca)
         s.error = make_ca(folder, "foreign_ca", "Foreign Test CA");
     if (s.error.isEmpty())
-        s.error = make_server_certificate(folder, options.certificate_from_foreign_ca ? "foreign_ca" : "ca");
+        s.error = make_server_certificate(folder, options.certificate_from_foreign_ca ? "foreign_ca"
+                                                                                      : "ca");
     if (!s.error.isEmpty())
         return;
     s.ca_file = QDir(folder).filePath("ca.pem");
@@ -191,7 +202,8 @@ LoopbackHttpsServer::LoopbackHttpsServer(Handler handler, Options options) : sta
         } catch (...) {
             response = Response{500, "handler failed", "text/plain"};
         }
-        QByteArray reply = "HTTP/1.1 " + QByteArray::number(response.status) + ' ' + reason_phrase(response.status) +
+        QByteArray reply = "HTTP/1.1 " + QByteArray::number(response.status) + ' ' +
+                           reason_phrase(response.status) +
                            "\r\nContent-Type: " + response.content_type +
                            "\r\nContent-Length: " + QByteArray::number(response.body.size()) +
                            "\r\nConnection: close\r\n\r\n" + response.body;
@@ -209,14 +221,15 @@ LoopbackHttpsServer::LoopbackHttpsServer(Handler handler, Options options) : sta
         [worker, configuration, &listen_error, &port] {
             worker->server = new QSslServer(worker);
             worker->server->setSslConfiguration(configuration);
-            QObject::connect(worker->server, &QTcpServer::pendingConnectionAvailable, worker, [worker] {
-                while (QTcpServer* server = worker->server) {
-                    auto* socket = qobject_cast<QSslSocket*>(server->nextPendingConnection());
-                    if (!socket)
-                        break;
-                    worker->accept(socket);
-                }
-            });
+            QObject::connect(
+                worker->server, &QTcpServer::pendingConnectionAvailable, worker, [worker] {
+                    while (QTcpServer* server = worker->server) {
+                        auto* socket = qobject_cast<QSslSocket*>(server->nextPendingConnection());
+                        if (!socket)
+                            break;
+                        worker->accept(socket);
+                    }
+                });
             if (!worker->server->listen(QHostAddress::LocalHost, 0))
                 listen_error = worker->server->errorString();
             port = worker->server->serverPort();
@@ -245,11 +258,21 @@ LoopbackHttpsServer::~LoopbackHttpsServer() {
     }
 }
 
-bool LoopbackHttpsServer::is_ready() const { return state_->error.isEmpty() && state_->port != 0; }
-QString LoopbackHttpsServer::error() const { return state_->error; }
-quint16 LoopbackHttpsServer::port() const { return state_->port; }
-QString LoopbackHttpsServer::ca_file() const { return state_->ca_file; }
-QString LoopbackHttpsServer::foreign_ca_file() const { return state_->foreign_ca_file; }
+bool LoopbackHttpsServer::is_ready() const {
+    return state_->error.isEmpty() && state_->port != 0;
+}
+QString LoopbackHttpsServer::error() const {
+    return state_->error;
+}
+quint16 LoopbackHttpsServer::port() const {
+    return state_->port;
+}
+QString LoopbackHttpsServer::ca_file() const {
+    return state_->ca_file;
+}
+QString LoopbackHttpsServer::foreign_ca_file() const {
+    return state_->foreign_ca_file;
+}
 
 QString LoopbackHttpsServer::url(const QString& path) const {
     return QStringLiteral("https://127.0.0.1:%1%2").arg(state_->port).arg(path);

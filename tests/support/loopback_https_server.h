@@ -18,7 +18,7 @@ class LoopbackHttpsServer {
 public:
     struct Request {
         QByteArray method;
-        QByteArray path; // with the query, as sent
+        QByteArray path;                      // with the query, as sent
         QMap<QByteArray, QByteArray> headers; // names in lower case
         QByteArray body;
     };

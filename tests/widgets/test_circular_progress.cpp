@@ -1,6 +1,6 @@
 // Tests of the round progress indicator: arc span, ring, text, animation and shadow.
-#include "ui_managment/ui_setup/classes_modifications/circular_progress.h"
 #include "support/widgets.h"
+#include "ui_managment/ui_setup/classes_modifications/circular_progress.h"
 
 #include <QFontMetrics>
 #include <QGraphicsDropShadowEffect>
@@ -98,10 +98,10 @@ void TestCircularProgress::arc_covers_its_span_and_no_more_data() {
     // Angles clockwise from the bottom; the uncovered ones keep clear of the round caps.
     QTest::newRow("quarter runs up the left side")
         << 2500 << true << QList<double>{3, 45, 85} << QList<double>{100, 180, 270, 350};
-    QTest::newRow("half reaches the top") << 5000 << true << QList<double>{10, 90, 175}
-                                          << QList<double>{190, 270, 350};
-    QTest::newRow("square caps stop at the span") << 5000 << false << QList<double>{10, 178}
-                                                  << QList<double>{183, 270};
+    QTest::newRow("half reaches the top")
+        << 5000 << true << QList<double>{10, 90, 175} << QList<double>{190, 270, 350};
+    QTest::newRow("square caps stop at the span")
+        << 5000 << false << QList<double>{10, 178} << QList<double>{183, 270};
     QTest::newRow("full circle") << 10000 << true << QList<double>{0, 90, 180, 270, 359}
                                  << QList<double>{};
     QTest::newRow("more than a turn is not clamped")
@@ -149,13 +149,20 @@ void TestCircularProgress::text_shows_whole_units_data() {
     QTest::addColumn<QString>("suffix");
     QTest::addColumn<QString>("expected");
 
-    QTest::newRow("fraction dropped") << 3750 << "%" << "37%";
-    QTest::newRow("never rounded up") << 9999 << "%" << "99%";
-    QTest::newRow("full") << 10000 << "%" << "100%";
-    QTest::newRow("past full") << 15000 << "%" << "150%";
-    QTest::newRow("negative") << -500 << "%" << "-5%";
-    QTest::newRow("below one unit") << 50 << "%" << "0%";
-    QTest::newRow("own suffix") << 4200 << " pts" << "42 pts";
+    QTest::newRow("fraction dropped") << 3750 << "%"
+                                      << "37%";
+    QTest::newRow("never rounded up") << 9999 << "%"
+                                      << "99%";
+    QTest::newRow("full") << 10000 << "%"
+                          << "100%";
+    QTest::newRow("past full") << 15000 << "%"
+                               << "150%";
+    QTest::newRow("negative") << -500 << "%"
+                              << "-5%";
+    QTest::newRow("below one unit") << 50 << "%"
+                                    << "0%";
+    QTest::newRow("own suffix") << 4200 << " pts"
+                                << "42 pts";
 }
 
 void TestCircularProgress::text_shows_whole_units() {

@@ -76,8 +76,8 @@ void TestProgressBar::paints_fill_and_text_for_the_value_data() {
     QTest::newRow("full covers the track") << QSize(403, 33) << 100 << 400 << "100%";
     // Past 100 the fill runs beyond the track and is cut off at the bar's edge.
     QTest::newRow("past full") << QSize(403, 33) << 150 << 403 << "150%";
-    QTest::newRow("huge value stays bounded") << QSize(403, 33) << 2000000000 << 403
-                                              << "2000000000%";
+    QTest::newRow("huge value stays bounded")
+        << QSize(403, 33) << 2000000000 << 403 << "2000000000%";
     QTest::newRow("negative draws no fill") << QSize(403, 33) << -10 << 0 << "-10%";
     QTest::newRow("measured against the track") << QSize(103, 40) << 25 << 25 << "25%";
 }
@@ -119,9 +119,9 @@ void TestProgressBar::paints_fill_and_text_for_the_value() {
                             QColor(26, 26, 26), 3));
 
     // The bottom strip is never painted; the right strip only by a fill past 100.
-    QVERIFY(bounding_box(image, std::not_fn(is_transparent),
-                         QRect(0, track.height(), size.width(), 3))
-                .isNull());
+    QVERIFY(
+        bounding_box(image, std::not_fn(is_transparent), QRect(0, track.height(), size.width(), 3))
+            .isNull());
     if (value <= 100)
         QVERIFY(bounding_box(image, std::not_fn(is_transparent),
                              QRect(track.width(), 0, 3, size.height()))

@@ -109,8 +109,8 @@ QPoint inside(const QPoint& pos, const QSize& size, const QRect& area) {
 
 PersistentTooltip::PersistentTooltip(QWidget* parent) : QLabel(parent) {
     setWindowFlags(Qt::ToolTip);
-    setStyleSheet(QStringLiteral(
-        "border: 1px solid #121212; color: #f3f3f3; background-color: #2e2e2e;"));
+    setStyleSheet(
+        QStringLiteral("border: 1px solid #121212; color: #f3f3f3; background-color: #2e2e2e;"));
     setWordWrap(true);
     hide();
 }
@@ -231,8 +231,8 @@ MediaToolTip::MediaToolTip(const QString& media_path, const QString& text, QWidg
         _layout->addWidget(text_label);
     }
 
-    setStyleSheet(QStringLiteral(
-        "background-color: white; border: 1px solid #CCCCCC; border-radius: 4px;"));
+    setStyleSheet(
+        QStringLiteral("background-color: white; border: 1px solid #CCCCCC; border-radius: 4px;"));
 }
 
 MediaToolTip::~MediaToolTip() {

@@ -1,0 +1,162 @@
+#include "user_services/startup_check.h"
+
+#include <QEventLoop>
+#include <QFile>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QNetworkAccessManager>
+#include <QNetworkReply>
+#include <QNetworkRequest>
+#include <QRegularExpression>
+#include <QSslCertificate>
+#include <QSslConfiguration>
+#include <QTimer>
+#include <QUrl>
+
+#include <chrono>
+#include <memory>
+
+#include "deployment_settings.h"
+
+namespace {
+
+const QString failure_title = QStringLiteral("Ошибка");
+const QString failure_message = QStringLiteral(
+    "Возникла ошибка при проверке обновлений.\nПожалуйста, попробуйте открыть приложение еще раз "
+    "и если ошибка повториться - сообщите в поддержку.");
+
+// Only the authorities of the configured CA file are trusted; with no readable file nothing is,
+// and the check fails rather than falling back to the system's store.
+QSslConfiguration server_tls_configuration() {
+    QSslConfiguration configuration = QSslConfiguration::defaultConfiguration();
+    const QString ca_file = deployment_settings().ca_file;
+    QList<QSslCertificate> authorities;
+    if (!ca_file.isEmpty() && QFile::exists(ca_file))
+        authorities = QSslCertificate::fromPath(ca_file, QSsl::Pem);
+    configuration.setCaCertificates(authorities);
+    configuration.setPeerVerifyMode(QSslSocket::VerifyPeer);
+    return configuration;
+}
+
+} // namespace
+
+std::optional<QVersionNumber> parse_dotted_version(const QString& text) {
+    static const QRegularExpression dotted(QStringLiteral("^[0-9]+(\\.[0-9]+)*$"));
+    if (!dotted.match(text).hasMatch())
+        return std::nullopt;
+    QList<int> segments;
+    for (const QString& part : text.split(QLatin1Char('.'))) {
+        bool ok = false;
+        const int number = part.toInt(&ok);
+        if (!ok) // more digits than an int holds
+            return std::nullopt;
+        segments << number;
+    }
+    return QVersionNumber(segments).normalized();
+}
+
+std::optional<bool> is_newer_version(const QString& candidate, const QString& current) {
+    const auto candidate_version = parse_dotted_version(candidate);
+    const auto current_version = parse_dotted_version(current);
+    if (!candidate_version || !current_version)
+        return std::nullopt;
+    return QVersionNumber::compare(*candidate_version, *current_version) > 0;
+}
+
+InitialCheckWorker::InitialCheckWorker(const QString& APP_VERSION, const QString& UPDATE_CHECK_URL)
+    : QThread(nullptr), APP_VERSION(APP_VERSION), UPDATE_CHECK_URL(UPDATE_CHECK_URL) {}
+
+InitialCheckWorker::~InitialCheckWorker() {
+    // A thread object must never go while its thread still runs.
+    _is_running.store(false);
+    wake.notify_all();
+    wait();
+}
+
+void InitialCheckWorker::stop() {
+    {
+        std::lock_guard<std::mutex> lock(wake_mutex);
+        _is_running.store(false);
+    }
+    wake.notify_all();
+    wait(QDeadlineTimer(500));
+}
+
+void InitialCheckWorker::sleep_one_second() {
+    std::unique_lock<std::mutex> lock(wake_mutex);
+    wake.wait_for(lock, std::chrono::seconds(1), [this] { return !_is_running.load(); });
+}
+
+void InitialCheckWorker::report_failure() { emit show_message_box(failure_title, failure_message); }
+
+std::optional<InitialCheckWorker::Manifest> InitialCheckWorker::fetch_manifest() {
+    QNetworkAccessManager network;
+    QNetworkRequest request{QUrl(UPDATE_CHECK_URL)};
+    request.setSslConfiguration(server_tls_configuration());
+    request.setAttribute(QNetworkRequest::RedirectPolicyAttribute,
+                         QNetworkRequest::NoLessSafeRedirectPolicy);
+    std::unique_ptr<QNetworkReply> reply(network.get(request));
+
+    // Blocking for this thread, but a stop request still cuts the fetch short.
+    QEventLoop loop;
+    QObject::connect(reply.get(), &QNetworkReply::finished, &loop, &QEventLoop::quit);
+    QTimer stop_poll;
+    QObject::connect(&stop_poll, &QTimer::timeout, reply.get(), [this, &reply] {
+        if (!_is_running.load())
+            reply->abort();
+    });
+    stop_poll.start(100);
+    if (!reply->isFinished())
+        loop.exec();
+    stop_poll.stop();
+
+    if (reply->error() != QNetworkReply::NoError)
+        return std::nullopt;
+    const int status = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt();
+    if (status >= 400 && status <= 599)
+        return std::nullopt;
+
+    QJsonParseError parse_error;
+    const QJsonDocument document = QJsonDocument::fromJson(reply->readAll(), &parse_error);
+    if (parse_error.error != QJsonParseError::NoError || !document.isObject())
+        return std::nullopt;
+    const QJsonObject manifest = document.object();
+    const QJsonValue version = manifest.value(QStringLiteral("version"));
+    if (!version.isUndefined() && !version.isString())
+        return std::nullopt; // a number such as 1.1 is no version text
+    // A description that is not text is taken as no description.
+    return Manifest{version.toString(), manifest.value(QStringLiteral("description")).toString()};
+}
+
+void InitialCheckWorker::run() {
+    try {
+        const std::optional<Manifest> manifest = fetch_manifest();
+        if (!manifest) {
+            if (_is_running.load())
+                report_failure();
+            return;
+        }
+        const std::optional<bool> newer = is_newer_version(manifest->latest_version, APP_VERSION);
+        if (!newer) {
+            report_failure();
+            return;
+        }
+        if (*newer) {
+            emit update_required(manifest->latest_version, manifest->description);
+            while (!update_response_received.load(std::memory_order_acquire) &&
+                   _is_running.load()) {
+                sleep_one_second();
+            }
+            if (!continue_after_update_check.load() || !_is_running.load())
+                return;
+        }
+        if (!_is_running.load())
+            return;
+        emit progress_updated(50);
+        emit startup_checks_done();
+        emit progress_updated(98);
+    } catch (...) {
+        // Nothing may leave the thread's body; any error on the way is a failed check.
+        report_failure();
+    }
+}

@@ -1,0 +1,64 @@
+// The start-up check thread: fetches the update manifest, offers a newer version, then hands over.
+#pragma once
+
+#include <QString>
+#include <QThread>
+#include <QVersionNumber>
+
+#include <atomic>
+#include <condition_variable>
+#include <mutex>
+#include <optional>
+
+// A dotted version such as "1.0.10": non-negative integers separated by full stops, nothing
+// else. Trailing zeros are dropped, so "1.0" and "1.0.0" compare equal. No value for any
+// other text.
+std::optional<QVersionNumber> parse_dotted_version(const QString& text);
+
+// True only when `candidate` is a valid dotted version strictly newer than the valid `current`.
+// No value when either text is no valid version.
+std::optional<bool> is_newer_version(const QString& candidate, const QString& current);
+
+class InitialCheckWorker : public QThread {
+    Q_OBJECT
+public:
+    InitialCheckWorker(const QString& APP_VERSION, const QString& UPDATE_CHECK_URL);
+    ~InitialCheckWorker() override;
+
+    // Asks the thread to end at its next test of the flag, then waits up to 500 ms for it.
+    // Also cuts short a fetch in progress and the wait for the user's answer.
+    void stop();
+
+    const QString APP_VERSION;
+    const QString UPDATE_CHECK_URL;
+
+    // The splash answers an offer by writing the first flag, then the second; the second is
+    // written with release order and read with acquire order, so the answer is always seen whole.
+    std::atomic<bool> continue_after_update_check{false};
+    std::atomic<bool> update_response_received{false};
+
+signals:
+    void progress_updated(int value);
+    void update_required(const QString& latest_version, const QString& description);
+    void critical_error(const QString& reason);
+    void startup_checks_done();
+    void show_message_box(const QString& title, const QString& message);
+
+protected:
+    void run() override;
+
+private:
+    struct Manifest {
+        QString latest_version;
+        QString description;
+    };
+    // The manifest as the server sent it, or no value when the fetch or the parse failed.
+    std::optional<Manifest> fetch_manifest();
+    void report_failure();
+    // Sleeps up to a second, or less when stop() is called meanwhile.
+    void sleep_one_second();
+
+    std::atomic<bool> _is_running{true};
+    std::mutex wake_mutex;
+    std::condition_variable wake;
+};
