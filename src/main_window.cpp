@@ -1,4 +1,5 @@
-// The comparison tool's frameless main window: form, grips, preview players, import and the comparison flow.
+// The comparison tool's frameless main window: form, grips, preview players, import and the
+// comparison flow.
 #include "main_window.h"
 
 #include <QCloseEvent>
@@ -37,16 +38,16 @@ const QString CANCEL_TEXT = QStringLiteral("Прервать проверку");
 const QString WAITING_TEXT = QStringLiteral("Проверяем. Пожалуйста подождите...");
 const QString CANCELLED_TEXT = QStringLiteral("Прервано пользователем.");
 const QString FAILED_RATE_TEXT = QStringLiteral("Проверка не удалась.");
-const QString FAILED_CONCLUSION_TEXT = QStringLiteral(
-    "Не удалось сравнить видео. Убедитесь, что оба файла открываются как видео, и попробуйте ещё раз.");
+const QString FAILED_CONCLUSION_TEXT =
+    QStringLiteral("Не удалось сравнить видео. Убедитесь, что оба файла открываются как видео, и "
+                   "попробуйте ещё раз.");
 
 } // namespace
 
 MainWindow::MainWindow(const QString& APP_VERSION, bool TEST_MODE,
                        std::function<void(MainWindow*)> on_ready_callback,
                        std::function<void(int)> on_progress_callback)
-    : QMainWindow(nullptr),
-      TEST_MODE(TEST_MODE),
+    : QMainWindow(nullptr), TEST_MODE(TEST_MODE),
       on_progress_callback(std::move(on_progress_callback)),
       on_ready_callback(std::move(on_ready_callback)) {
     initialize_properties(APP_VERSION, TEST_MODE);
@@ -234,10 +235,14 @@ void MainWindow::mousePressEvent(QMouseEvent* event) {
             const QSet<QString> directions = get_resize_directions(event->pos());
             if (compositor_moves_windows() && windowHandle() != nullptr) {
                 Qt::Edges edges;
-                if (directions.contains(QStringLiteral("left"))) edges |= Qt::LeftEdge;
-                if (directions.contains(QStringLiteral("right"))) edges |= Qt::RightEdge;
-                if (directions.contains(QStringLiteral("top"))) edges |= Qt::TopEdge;
-                if (directions.contains(QStringLiteral("bottom"))) edges |= Qt::BottomEdge;
+                if (directions.contains(QStringLiteral("left")))
+                    edges |= Qt::LeftEdge;
+                if (directions.contains(QStringLiteral("right")))
+                    edges |= Qt::RightEdge;
+                if (directions.contains(QStringLiteral("top")))
+                    edges |= Qt::TopEdge;
+                if (directions.contains(QStringLiteral("bottom")))
+                    edges |= Qt::BottomEdge;
                 if (edges ? windowHandle()->startSystemResize(edges)
                           : windowHandle()->startSystemMove()) {
                     QMainWindow::mousePressEvent(event);
@@ -351,8 +356,10 @@ void MainWindow::start_similarity_check() {
             return similarity_detection::check_video_similarity_with_indexing(arguments);
         },
         std::move(kwargs));
-    connect(worker.get(), &similarity_detection::Worker::progress, this, &MainWindow::update_progress);
-    connect(worker.get(), &similarity_detection::Worker::finished, this, &MainWindow::on_check_finished);
+    connect(worker.get(), &similarity_detection::Worker::progress, this,
+            &MainWindow::update_progress);
+    connect(worker.get(), &similarity_detection::Worker::finished, this,
+            &MainWindow::on_check_finished);
     worker->start();
     comparisonProcessing = true;
     send_window_event(QStringLiteral("similarity_check_started"));
@@ -364,25 +371,28 @@ void MainWindow::update_progress(int value) {
 
 QString MainWindow::verdict_for_similarity(int similarity) {
     if (similarity == 100) {
-        return QStringLiteral("Это одно и тоже видео. Не рекомендуем загружать такие видео со своих аккаунтов.");
+        return QStringLiteral(
+            "Это одно и тоже видео. Не рекомендуем загружать такие видео со своих аккаунтов.");
     }
     if (90 <= similarity && similarity < 100) {
         return QStringLiteral(
-            "Это одно и тоже видео. Возможно Вы внесли минимальные изменения. Можно попробовать загрузить "
+            "Это одно и тоже видео. Возможно Вы внесли минимальные изменения. Можно попробовать "
+            "загрузить "
             "такие видео на аккаунты в небольшем количестве - возможно будут наберать просмотры.");
     }
     if (70 <= similarity && similarity < 90) {
-        return QStringLiteral(
-            "Скорее всего, это одно и тоже видео. Довольно много изменений, но уникальность видео под вопросом.");
+        return QStringLiteral("Скорее всего, это одно и тоже видео. Довольно много изменений, но "
+                              "уникальность видео под вопросом.");
     }
     if (50 <= similarity && similarity < 70) {
         return QStringLiteral(
-            "Вполне возможно, что это одно и тоже видео. Стоит отметить, что количество изменений очень "
+            "Вполне возможно, что это одно и тоже видео. Стоит отметить, что количество изменений "
+            "очень "
             "большое и это могут быть два разных ролика. Такую оценку могут иметь эдиты.");
     }
     if (30 <= similarity && similarity < 50) {
-        return QStringLiteral(
-            "Скорее всего это два разных видео. Если Вы уникализировали видео, то это хороший результат.");
+        return QStringLiteral("Скорее всего это два разных видео. Если Вы уникализировали видео, "
+                              "то это хороший результат.");
     }
     return QStringLiteral("Это два разных видео.");
 }
@@ -390,10 +400,12 @@ QString MainWindow::verdict_for_similarity(int similarity) {
 void MainWindow::on_check_finished(bool success, int similarity) {
     if (!cancel_requested) {
         if (success) {
-            ui->similarityRateResultLabel->setText(QString::number(similarity) + QStringLiteral(" %"));
+            ui->similarityRateResultLabel->setText(QString::number(similarity) +
+                                                   QStringLiteral(" %"));
             ui->similarityConclusionResultLabel->setText(verdict_for_similarity(similarity));
         } else {
-            // A failed check has no percentage: saying "0 %" with a verdict would be a wrong result.
+            // A failed check has no percentage: saying "0 %" with a verdict would be a wrong
+            // result.
             ui->similarityRateResultLabel->setText(FAILED_RATE_TEXT);
             ui->similarityConclusionResultLabel->setText(FAILED_CONCLUSION_TEXT);
         }
@@ -464,7 +476,8 @@ QUrl MainWindow::referral_url(const QString& user_id) {
     query.addQueryItem(QStringLiteral("user_id"), encoded(user_id));
     query.addQueryItem(QStringLiteral("utm_source"), encoded(QStringLiteral("from_Varionne_app")));
     query.addQueryItem(QStringLiteral("utm_medium"), encoded(QStringLiteral("main_ui_menu")));
-    query.addQueryItem(QStringLiteral("utm_campaign"), encoded(QStringLiteral("click_on_refferal_button")));
+    query.addQueryItem(QStringLiteral("utm_campaign"),
+                       encoded(QStringLiteral("click_on_refferal_button")));
 
     QUrl url(QStringLiteral("https://") + deployment_settings().server_host + QStringLiteral("/"));
     url.setQuery(query);

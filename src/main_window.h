@@ -1,4 +1,5 @@
-// The comparison tool's frameless main window: form, grips, preview players, import and the comparison flow.
+// The comparison tool's frameless main window: form, grips, preview players, import and the
+// comparison flow.
 #pragma once
 
 #include <QList>

@@ -9,8 +9,8 @@
 #include <QTest>
 
 #include "main_window.h"
-#include "support/main_window_fixture.h"
 #include "similarity_detection/worker_class.h"
+#include "support/main_window_fixture.h"
 #include "support/test_support.h"
 #include "ui_managment/ui_setup/classes_modifications/QSuperWidgets.h"
 #include "ui_managment/ui_setup/qt_designer_template/ui_varionne_design.h"
@@ -43,11 +43,11 @@ class TestComparisonFlow : public QObject {
 
     QTemporaryDir clips;
     QTemporaryDir temp;
-    QString pattern;    // testsrc2, 6 s
-    QString red;        // 5 s
-    QString blue;       // 5 s
-    QString long_clip;  // long enough to be cancelled while FFmpeg works on it
-    QString broken;     // not a video
+    QString pattern;   // testsrc2, 6 s
+    QString red;       // 5 s
+    QString blue;      // 5 s
+    QString long_clip; // long enough to be cancelled while FFmpeg works on it
+    QString broken;    // not a video
 
     std::unique_ptr<MainWindow> window_with(const QString& left, const QString& right) {
         auto window = main_window_fixture::make_window();
@@ -67,10 +67,14 @@ private Q_SLOTS:
         blue = clips.filePath(QStringLiteral("blue.mp4"));
         long_clip = clips.filePath(QStringLiteral("long.mp4"));
         broken = clips.filePath(QStringLiteral("broken.mp4"));
-        QVERIFY(test_support::make_lavfi_clip(pattern, QStringLiteral("testsrc2=s=160x120:r=25"), 6));
-        QVERIFY(test_support::make_lavfi_clip(red, QStringLiteral("color=c=red:s=160x120:r=25"), 5));
-        QVERIFY(test_support::make_lavfi_clip(blue, QStringLiteral("color=c=blue:s=160x120:r=25"), 5));
-        QVERIFY(test_support::make_lavfi_clip(long_clip, QStringLiteral("testsrc2=s=96x72:r=2"), 1200));
+        QVERIFY(
+            test_support::make_lavfi_clip(pattern, QStringLiteral("testsrc2=s=160x120:r=25"), 6));
+        QVERIFY(
+            test_support::make_lavfi_clip(red, QStringLiteral("color=c=red:s=160x120:r=25"), 5));
+        QVERIFY(
+            test_support::make_lavfi_clip(blue, QStringLiteral("color=c=blue:s=160x120:r=25"), 5));
+        QVERIFY(
+            test_support::make_lavfi_clip(long_clip, QStringLiteral("testsrc2=s=96x72:r=2"), 1200));
         QFile file(broken);
         QVERIFY(file.open(QIODevice::WriteOnly));
         file.write("this is not a video\n");
@@ -82,21 +86,34 @@ private Q_SLOTS:
         const QString same = QStringLiteral(
             "Это одно и тоже видео. Не рекомендуем загружать такие видео со своих аккаунтов.");
         const QString minimal = QStringLiteral(
-            "Это одно и тоже видео. Возможно Вы внесли минимальные изменения. Можно попробовать загрузить "
+            "Это одно и тоже видео. Возможно Вы внесли минимальные изменения. Можно попробовать "
+            "загрузить "
             "такие видео на аккаунты в небольшем количестве - возможно будут наберать просмотры.");
-        const QString likely = QStringLiteral(
-            "Скорее всего, это одно и тоже видео. Довольно много изменений, но уникальность видео под вопросом.");
+        const QString likely = QStringLiteral("Скорее всего, это одно и тоже видео. Довольно много "
+                                              "изменений, но уникальность видео под вопросом.");
         const QString possibly = QStringLiteral(
-            "Вполне возможно, что это одно и тоже видео. Стоит отметить, что количество изменений очень "
+            "Вполне возможно, что это одно и тоже видео. Стоит отметить, что количество изменений "
+            "очень "
             "большое и это могут быть два разных ролика. Такую оценку могут иметь эдиты.");
-        const QString probably_different = QStringLiteral(
-            "Скорее всего это два разных видео. Если Вы уникализировали видео, то это хороший результат.");
+        const QString probably_different =
+            QStringLiteral("Скорее всего это два разных видео. Если Вы уникализировали видео, то "
+                           "это хороший результат.");
         const QString different = QStringLiteral("Это два разных видео.");
-        const std::pair<int, QString> rows[] = {
-            {100, same},     {99, minimal},           {90, minimal},           {89, likely},
-            {80, likely},    {70, likely},            {69, possibly},          {60, possibly},
-            {50, possibly},  {40, probably_different}, {30, probably_different}, {29, different},
-            {20, different}, {10, different},         {0, different}};
+        const std::pair<int, QString> rows[] = {{100, same},
+                                                {99, minimal},
+                                                {90, minimal},
+                                                {89, likely},
+                                                {80, likely},
+                                                {70, likely},
+                                                {69, possibly},
+                                                {60, possibly},
+                                                {50, possibly},
+                                                {40, probably_different},
+                                                {30, probably_different},
+                                                {29, different},
+                                                {20, different},
+                                                {10, different},
+                                                {0, different}};
         for (const auto& [similarity, verdict] : rows) {
             QTest::addRow("%d", similarity) << similarity << verdict;
         }
@@ -109,7 +126,8 @@ private Q_SLOTS:
         window->ui->compareTwoVideosButton->setText(CANCEL);
         EventRecorder recorder;
         window->on_check_finished(true, similarity);
-        QCOMPARE(window->ui->similarityRateResultLabel->text(), QString::number(similarity) + QStringLiteral(" %"));
+        QCOMPARE(window->ui->similarityRateResultLabel->text(),
+                 QString::number(similarity) + QStringLiteral(" %"));
         QCOMPARE(window->ui->similarityConclusionResultLabel->text(), verdict);
         QCOMPARE(window->ui->compareTwoVideosButton->text(), COMPARE);
         QVERIFY(!window->comparisonProcessing);
@@ -123,7 +141,8 @@ private Q_SLOTS:
         QTest::addColumn<int>("similarity");
         QTest::newRow("the same clip") << pattern << pattern << QString() << 100;
         QTest::newRow("red against blue") << red << blue << QString() << 10;
-        QTest::newRow("a video chosen during the run does not count") << pattern << pattern << blue << 100;
+        QTest::newRow("a video chosen during the run does not count")
+            << pattern << pattern << blue << 100;
     }
     void end_to_end() {
         QFETCH(QString, left);
@@ -150,11 +169,14 @@ private Q_SLOTS:
         }
 
         QTRY_VERIFY_WITH_TIMEOUT(!window->comparisonProcessing, CHECK_TIMEOUT_MS);
-        QCOMPARE(ui->similarityRateResultLabel->text(), QString::number(similarity) + QStringLiteral(" %"));
-        QCOMPARE(ui->similarityConclusionResultLabel->text(), MainWindow::verdict_for_similarity(similarity));
+        QCOMPARE(ui->similarityRateResultLabel->text(),
+                 QString::number(similarity) + QStringLiteral(" %"));
+        QCOMPARE(ui->similarityConclusionResultLabel->text(),
+                 MainWindow::verdict_for_similarity(similarity));
         QCOMPARE(ui->compareTwoVideosButton->text(), COMPARE);
         QVERIFY(ui->compareTwoVideosButton->isEnabled());
-        QCOMPARE(recorder.events, (QStringList{"similarity_check_started", "similarity_check_finished"}));
+        QCOMPARE(recorder.events,
+                 (QStringList{"similarity_check_started", "similarity_check_finished"}));
         QTRY_COMPARE(ui->comparsionProgressBar->property("progress_value").toInt(), 100);
 
         // A second comparison does not grow the window again.
@@ -181,7 +203,8 @@ private Q_SLOTS:
             QVERIFY(conclusion != MainWindow::verdict_for_similarity(similarity));
         }
         QCOMPARE(ui->compareTwoVideosButton->text(), COMPARE);
-        QCOMPARE(recorder.events, (QStringList{"similarity_check_started", "similarity_check_finished"}));
+        QCOMPARE(recorder.events,
+                 (QStringList{"similarity_check_started", "similarity_check_finished"}));
     }
 
     void cancel_stops_ffmpeg_and_keeps_the_event_order() {
@@ -199,13 +222,15 @@ private Q_SLOTS:
         QCOMPARE(ui->similarityRateResultLabel->text(), CANCELLED);
         QCOMPARE(ui->similarityConclusionResultLabel->text(), CANCELLED);
         QVERIFY(window->comparisonProcessing);
-        QCOMPARE(recorder.events, (QStringList{"similarity_check_started", "similarity_check_canceled"}));
+        QCOMPARE(recorder.events,
+                 (QStringList{"similarity_check_started", "similarity_check_canceled"}));
 
         QTRY_VERIFY(!window->comparisonProcessing);
         QCOMPARE(ui->similarityRateResultLabel->text(), CANCELLED);
         QCOMPARE(ui->similarityConclusionResultLabel->text(), CANCELLED);
-        QCOMPARE(recorder.events, (QStringList{"similarity_check_started", "similarity_check_canceled",
-                                               "similarity_check_finished"}));
+        QCOMPARE(recorder.events,
+                 (QStringList{"similarity_check_started", "similarity_check_canceled",
+                              "similarity_check_finished"}));
         QVERIFY(leftover_fingerprint_folders(temp.path()).isEmpty());
 
         // The next comparison starts afresh and shows its result.
@@ -228,8 +253,9 @@ private Q_SLOTS:
         QVERIFY(window->worker->isFinished());
         QVERIFY(!window->comparisonProcessing);
         QCOMPARE(main_window_fixture::ffmpeg_children(), 0);
-        QCOMPARE(recorder.events, (QStringList{"similarity_check_started", "similarity_check_canceled",
-                                               "similarity_check_finished", "app_closed"}));
+        QCOMPARE(recorder.events,
+                 (QStringList{"similarity_check_started", "similarity_check_canceled",
+                              "similarity_check_finished", "app_closed"}));
         QVERIFY(leftover_fingerprint_folders(temp.path()).isEmpty());
         window.reset();
     }

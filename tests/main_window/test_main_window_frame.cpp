@@ -30,8 +30,8 @@ void drag(MainWindow& window, QPoint from, QPoint by, Qt::MouseButton button = Q
     send_mouse(window, QEvent::MouseButtonPress, from, button, button);
     // Later events are positioned by the screen point, since the window may move meanwhile.
     const QPoint global_to = global_from + by;
-    QMouseEvent move(QEvent::MouseMove, QPointF(window.mapFromGlobal(global_to)), QPointF(global_to),
-                     Qt::NoButton, button, Qt::NoModifier);
+    QMouseEvent move(QEvent::MouseMove, QPointF(window.mapFromGlobal(global_to)),
+                     QPointF(global_to), Qt::NoButton, button, Qt::NoModifier);
     QCoreApplication::sendEvent(&window, &move);
     QMouseEvent release(QEvent::MouseButtonRelease, QPointF(window.mapFromGlobal(global_to)),
                         QPointF(global_to), button, Qt::NoButton, Qt::NoModifier);
@@ -111,8 +111,10 @@ private Q_SLOTS:
         // Window at (100, 100), 1036 by 609, minimum 600 by 400.
         QTest::newRow("drag from inside moves the window")
             << QPoint(500, 300) << QPoint(40, -30) << QRect(140, 70, 1036, 609);
-        QTest::newRow("right edge widens") << QPoint(1030, 300) << QPoint(50, 0) << QRect(100, 100, 1086, 609);
-        QTest::newRow("bottom edge heightens") << QPoint(500, 605) << QPoint(0, 40) << QRect(100, 100, 1036, 649);
+        QTest::newRow("right edge widens")
+            << QPoint(1030, 300) << QPoint(50, 0) << QRect(100, 100, 1086, 609);
+        QTest::newRow("bottom edge heightens")
+            << QPoint(500, 605) << QPoint(0, 40) << QRect(100, 100, 1036, 649);
         QTest::newRow("left edge narrows, right edge stays")
             << QPoint(5, 300) << QPoint(100, 0) << QRect(200, 100, 936, 609);
         QTest::newRow("top left corner grows both ways")
@@ -180,9 +182,11 @@ private Q_SLOTS:
         QCOMPARE(recorder.events, QStringList{"window_maximized"});
 
         // While maximised, a press inside the window starts neither a drag nor a resize.
-        send_mouse(*window, QEvent::MouseButtonPress, QPoint(500, 400), Qt::LeftButton, Qt::LeftButton);
+        send_mouse(*window, QEvent::MouseButtonPress, QPoint(500, 400), Qt::LeftButton,
+                   Qt::LeftButton);
         QVERIFY(!window->_dragging && !window->resizing);
-        send_mouse(*window, QEvent::MouseButtonRelease, QPoint(500, 400), Qt::LeftButton, Qt::NoButton);
+        send_mouse(*window, QEvent::MouseButtonRelease, QPoint(500, 400), Qt::LeftButton,
+                   Qt::NoButton);
 
         QTest::mouseClick(button, Qt::LeftButton);
         QVERIFY(!window->isMaximized());

@@ -5,8 +5,8 @@
 #include <QTest>
 
 #include "main_window.h"
-#include "support/main_window_fixture.h"
 #include "similarity_detection/worker_class.h"
+#include "support/main_window_fixture.h"
 #include "ui_managment/ui_functions/usage_events.h"
 #include "ui_managment/ui_setup/media_player_controls.h"
 #include "ui_managment/ui_setup/qt_designer_template/ui_varionne_design.h"
@@ -57,8 +57,10 @@ private Q_SLOTS:
         QVERIFY(!window->worker);
         QCOMPARE(window->APP_VERSION, QStringLiteral("1.0.0"));
         QVERIFY(window->TEST_MODE);
-        QCOMPARE(ui->videoPreviewLeftStackedWidget->currentWidget(), ui->importVideoPreviewPageInLeftWidget);
-        QCOMPARE(ui->videoPreviewRightStackedWidget->currentWidget(), ui->importVideoPreviewPageInRightWidget);
+        QCOMPARE(ui->videoPreviewLeftStackedWidget->currentWidget(),
+                 ui->importVideoPreviewPageInLeftWidget);
+        QCOMPARE(ui->videoPreviewRightStackedWidget->currentWidget(),
+                 ui->importVideoPreviewPageInRightWidget);
         QVERIFY(ui->bottomFrame->isHidden());
         QVERIFY(!ui->compareTwoVideosButton->isEnabled());
         QVERIFY(!ui->changeVideoLeftButton->isEnabled());
@@ -78,7 +80,8 @@ private Q_SLOTS:
     }
     void close_sequence() {
         QFETCH(bool, test_mode);
-        auto window = std::make_unique<MainWindow>(QStringLiteral("1.0.0"), test_mode, nullptr, nullptr);
+        auto window =
+            std::make_unique<MainWindow>(QStringLiteral("1.0.0"), test_mode, nullptr, nullptr);
         window->show();
         EventRecorder recorder;
         bool players_released_before_app_closed = false;
@@ -86,9 +89,12 @@ private Q_SLOTS:
             if (name == QLatin1String("app_closed")) {
                 MediaPlayerControls* m = window->media_controls.get();
                 players_released_before_app_closed =
-                    m->mediaPlayerLeft->source().isEmpty() && m->mediaPlayerRight->source().isEmpty() &&
-                    m->mediaPlayerLeft->videoOutput() == nullptr && m->mediaPlayerRight->videoOutput() == nullptr &&
-                    m->mediaPlayerLeft->audioOutput() == nullptr && m->mediaPlayerRight->audioOutput() == nullptr;
+                    m->mediaPlayerLeft->source().isEmpty() &&
+                    m->mediaPlayerRight->source().isEmpty() &&
+                    m->mediaPlayerLeft->videoOutput() == nullptr &&
+                    m->mediaPlayerRight->videoOutput() == nullptr &&
+                    m->mediaPlayerLeft->audioOutput() == nullptr &&
+                    m->mediaPlayerRight->audioOutput() == nullptr;
             }
         };
         QVERIFY(window->close());

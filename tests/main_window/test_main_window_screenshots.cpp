@@ -39,10 +39,12 @@ private Q_SLOTS:
         QTemporaryDir dir;
         const QString original = dir.filePath(QStringLiteral("original.mp4"));
         const QString copy = dir.filePath(QStringLiteral("copy.mp4"));
-        QVERIFY(test_support::make_lavfi_clip(original, QStringLiteral("testsrc2=s=640x360:r=25"), 12, true));
-        QVERIFY(test_support::run_ffmpeg({"-hide_banner", "-loglevel", "error", "-y", "-i", original, "-vf",
-                                          "hflip,eq=brightness=0.06:saturation=1.3,crop=600:340", "-c:v",
-                                          "libx264", "-pix_fmt", "yuv420p", "-c:a", "aac", copy}));
+        QVERIFY(test_support::make_lavfi_clip(original, QStringLiteral("testsrc2=s=640x360:r=25"),
+                                              12, true));
+        QVERIFY(test_support::run_ffmpeg(
+            {"-hide_banner", "-loglevel", "error", "-y", "-i", original, "-vf",
+             "hflip,eq=brightness=0.06:saturation=1.3,crop=600:340", "-c:v", "libx264", "-pix_fmt",
+             "yuv420p", "-c:a", "aac", copy}));
 
         auto window = main_window_fixture::make_window();
         window->move(40, 40);
@@ -52,7 +54,8 @@ private Q_SLOTS:
 
         main_window_fixture::choose_video(*window, true, original);
         main_window_fixture::choose_video(*window, false, copy);
-        QTRY_VERIFY_WITH_TIMEOUT(window->ui->videoTotalDurationRightTextLable->text() != "00:00:00", 20000);
+        QTRY_VERIFY_WITH_TIMEOUT(window->ui->videoTotalDurationRightTextLable->text() != "00:00:00",
+                                 20000);
         // Move both previews a little into their clips, as a person looking at them would.
         window->ui->videoDurationLeftSlider->setValue(4000);
         Q_EMIT window->ui->videoDurationLeftSlider->sliderReleased();

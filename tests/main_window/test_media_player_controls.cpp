@@ -42,8 +42,10 @@ private Q_SLOTS:
         QVERIFY(dir.isValid());
         clip_3s = dir.filePath(QStringLiteral("three.mp4"));
         clip_2s = dir.filePath(QStringLiteral("two.mp4"));
-        QVERIFY(test_support::make_lavfi_clip(clip_3s, QStringLiteral("testsrc2=s=320x240:r=25"), 3, true));
-        QVERIFY(test_support::make_lavfi_clip(clip_2s, QStringLiteral("color=c=green:s=160x120:r=25"), 2));
+        QVERIFY(test_support::make_lavfi_clip(clip_3s, QStringLiteral("testsrc2=s=320x240:r=25"), 3,
+                                              true));
+        QVERIFY(test_support::make_lavfi_clip(clip_2s,
+                                              QStringLiteral("color=c=green:s=160x120:r=25"), 2));
     }
 
     void time_text_data() {
@@ -107,7 +109,8 @@ private Q_SLOTS:
         QTest::mouseClick(ui->playLeftButton, Qt::LeftButton);
         QTRY_COMPARE(player->playbackState(), QMediaPlayer::PausedState);
         QVERIFY(same_icon(ui->playLeftButton->icon(), PLAY));
-        QCOMPARE(recorder.events, (QStringList{"video_preview_play_toggled", "video_preview_pause_toggled"}));
+        QCOMPARE(recorder.events,
+                 (QStringList{"video_preview_play_toggled", "video_preview_pause_toggled"}));
 
         // Releasing the position slider moves the video to the slider's value.
         ui->videoDurationLeftSlider->setValue(2000);
@@ -169,7 +172,8 @@ private Q_SLOTS:
         MediaPlayerControls* controls = window->media_controls.get();
         main_window_fixture::choose_video(*window, true, clip_3s);
         QTest::mouseClick(window->ui->playLeftButton, Qt::LeftButton);
-        QTRY_COMPARE_WITH_TIMEOUT(controls->mediaPlayerLeft->playbackState(), QMediaPlayer::PlayingState, 20000);
+        QTRY_COMPARE_WITH_TIMEOUT(controls->mediaPlayerLeft->playbackState(),
+                                  QMediaPlayer::PlayingState, 20000);
         controls->stop_and_release_player_left();
         QCOMPARE(controls->mediaPlayerLeft->playbackState(), QMediaPlayer::StoppedState);
         QVERIFY(controls->mediaPlayerLeft->source().isEmpty());

@@ -69,8 +69,9 @@ private Q_SLOTS:
         QVERIFY(!window->isVisible());
 
         QCOMPARE(recorder.events,
-                 (QStringList{"similarity_check_started", "similarity_check_finished", "referral_button_clicked",
-                              "window_maximized", "window_minimized_to_taskbar", "app_closed"}));
+                 (QStringList{"similarity_check_started", "similarity_check_finished",
+                              "referral_button_clicked", "window_maximized",
+                              "window_minimized_to_taskbar", "app_closed"}));
     }
 
     void referral_link_opens_each_time() {
@@ -79,7 +80,8 @@ private Q_SLOTS:
         QTest::mouseClick(window->ui->SorlennReferralPushButton, Qt::LeftButton);
         QTest::mouseClick(window->ui->SorlennReferralPushButton, Qt::LeftButton);
         QCOMPARE(opened.size(), 2);
-        QCOMPARE(recorder.events, (QStringList{"referral_button_clicked", "referral_button_clicked"}));
+        QCOMPARE(recorder.events,
+                 (QStringList{"referral_button_clicked", "referral_button_clicked"}));
         QCOMPARE(opened.at(0), MainWindow::referral_url(analytics_user_id()));
         QCOMPARE(opened.at(0).host(), QStringLiteral("www.example.test"));
         QCOMPARE(opened.at(0).scheme(), QStringLiteral("https"));
@@ -97,10 +99,11 @@ private Q_SLOTS:
         const QUrl url = MainWindow::referral_url(user_id);
         const QUrlQuery query(url);
         const QList<std::pair<QString, QString>> items = query.queryItems(QUrl::FullyDecoded);
-        QCOMPARE(items, (QList<std::pair<QString, QString>>{{"user_id", user_id},
-                                                            {"utm_source", "from_Varionne_app"},
-                                                            {"utm_medium", "main_ui_menu"},
-                                                            {"utm_campaign", "click_on_refferal_button"}}));
+        QCOMPARE(items, (QList<std::pair<QString, QString>>{
+                            {"user_id", user_id},
+                            {"utm_source", "from_Varionne_app"},
+                            {"utm_medium", "main_ui_menu"},
+                            {"utm_campaign", "click_on_refferal_button"}}));
         // As the server reads it: "+" would become a blank, so nothing of the identifier stays raw.
         const QByteArray encoded = url.toEncoded();
         QVERIFY2(!encoded.contains('+'), encoded.constData());

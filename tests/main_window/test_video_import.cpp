@@ -28,8 +28,10 @@ private Q_SLOTS:
         QVERIFY(dir.isValid());
         clip_a = dir.filePath(QStringLiteral("a.mp4"));
         clip_b = dir.filePath(QStringLiteral("b.mp4"));
-        QVERIFY(test_support::make_lavfi_clip(clip_a, QStringLiteral("testsrc2=s=160x120:r=25"), 3));
-        QVERIFY(test_support::make_lavfi_clip(clip_b, QStringLiteral("color=c=blue:s=160x120:r=25"), 2));
+        QVERIFY(
+            test_support::make_lavfi_clip(clip_a, QStringLiteral("testsrc2=s=160x120:r=25"), 3));
+        QVERIFY(test_support::make_lavfi_clip(clip_b, QStringLiteral("color=c=blue:s=160x120:r=25"),
+                                              2));
     }
 
     void dialog_offers_one_existing_video() {
@@ -73,8 +75,10 @@ private Q_SLOTS:
         main_window_fixture::choose_video(*window, true, clip_a);
         QCOMPARE(window->current_video_path_left, std::optional<QString>(clip_a));
         QVERIFY(!window->current_video_path_right);
-        QCOMPARE(ui->videoPreviewLeftStackedWidget->currentWidget(), ui->videoPreviewPageInLeftWidget);
-        QCOMPARE(ui->videoPreviewRightStackedWidget->currentWidget(), ui->importVideoPreviewPageInRightWidget);
+        QCOMPARE(ui->videoPreviewLeftStackedWidget->currentWidget(),
+                 ui->videoPreviewPageInLeftWidget);
+        QCOMPARE(ui->videoPreviewRightStackedWidget->currentWidget(),
+                 ui->importVideoPreviewPageInRightWidget);
         QVERIFY(ui->changeVideoLeftButton->isEnabled());
         QVERIFY(!ui->changeVideoRightButton->isEnabled());
         QVERIFY(!ui->compareTwoVideosButton->isEnabled());
@@ -82,7 +86,8 @@ private Q_SLOTS:
 
         main_window_fixture::choose_video(*window, false, clip_b);
         QCOMPARE(window->current_video_path_right, std::optional<QString>(clip_b));
-        QCOMPARE(ui->videoPreviewRightStackedWidget->currentWidget(), ui->videoPreviewPageInRightWidget);
+        QCOMPARE(ui->videoPreviewRightStackedWidget->currentWidget(),
+                 ui->videoPreviewPageInRightWidget);
         QVERIFY(ui->changeVideoRightButton->isEnabled());
         QVERIFY(ui->compareTwoVideosButton->isEnabled());
         QCOMPARE(window->media_controls->mediaPlayerRight->source(), QUrl::fromLocalFile(clip_b));

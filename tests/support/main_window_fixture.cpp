@@ -24,7 +24,9 @@ EventRecorder::EventRecorder() {
     });
 }
 
-EventRecorder::~EventRecorder() { set_window_event_tap({}); }
+EventRecorder::~EventRecorder() {
+    set_window_event_tap({});
+}
 
 std::unique_ptr<MainWindow> make_window() {
     return std::make_unique<MainWindow>(QStringLiteral("1.0.0"), true, nullptr, nullptr);
@@ -45,14 +47,16 @@ void choose_video(MainWindow& window, bool left, const QString& path) {
     auto answer = std::make_shared<DialogAnswer>();
     answer->files = QStringList{path};
     answer_dialogs(window, answer);
-    QPushButton* button = left ? window.ui->importVideoLeftButton : window.ui->importVideoRightButton;
+    QPushButton* button =
+        left ? window.ui->importVideoLeftButton : window.ui->importVideoRightButton;
     QTest::mouseClick(button, Qt::LeftButton);
 }
 
 int ffmpeg_children() {
     const QString self = QString::number(QCoreApplication::applicationPid());
     int count = 0;
-    const QStringList entries = QDir(QStringLiteral("/proc")).entryList(QDir::Dirs | QDir::NoDotAndDotDot);
+    const QStringList entries =
+        QDir(QStringLiteral("/proc")).entryList(QDir::Dirs | QDir::NoDotAndDotDot);
     for (const QString& pid : entries) {
         QFile stat(QStringLiteral("/proc/%1/stat").arg(pid));
         if (!stat.open(QIODevice::ReadOnly)) {

@@ -24,7 +24,8 @@ std::optional<QString> VideoImporter::choose_video() {
     dialog.setFileMode(QFileDialog::ExistingFile);
     dialog.setNameFilter(QStringLiteral("Videos (*.mp4 *.avi *.mov)"));
     dialog.setViewMode(QFileDialog::List);
-    const std::optional<QStringList> selected = dialog_runner ? dialog_runner(dialog) : std::nullopt;
+    const std::optional<QStringList> selected =
+        dialog_runner ? dialog_runner(dialog) : std::nullopt;
     if (!selected || selected->isEmpty()) {
         return std::nullopt;
     }

@@ -14,8 +14,8 @@
 #include <algorithm>
 #include <limits>
 
-#include "ui_managment/ui_functions/usage_events.h"
 #include "main_window.h"
+#include "ui_managment/ui_functions/usage_events.h"
 #include "ui_managment/ui_setup/qt_designer_template/ui_varionne_design.h"
 
 namespace {
@@ -107,14 +107,20 @@ void MediaPlayerControls::create_player(Side side) {
 
     connections << QObject::connect(p.volume_slider, &QSlider::valueChanged, parent,
                                     [this, side](int volume) { change_volume(side, volume); });
-    connections << QObject::connect(player, &QMediaPlayer::positionChanged, parent,
-                                    [this, side](qint64 position) { update_position(side, position); });
-    connections << QObject::connect(player, &QMediaPlayer::durationChanged, parent,
-                                    [this, side](qint64 duration) { update_duration(side, duration); });
+    connections << QObject::connect(
+        player, &QMediaPlayer::positionChanged, parent,
+        [this, side](qint64 position) { update_position(side, position); });
+    connections << QObject::connect(
+        player, &QMediaPlayer::durationChanged, parent,
+        [this, side](qint64 duration) { update_duration(side, duration); });
 }
 
-void MediaPlayerControls::setup_media_controls_left() { setup_media_controls(Side::left); }
-void MediaPlayerControls::setup_media_controls_right() { setup_media_controls(Side::right); }
+void MediaPlayerControls::setup_media_controls_left() {
+    setup_media_controls(Side::left);
+}
+void MediaPlayerControls::setup_media_controls_right() {
+    setup_media_controls(Side::right);
+}
 
 void MediaPlayerControls::setup_media_controls(Side side) {
     const Panel p = panel(side);
@@ -130,10 +136,9 @@ void MediaPlayerControls::setup_media_controls(Side side) {
     });
     connections << QObject::connect(position_slider, &QSlider::sliderReleased, parent,
                                     [this, side] { seek_video(side); });
-    connections << QObject::connect(player, &QMediaPlayer::positionChanged, position_slider,
-                                    [position_slider](qint64 position) {
-                                        position_slider->setValue(slider_value(position));
-                                    });
+    connections << QObject::connect(
+        player, &QMediaPlayer::positionChanged, position_slider,
+        [position_slider](qint64 position) { position_slider->setValue(slider_value(position)); });
     connections << QObject::connect(player, &QMediaPlayer::durationChanged, position_slider,
                                     [position_slider](qint64 duration) {
                                         position_slider->setMaximum(slider_value(duration));
@@ -144,8 +149,12 @@ void MediaPlayerControls::setup_media_controls(Side side) {
                                     });
 }
 
-void MediaPlayerControls::load_video_left(const QString& video_path) { load_video(Side::left, video_path); }
-void MediaPlayerControls::load_video_right(const QString& video_path) { load_video(Side::right, video_path); }
+void MediaPlayerControls::load_video_left(const QString& video_path) {
+    load_video(Side::left, video_path);
+}
+void MediaPlayerControls::load_video_right(const QString& video_path) {
+    load_video(Side::right, video_path);
+}
 
 void MediaPlayerControls::load_video(Side side, const QString& video_path) {
     stop_and_release_player(side);
@@ -159,8 +168,12 @@ void MediaPlayerControls::load_video(Side side, const QString& video_path) {
     p.player->pause();
 }
 
-void MediaPlayerControls::stop_and_release_player_left() { stop_and_release_player(Side::left); }
-void MediaPlayerControls::stop_and_release_player_right() { stop_and_release_player(Side::right); }
+void MediaPlayerControls::stop_and_release_player_left() {
+    stop_and_release_player(Side::left);
+}
+void MediaPlayerControls::stop_and_release_player_right() {
+    stop_and_release_player(Side::right);
+}
 
 void MediaPlayerControls::stop_and_release_player(Side side) {
     QMediaPlayer* player = panel(side).player;
@@ -171,8 +184,12 @@ void MediaPlayerControls::stop_and_release_player(Side side) {
     player->setSource(QUrl());
 }
 
-void MediaPlayerControls::toggle_play_pause_left() { toggle_play_pause(Side::left); }
-void MediaPlayerControls::toggle_play_pause_right() { toggle_play_pause(Side::right); }
+void MediaPlayerControls::toggle_play_pause_left() {
+    toggle_play_pause(Side::left);
+}
+void MediaPlayerControls::toggle_play_pause_right() {
+    toggle_play_pause(Side::right);
+}
 
 void MediaPlayerControls::toggle_play_pause(Side side) {
     QMediaPlayer* player = panel(side).player;
@@ -185,16 +202,24 @@ void MediaPlayerControls::toggle_play_pause(Side side) {
     }
 }
 
-void MediaPlayerControls::seek_video_left() { seek_video(Side::left); }
-void MediaPlayerControls::seek_video_right() { seek_video(Side::right); }
+void MediaPlayerControls::seek_video_left() {
+    seek_video(Side::left);
+}
+void MediaPlayerControls::seek_video_right() {
+    seek_video(Side::right);
+}
 
 void MediaPlayerControls::seek_video(Side side) {
     const Panel p = panel(side);
     p.player->setPosition(p.position_slider->value());
 }
 
-void MediaPlayerControls::update_position_left(qint64 position) { update_position(Side::left, position); }
-void MediaPlayerControls::update_position_right(qint64 position) { update_position(Side::right, position); }
+void MediaPlayerControls::update_position_left(qint64 position) {
+    update_position(Side::left, position);
+}
+void MediaPlayerControls::update_position_right(qint64 position) {
+    update_position(Side::right, position);
+}
 
 void MediaPlayerControls::update_position(Side side, qint64 position) {
     const Panel p = panel(side);
@@ -202,8 +227,12 @@ void MediaPlayerControls::update_position(Side side, qint64 position) {
     p.current_time_label->setText(format_time(position));
 }
 
-void MediaPlayerControls::update_duration_left(qint64 duration) { update_duration(Side::left, duration); }
-void MediaPlayerControls::update_duration_right(qint64 duration) { update_duration(Side::right, duration); }
+void MediaPlayerControls::update_duration_left(qint64 duration) {
+    update_duration(Side::left, duration);
+}
+void MediaPlayerControls::update_duration_right(qint64 duration) {
+    update_duration(Side::right, duration);
+}
 
 void MediaPlayerControls::update_duration(Side side, qint64 duration) {
     const Panel p = panel(side);
@@ -211,8 +240,12 @@ void MediaPlayerControls::update_duration(Side side, qint64 duration) {
     p.total_duration_label->setText(format_time(duration));
 }
 
-void MediaPlayerControls::change_volume_left(int volume) { change_volume(Side::left, volume); }
-void MediaPlayerControls::change_volume_right(int volume) { change_volume(Side::right, volume); }
+void MediaPlayerControls::change_volume_left(int volume) {
+    change_volume(Side::left, volume);
+}
+void MediaPlayerControls::change_volume_right(int volume) {
+    change_volume(Side::right, volume);
+}
 
 void MediaPlayerControls::change_volume(Side side, int volume) {
     panel(side).audio_output->setVolume(static_cast<float>(volume / 100.0));
@@ -244,5 +277,6 @@ QString MediaPlayerControls::format_time(qint64 milliseconds) {
     if (of_day < 0) {
         of_day += DAY_MILLISECONDS;
     }
-    return QTime::fromMSecsSinceStartOfDay(static_cast<int>(of_day)).toString(QStringLiteral("HH:mm:ss"));
+    return QTime::fromMSecsSinceStartOfDay(static_cast<int>(of_day))
+        .toString(QStringLiteral("HH:mm:ss"));
 }

@@ -11,7 +11,8 @@ class QAudioOutput;
 
 class MediaPlayerControls {
 public:
-    // Needs the window's form already built; the players and audio outputs are the window's children.
+    // Needs the window's form already built; the players and audio outputs are the window's
+    // children.
     explicit MediaPlayerControls(MainWindow* parent);
     ~MediaPlayerControls();
     MediaPlayerControls(const MediaPlayerControls&) = delete;
