@@ -117,12 +117,13 @@ void SplashScreen::display_message_box(const QString& title, const QString& mess
     end_application();
 }
 
-void SplashScreen::handle_startup_checks_done() { init_main_window(); }
+void SplashScreen::handle_startup_checks_done() {
+    init_main_window();
+}
 
 void SplashScreen::init_main_window() {
     main_window = std::make_unique<MainWindow>(
-        APP_VERSION, test_mode,
-        [this](MainWindow* window) { on_main_window_ready(window); },
+        APP_VERSION, test_mode, [this](MainWindow* window) { on_main_window_ready(window); },
         [this](int value) { set_progress(value); });
 }
 

@@ -87,7 +87,9 @@ void InitialCheckWorker::sleep_one_second() {
     wake.wait_for(lock, std::chrono::seconds(1), [this] { return !_is_running.load(); });
 }
 
-void InitialCheckWorker::report_failure() { emit show_message_box(failure_title, failure_message); }
+void InitialCheckWorker::report_failure() {
+    emit show_message_box(failure_title, failure_message);
+}
 
 std::optional<InitialCheckWorker::Manifest> InitialCheckWorker::fetch_manifest() {
     QNetworkAccessManager network;

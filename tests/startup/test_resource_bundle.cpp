@@ -11,27 +11,54 @@
 
 namespace {
 
-const QStringList svg_icons{
-    "10_sec_back.svg", "10_sec_forward.svg", "Varionne.svg", "center-square-pictavo.svg",
-    "circle-pictavo.svg", "close-circle-pictavo.svg", "cookie-pictavo.svg", "cross-pictavo.svg",
-    "display-pictavo.svg", "down-arrow-disabled-pictavo-svg.svg", "down-arrow-pictavo-svg.svg",
-    "finish-line-103-pictavo.svg", "folder-search-pictavo.svg", "gray-cross-pictavo.svg",
-    "image-circle-pictavo.svg", "info-pictavo.svg", "maximize-pictavo.svg",
-    "minimize-size-pictavo.svg", "minimize-window-pictavo.svg", "mouse-left-button-pictavo.svg",
-    "pause-pictavo.svg", "perspective-dice-six-faces-random-pictavo.svg", "play_button.svg",
-    "plus-circle.svg", "plus-large-pictavo.svg", "right-click-of-the-mouse-pictavo.svg",
-    "save-down-2-pictavo.svg", "sound.svg", "swap-vertical-pictavo.svg",
-    "telegram-thick-pictavo.svg", "up-arrow-disabled-pictavo.svg", "up-arrow-pictavo.svg",
-    "video-minimize-pictavo.svg"};
+const QStringList svg_icons{"10_sec_back.svg",
+                            "10_sec_forward.svg",
+                            "Varionne.svg",
+                            "center-square-pictavo.svg",
+                            "circle-pictavo.svg",
+                            "close-circle-pictavo.svg",
+                            "cookie-pictavo.svg",
+                            "cross-pictavo.svg",
+                            "display-pictavo.svg",
+                            "down-arrow-disabled-pictavo-svg.svg",
+                            "down-arrow-pictavo-svg.svg",
+                            "finish-line-103-pictavo.svg",
+                            "folder-search-pictavo.svg",
+                            "gray-cross-pictavo.svg",
+                            "image-circle-pictavo.svg",
+                            "info-pictavo.svg",
+                            "maximize-pictavo.svg",
+                            "minimize-size-pictavo.svg",
+                            "minimize-window-pictavo.svg",
+                            "mouse-left-button-pictavo.svg",
+                            "pause-pictavo.svg",
+                            "perspective-dice-six-faces-random-pictavo.svg",
+                            "play_button.svg",
+                            "plus-circle.svg",
+                            "plus-large-pictavo.svg",
+                            "right-click-of-the-mouse-pictavo.svg",
+                            "save-down-2-pictavo.svg",
+                            "sound.svg",
+                            "swap-vertical-pictavo.svg",
+                            "telegram-thick-pictavo.svg",
+                            "up-arrow-disabled-pictavo.svg",
+                            "up-arrow-pictavo.svg",
+                            "video-minimize-pictavo.svg"};
 
-const QStringList emojis{
-    "astonished-face_1f632_20x20.png", "check-mark-button_2705_20x20.png",
-    "clapping-hands-sign_1f44f_20x20.png", "flexed-biceps_1f4aa_20x20.png",
-    "grinning-face-with-sweat_1f605_20x20.png", "high-voltage_26a1_20x20.png",
-    "partying-face_1f973_20x20.png", "play-button_25b6-fe0f_20x20.png",
-    "red-heart_2764-fe0f_20x20.png", "rocket_1f680_20x20.png",
-    "smiling-face-with-sunglasses_1f60e_20x20.png", "thumbs-up-sign_1f44d_20x20.png",
-    "waving-hand-sign_1f44b_20x20.png", "winking-face_1f609_20x20.png"};
+const QStringList emojis{"astonished-face_1f632_20x20.png",
+                         "check-mark-button_2705_20x20.png",
+                         "clapping-hands-sign_1f44f_20x20.png",
+                         "flexed-biceps_1f4aa_20x20.png",
+                         "grinning-face-with-sweat_1f605_20x20.png",
+                         "high-voltage_26a1_20x20.png",
+                         "partying-face_1f973_20x20.png",
+                         "play-button_25b6-fe0f_20x20.png",
+                         "red-heart_2764-fe0f_20x20.png",
+                         "rocket_1f680_20x20.png",
+                         "smiling-face-with-sunglasses_1f60e_20x20.png",
+                         "thumbs-up-sign_1f44d_20x20.png",
+                         "waving-hand-sign_1f44b_20x20.png",
+                         "winking-face_1f609_20x20.png"};
 
 QStringList all_bundle_files() {
     QStringList files;
@@ -55,10 +82,10 @@ private slots:
         QTest::addColumn<QByteArray>("format");
         QTest::addColumn<QSize>("size");
         QTest::addColumn<bool>("has_alpha");
-        QTest::newRow("window icon") << ":/resources/icons/Varionne.ico" << QByteArray("ico")
-                                     << QSize(256, 256) << true;
-        QTest::newRow("splash circle") << ":/resources/splashscreen240240.png"
-                                       << QByteArray("png") << QSize(240, 240) << false;
+        QTest::newRow("window icon")
+            << ":/resources/icons/Varionne.ico" << QByteArray("ico") << QSize(256, 256) << true;
+        QTest::newRow("splash circle") << ":/resources/splashscreen240240.png" << QByteArray("png")
+                                       << QSize(240, 240) << false;
         QTest::newRow("splash") << ":/resources/splashscreen.png" << QByteArray("png")
                                 << QSize(240, 240) << false;
         QTest::newRow("large logo") << ":/resources/Varionne12801280.png" << QByteArray("png")
@@ -71,8 +98,8 @@ private slots:
         QTest::newRow("partner logo") << ":/resources/design_materials/Sorlenn_transparent_logo.png"
                                       << QByteArray("png") << QSize(256, 256) << true;
         for (const QString& name : emojis) {
-            QTest::newRow(qPrintable(name)) << ":/resources/emojies/" + name << QByteArray("png")
-                                            << QSize(20, 20) << true;
+            QTest::newRow(qPrintable(name))
+                << ":/resources/emojies/" + name << QByteArray("png") << QSize(20, 20) << true;
         }
     }
     void bitmap_pictures_have_their_kind_and_size() {
@@ -94,8 +121,10 @@ private slots:
         const QImage image(":/resources/splashscreen240240.png");
         QVERIFY(!image.isGrayscale());
         QCOMPARE(image.colorCount(), 0);
-        QCOMPARE(QImage(":/resources/design_materials/no-video placeholder.jpg").isGrayscale(), true);
-        QVERIFY(QImage(":/resources/design_materials/Sorlenn_transparent_logo.png").colorCount() > 0);
+        QCOMPARE(QImage(":/resources/design_materials/no-video placeholder.jpg").isGrayscale(),
+                 true);
+        QVERIFY(QImage(":/resources/design_materials/Sorlenn_transparent_logo.png").colorCount() >
+                0);
     }
 
     void window_icon_gives_pixmaps() {

@@ -52,9 +52,14 @@ private slots:
         QMainWindow window;
         Ui_SplashScreen form;
         form.setupUi(&window);
-        struct Cell { QWidget* widget; int row, column, row_span, column_span; };
-        const Cell cells[] = {{form.title, 0, 1, 2, 2}, {form.empty, 2, 1, 1, 2},
-                              {form.frame, 3, 1, 1, 2}, {form.loading, 4, 1, 1, 2}};
+        struct Cell {
+            QWidget* widget;
+            int row, column, row_span, column_span;
+        };
+        const Cell cells[] = {{form.title, 0, 1, 2, 2},
+                              {form.empty, 2, 1, 1, 2},
+                              {form.frame, 3, 1, 1, 2},
+                              {form.loading, 4, 1, 1, 2}};
         for (const Cell& cell : cells) {
             const int index = form.gridLayout->indexOf(cell.widget);
             QVERIFY(index >= 0);

@@ -18,9 +18,9 @@
 
 #include <QAbstractButton>
 #include <QApplication>
+#include <QFile>
 #include <QFrame>
 #include <QLabel>
-#include <QFile>
 #include <QMessageBox>
 #include <QProcess>
 #include <QScreen>
@@ -56,7 +56,7 @@ QString describe_box(QMessageBox* box) {
         buttons << button->text();
     return QStringLiteral("box %1|%2|%3|%4|%5")
         .arg(box->windowTitle(), box->text(), box->informativeText(),
-             box->textFormat() == Qt::PlainText ? "plain"
+             box->textFormat() == Qt::PlainText  ? "plain"
              : box->textFormat() == Qt::RichText ? "rich"
                                                  : "auto",
              buttons.join(','));
@@ -103,7 +103,8 @@ struct MakerServer {
         for (const auto& request : https->requests()) {
             if (request.path != "/event")
                 continue;
-            const ordered_json posted = ordered_json::parse(request.body.toStdString(), nullptr, false);
+            const ordered_json posted =
+                ordered_json::parse(request.body.toStdString(), nullptr, false);
             if (!posted.is_string())
                 continue;
             const auto opened = decrypt_data(QString::fromStdString(posted.get<std::string>()));
@@ -142,7 +143,8 @@ class TestSplashScreen : public QObject {
         };
         env.insert("VARIONNE_SPLASH_ROAD", road);
         env.insert("VARIONNE_SPLASH_UPDATER", updater);
-        env.insert("VARIONNE_SERVER_HOST", QStringLiteral("127.0.0.1:%1").arg(server.https->port()));
+        env.insert("VARIONNE_SERVER_HOST",
+                   QStringLiteral("127.0.0.1:%1").arg(server.https->port()));
         env.insert("VARIONNE_CA_FILE", server.https->ca_file());
         env.insert("VARIONNE_PAYLOAD_KEY", analytics_test::test_payload_key());
         env.insert("VARIONNE_USER_ID_ENDPOINT", address("/user_id"));
@@ -218,7 +220,8 @@ private slots:
         QCOMPARE(splash.progress->font_size, 20);
         QVERIFY(splash.progress->graphicsEffect());
         // Concentric with the 240-pixel circle of the form.
-        const QRect circle(splash.ui->circle_bg->mapTo(&splash, QPoint()), splash.ui->circle_bg->size());
+        const QRect circle(splash.ui->circle_bg->mapTo(&splash, QPoint()),
+                           splash.ui->circle_bg->size());
         QCOMPARE(splash.progress->geometry().center(), circle.center());
         QVERIFY(!splash.thread);
         QVERIFY(!splash.main_window);
@@ -240,8 +243,8 @@ private slots:
         splash.set_progress(72);
         QTest::qWait(800); // let the arc's animation come to rest
         const QRect around = splash.frameGeometry().adjusted(-40, -40, 40, 40);
-        const QPixmap shot = splash.screen()->grabWindow(0, around.x(), around.y(), around.width(),
-                                                         around.height());
+        const QPixmap shot =
+            splash.screen()->grabWindow(0, around.x(), around.y(), around.width(), around.height());
         QVERIFY(shot.save(path));
     }
 
@@ -263,15 +266,14 @@ private slots:
         const QByteArray newer =
             R"({"version":"1.0.1","description":"<b>Важно</b> & <i>нужно</i>"})";
 
-        QTest::newRow("no update") << "answer" << QByteArray(R"({"version":"1.0.0"})") << 200
-                                   << (QStringList{"progress 50"} + main_window +
-                                       QStringList{"progress 98"} + to_the_end)
-                                   << QStringList{"app_opened", "app_closed"};
-        QTest::newRow("update declined")
-            << "answer Нет" << newer << 200
-            << (QStringList{offer, "progress 37", "progress 50"} + main_window +
-                QStringList{"progress 98"} + to_the_end)
+        QTest::newRow("no update")
+            << "answer" << QByteArray(R"({"version":"1.0.0"})") << 200
+            << (QStringList{"progress 50"} + main_window + QStringList{"progress 98"} + to_the_end)
             << QStringList{"app_opened", "app_closed"};
+        QTest::newRow("update declined") << "answer Нет" << newer << 200
+                                         << (QStringList{offer, "progress 37", "progress 50"} +
+                                             main_window + QStringList{"progress 98"} + to_the_end)
+                                         << QStringList{"app_opened", "app_closed"};
         QTest::newRow("prompt closed otherwise")
             << "answer close" << newer << 200
             << (QStringList{offer, "progress 37", "progress 50"} + main_window +
@@ -279,15 +281,17 @@ private slots:
             << QStringList{"app_opened", "app_closed"};
         QTest::newRow("update accepted")
             << "answer Да" << newer << 200
-            << QStringList{offer, "event loop stopped", "exit 0",
-                           "flags continue=0 received=1", "no main window"}
+            << QStringList{offer, "event loop stopped", "exit 0", "flags continue=0 received=1",
+                           "no main window"}
             << QStringList{};
         QTest::newRow("updater missing")
             << "answer Да, updater missing" << newer << 200
             << QStringList{offer,
                            "box Ошибка|Не удалось запустить программу обновления.\nПожалуйста, "
                            "установите новую версию вручную.||auto|OK",
-                           "event loop stopped", "exit 0", "flags continue=0 received=1",
+                           "event loop stopped",
+                           "exit 0",
+                           "flags continue=0 received=1",
                            "no main window"}
             << QStringList{};
         QTest::newRow("failed check")
@@ -303,10 +307,10 @@ private slots:
         QTest::newRow("critical error of another reason")
             << "critical disk" << QByteArray() << -1
             << QStringList{"event loop stopped", "exit 0", "no main window"} << QStringList{};
-        QTest::newRow("test mode") << "test mode" << QByteArray(R"({"version":"9"})") << 200
-                                   << (main_window + QStringList{"main window shown, splash hidden",
-                                                                 "exit 0"})
-                                   << QStringList{};
+        QTest::newRow("test mode")
+            << "test mode" << QByteArray(R"({"version":"9"})") << 200
+            << (main_window + QStringList{"main window shown, splash hidden", "exit 0"})
+            << QStringList{};
     }
     void roads() {
         QFETCH(QString, road);

@@ -45,7 +45,9 @@ struct Recorder : QObject {
     }
 };
 
-QStringList hand_over() { return {"progress 50", "done", "progress 98"}; }
+QStringList hand_over() {
+    return {"progress 50", "done", "progress 98"};
+}
 
 } // namespace
 
@@ -56,23 +58,23 @@ private slots:
         QTest::addColumn<int>("status");
         QTest::addColumn<QByteArray>("body");
         QTest::addColumn<QStringList>("expected");
-        QTest::newRow("same version") << 200 << QByteArray(R"({"version":"1.0.0","description":"x"})")
-                                      << hand_over();
+        QTest::newRow("same version")
+            << 200 << QByteArray(R"({"version":"1.0.0","description":"x"})") << hand_over();
         QTest::newRow("1.0 is 1.0.0") << 200 << QByteArray(R"({"version":"1.0"})") << hand_over();
         QTest::newRow("older") << 200 << QByteArray(R"({"version":"0.9.12"})") << hand_over();
         QTest::newRow("other keys ignored")
             << 200 << QByteArray(R"({"extra":[1,2],"version":"1.0.0"})") << hand_over();
-        QTest::newRow("no version") << 200 << QByteArray(R"({"description":"x"})")
-                                    << QStringList{failure};
-        QTest::newRow("number version") << 200 << QByteArray(R"({"version":1.1})")
-                                        << QStringList{failure};
-        QTest::newRow("unparsable version") << 200 << QByteArray(R"({"version":"1.0.0-rc1"})")
-                                            << QStringList{failure};
+        QTest::newRow("no version")
+            << 200 << QByteArray(R"({"description":"x"})") << QStringList{failure};
+        QTest::newRow("number version")
+            << 200 << QByteArray(R"({"version":1.1})") << QStringList{failure};
+        QTest::newRow("unparsable version")
+            << 200 << QByteArray(R"({"version":"1.0.0-rc1"})") << QStringList{failure};
         QTest::newRow("404") << 404 << QByteArray(R"({"version":"1.0.0"})") << QStringList{failure};
         QTest::newRow("500") << 500 << QByteArray(R"({"version":"1.0.0"})") << QStringList{failure};
         QTest::newRow("not JSON") << 200 << QByteArray("<html>oops</html>") << QStringList{failure};
-        QTest::newRow("JSON list") << 200 << QByteArray(R"([{"version":"1.0.0"}])")
-                                   << QStringList{failure};
+        QTest::newRow("JSON list")
+            << 200 << QByteArray(R"([{"version":"1.0.0"}])") << QStringList{failure};
         QTest::newRow("empty body") << 200 << QByteArray() << QStringList{failure};
     }
     void manifest_cases() {
@@ -112,11 +114,10 @@ private slots:
             {.certificate_from_foreign_ca = foreign_ca});
         QVERIFY2(server.is_ready(), qPrintable(server.error()));
         trust_only(server.ca_file());
-        const QString url =
-            foreign_ca ? server.url(manifest_path)
-                       : QStringLiteral("https://127.0.0.1:%1%2")
-                             .arg(LoopbackHttpsServer::closed_port())
-                             .arg(manifest_path);
+        const QString url = foreign_ca ? server.url(manifest_path)
+                                       : QStringLiteral("https://127.0.0.1:%1%2")
+                                             .arg(LoopbackHttpsServer::closed_port())
+                                             .arg(manifest_path);
         InitialCheckWorker worker("1.0.0", url);
         Recorder recorder(worker);
         worker.start();
@@ -132,11 +133,12 @@ private slots:
         QTest::addColumn<QStringList>("expected");
         const QByteArray newer = R"({"version":"1.0.10","description":"<b>Новое</b> & more"})";
         QTest::newRow("declined") << newer << true
-                                  << (QStringList{"offer 1.0.10|<b>Новое</b> & more"} + hand_over());
-        QTest::newRow("update chosen") << newer << false
-                                       << QStringList{"offer 1.0.10|<b>Новое</b> & more"};
-        QTest::newRow("no description") << QByteArray(R"({"version":"2"})") << true
-                                        << (QStringList{"offer 2|"} + hand_over());
+                                  << (QStringList{"offer 1.0.10|<b>Новое</b> & more"} +
+                                      hand_over());
+        QTest::newRow("update chosen")
+            << newer << false << QStringList{"offer 1.0.10|<b>Новое</b> & more"};
+        QTest::newRow("no description")
+            << QByteArray(R"({"version":"2"})") << true << (QStringList{"offer 2|"} + hand_over());
     }
     void offer_waits_for_the_answer() {
         QFETCH(QByteArray, body);

@@ -1,4 +1,5 @@
 // Draws the bitmap pictures of the resource bundle (window icon, splash backdrop, emojis, ...).
+#include <QBuffer>
 #include <QDir>
 #include <QFile>
 #include <QGuiApplication>
@@ -8,7 +9,6 @@
 #include <QRadialGradient>
 #include <QSvgRenderer>
 #include <QtEndian>
-#include <QBuffer>
 #include <cstdio>
 #include <functional>
 
@@ -16,7 +16,9 @@ namespace {
 
 QString root;
 
-QString out(const QString& relative) { return QDir(root).filePath(relative); }
+QString out(const QString& relative) {
+    return QDir(root).filePath(relative);
+}
 
 void render_svg(QPainter& p, const QString& svg_relative, const QRectF& target) {
     QSvgRenderer renderer(out(svg_relative));
@@ -73,11 +75,27 @@ void write_icon() {
     image.save(&buffer, "PNG");
     // ICONDIR + one ICONDIRENTRY, then the PNG stream itself (width/height 0 mean 256).
     QByteArray ico;
-    auto u16 = [&](quint16 v) { char b[2]; qToLittleEndian(v, b); ico.append(b, 2); };
-    auto u32 = [&](quint32 v) { char b[4]; qToLittleEndian(v, b); ico.append(b, 4); };
-    u16(0); u16(1); u16(1);
-    ico.append(char(0)); ico.append(char(0)); ico.append(char(0)); ico.append(char(0));
-    u16(1); u16(32); u32(quint32(png.size())); u32(6 + 16);
+    auto u16 = [&](quint16 v) {
+        char b[2];
+        qToLittleEndian(v, b);
+        ico.append(b, 2);
+    };
+    auto u32 = [&](quint32 v) {
+        char b[4];
+        qToLittleEndian(v, b);
+        ico.append(b, 4);
+    };
+    u16(0);
+    u16(1);
+    u16(1);
+    ico.append(char(0));
+    ico.append(char(0));
+    ico.append(char(0));
+    ico.append(char(0));
+    u16(1);
+    u16(32);
+    u32(quint32(png.size()));
+    u32(6 + 16);
     ico.append(png);
     QFile file(out("icons/Varionne.ico"));
     file.open(QIODevice::WriteOnly);
@@ -105,7 +123,8 @@ void write_placeholder() {
     p.drawRoundedRect(QRectF(15, 22, 44, 30), 4, 4);
     p.drawLine(QPointF(15, 16), QPointF(59, 58));
     p.end();
-    image.convertToFormat(QImage::Format_Grayscale8).save(out("design_materials/no-video placeholder.jpg"), "JPEG", 90);
+    image.convertToFormat(QImage::Format_Grayscale8)
+        .save(out("design_materials/no-video placeholder.jpg"), "JPEG", 90);
 }
 
 void write_partner_logo() {
@@ -119,9 +138,13 @@ void write_partner_logo() {
         p.drawEllipse(QRectF(24, 24, 208, 208));
         p.setBrush(QColor(243, 243, 243));
         QPainterPath s;
-        s.moveTo(170, 78); s.cubicTo(120, 52, 76, 80, 96, 112); s.cubicTo(110, 134, 170, 124, 168, 160);
+        s.moveTo(170, 78);
+        s.cubicTo(120, 52, 76, 80, 96, 112);
+        s.cubicTo(110, 134, 170, 124, 168, 160);
         s.cubicTo(166, 196, 110, 200, 84, 176);
-        QPainterPathStroker stroker; stroker.setWidth(26); stroker.setCapStyle(Qt::RoundCap);
+        QPainterPathStroker stroker;
+        stroker.setWidth(26);
+        stroker.setCapStyle(Qt::RoundCap);
         p.drawPath(stroker.createStroke(s));
     }
     QList<QRgb> table{qRgba(0, 0, 0, 0), qRgb(54, 122, 246), qRgb(243, 243, 243)};
@@ -131,7 +154,8 @@ void write_partner_logo() {
         for (int x = 0; x < 256; ++x) {
             const QRgb px = art.pixel(x, y);
             int index = 0;
-            if (qAlpha(px) > 127) index = qRed(px) > 200 ? 2 : 1;
+            if (qAlpha(px) > 127)
+                index = qRed(px) > 200 ? 2 : 1;
             indexed.setPixel(x, y, uint(index));
         }
     indexed.save(out("design_materials/Sorlenn_transparent_logo.png"), "PNG");
@@ -173,100 +197,164 @@ void write_emoji(const QString& name, const Drawer& draw) {
 void write_emojis() {
     const QColor dark(70, 45, 20);
     write_emoji("astonished-face_1f632_20x20.png", [&](QPainter& p) {
-        face(p); eyes(p, 30, 6);
-        p.setBrush(dark); p.drawEllipse(QPointF(40, 56), 8, 10);
+        face(p);
+        eyes(p, 30, 6);
+        p.setBrush(dark);
+        p.drawEllipse(QPointF(40, 56), 8, 10);
     });
     write_emoji("check-mark-button_2705_20x20.png", [&](QPainter& p) {
-        p.setPen(Qt::NoPen); p.setBrush(QColor(76, 175, 80));
+        p.setPen(Qt::NoPen);
+        p.setBrush(QColor(76, 175, 80));
         p.drawRoundedRect(QRectF(4, 4, 72, 72), 14, 14);
         p.setPen(QPen(Qt::white, 10, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin));
         p.drawPolyline(QPolygonF({QPointF(20, 42), QPointF(34, 56), QPointF(60, 26)}));
     });
     write_emoji("clapping-hands-sign_1f44f_20x20.png", [&](QPainter& p) {
-        p.setPen(QPen(QColor(200, 140, 20), 2)); p.setBrush(QColor(255, 204, 51));
-        p.save(); p.translate(34, 44); p.rotate(-25); p.drawRoundedRect(QRectF(-14, -30, 28, 58), 12, 12); p.restore();
-        p.save(); p.translate(48, 46); p.rotate(20); p.drawRoundedRect(QRectF(-14, -30, 28, 58), 12, 12); p.restore();
+        p.setPen(QPen(QColor(200, 140, 20), 2));
+        p.setBrush(QColor(255, 204, 51));
+        p.save();
+        p.translate(34, 44);
+        p.rotate(-25);
+        p.drawRoundedRect(QRectF(-14, -30, 28, 58), 12, 12);
+        p.restore();
+        p.save();
+        p.translate(48, 46);
+        p.rotate(20);
+        p.drawRoundedRect(QRectF(-14, -30, 28, 58), 12, 12);
+        p.restore();
         p.setPen(QPen(QColor(255, 160, 0), 4, Qt::SolidLine, Qt::RoundCap));
-        p.drawLine(QPointF(14, 10), QPointF(22, 18)); p.drawLine(QPointF(40, 4), QPointF(40, 12));
+        p.drawLine(QPointF(14, 10), QPointF(22, 18));
+        p.drawLine(QPointF(40, 4), QPointF(40, 12));
         p.drawLine(QPointF(66, 10), QPointF(58, 18));
     });
     write_emoji("flexed-biceps_1f4aa_20x20.png", [&](QPainter& p) {
         QPainterPath arm;
-        arm.moveTo(10, 74); arm.lineTo(10, 50); arm.cubicTo(10, 30, 30, 24, 44, 30);
-        arm.cubicTo(44, 14, 54, 6, 66, 10); arm.cubicTo(74, 14, 72, 26, 62, 28);
-        arm.cubicTo(76, 40, 72, 74, 40, 74); arm.closeSubpath();
-        p.setPen(QPen(QColor(200, 140, 20), 2)); p.setBrush(QColor(255, 204, 51)); p.drawPath(arm);
+        arm.moveTo(10, 74);
+        arm.lineTo(10, 50);
+        arm.cubicTo(10, 30, 30, 24, 44, 30);
+        arm.cubicTo(44, 14, 54, 6, 66, 10);
+        arm.cubicTo(74, 14, 72, 26, 62, 28);
+        arm.cubicTo(76, 40, 72, 74, 40, 74);
+        arm.closeSubpath();
+        p.setPen(QPen(QColor(200, 140, 20), 2));
+        p.setBrush(QColor(255, 204, 51));
+        p.drawPath(arm);
     });
     write_emoji("grinning-face-with-sweat_1f605_20x20.png", [&](QPainter& p) {
-        face(p); eyes(p);
-        p.setPen(Qt::NoPen); p.setBrush(dark); p.drawChord(QRectF(20, 30, 40, 32), 180 * 16, 180 * 16);
-        p.setBrush(QColor(90, 170, 255)); p.drawEllipse(QPointF(66, 22), 7, 10);
+        face(p);
+        eyes(p);
+        p.setPen(Qt::NoPen);
+        p.setBrush(dark);
+        p.drawChord(QRectF(20, 30, 40, 32), 180 * 16, 180 * 16);
+        p.setBrush(QColor(90, 170, 255));
+        p.drawEllipse(QPointF(66, 22), 7, 10);
     });
     write_emoji("high-voltage_26a1_20x20.png", [&](QPainter& p) {
-        p.setPen(QPen(QColor(230, 150, 0), 2)); p.setBrush(QColor(255, 204, 0));
+        p.setPen(QPen(QColor(230, 150, 0), 2));
+        p.setBrush(QColor(255, 204, 0));
         p.drawPolygon(QPolygonF({QPointF(48, 2), QPointF(16, 46), QPointF(38, 46), QPointF(30, 78),
                                  QPointF(64, 30), QPointF(42, 30)}));
     });
     write_emoji("partying-face_1f973_20x20.png", [&](QPainter& p) {
-        face(p); eyes(p, 36); smile(p);
-        p.setPen(Qt::NoPen); p.setBrush(QColor(156, 39, 176));
+        face(p);
+        eyes(p, 36);
+        smile(p);
+        p.setPen(Qt::NoPen);
+        p.setBrush(QColor(156, 39, 176));
         p.drawPolygon(QPolygonF({QPointF(30, 14), QPointF(54, 2), QPointF(50, 26)}));
-        p.setBrush(QColor(33, 150, 243)); p.drawEllipse(QPointF(12, 60), 4, 4);
-        p.setBrush(QColor(244, 67, 54)); p.drawEllipse(QPointF(70, 58), 4, 4);
+        p.setBrush(QColor(33, 150, 243));
+        p.drawEllipse(QPointF(12, 60), 4, 4);
+        p.setBrush(QColor(244, 67, 54));
+        p.drawEllipse(QPointF(70, 58), 4, 4);
     });
     write_emoji("play-button_25b6-fe0f_20x20.png", [&](QPainter& p) {
-        p.setPen(Qt::NoPen); p.setBrush(QColor(255, 152, 0));
+        p.setPen(Qt::NoPen);
+        p.setBrush(QColor(255, 152, 0));
         p.drawRoundedRect(QRectF(4, 4, 72, 72), 14, 14);
         p.setBrush(Qt::white);
         p.drawPolygon(QPolygonF({QPointF(28, 20), QPointF(60, 40), QPointF(28, 60)}));
     });
     write_emoji("red-heart_2764-fe0f_20x20.png", [&](QPainter& p) {
         QPainterPath heart;
-        heart.moveTo(40, 72); heart.cubicTo(10, 50, 2, 34, 6, 22); heart.cubicTo(12, 6, 34, 6, 40, 22);
-        heart.cubicTo(46, 6, 68, 6, 74, 22); heart.cubicTo(78, 34, 70, 50, 40, 72);
-        p.setPen(Qt::NoPen); p.setBrush(QColor(229, 57, 53)); p.drawPath(heart);
+        heart.moveTo(40, 72);
+        heart.cubicTo(10, 50, 2, 34, 6, 22);
+        heart.cubicTo(12, 6, 34, 6, 40, 22);
+        heart.cubicTo(46, 6, 68, 6, 74, 22);
+        heart.cubicTo(78, 34, 70, 50, 40, 72);
+        p.setPen(Qt::NoPen);
+        p.setBrush(QColor(229, 57, 53));
+        p.drawPath(heart);
     });
     write_emoji("rocket_1f680_20x20.png", [&](QPainter& p) {
-        p.save(); p.translate(40, 40); p.rotate(45);
+        p.save();
+        p.translate(40, 40);
+        p.rotate(45);
         p.setPen(Qt::NoPen);
         p.setBrush(QColor(244, 67, 54));
         p.drawPolygon(QPolygonF({QPointF(-12, 14), QPointF(-24, 28), QPointF(-10, 26)}));
         p.drawPolygon(QPolygonF({QPointF(12, 14), QPointF(24, 28), QPointF(10, 26)}));
         p.setBrush(QColor(236, 239, 241));
-        QPainterPath body; body.moveTo(0, -36); body.cubicTo(16, -22, 14, 10, 10, 26); body.lineTo(-10, 26);
-        body.cubicTo(-14, 10, -16, -22, 0, -36); p.drawPath(body);
-        p.setBrush(QColor(33, 150, 243)); p.drawEllipse(QPointF(0, -8), 6, 6);
-        p.setBrush(QColor(255, 152, 0)); p.drawEllipse(QRectF(-6, 26, 12, 12));
+        QPainterPath body;
+        body.moveTo(0, -36);
+        body.cubicTo(16, -22, 14, 10, 10, 26);
+        body.lineTo(-10, 26);
+        body.cubicTo(-14, 10, -16, -22, 0, -36);
+        p.drawPath(body);
+        p.setBrush(QColor(33, 150, 243));
+        p.drawEllipse(QPointF(0, -8), 6, 6);
+        p.setBrush(QColor(255, 152, 0));
+        p.drawEllipse(QRectF(-6, 26, 12, 12));
         p.restore();
     });
     write_emoji("smiling-face-with-sunglasses_1f60e_20x20.png", [&](QPainter& p) {
-        face(p); smile(p);
-        p.setPen(QPen(QColor(30, 30, 30), 3)); p.drawLine(QPointF(12, 28), QPointF(68, 28));
-        p.setPen(Qt::NoPen); p.setBrush(QColor(30, 30, 30));
-        p.drawRoundedRect(QRectF(16, 26, 20, 14), 5, 5); p.drawRoundedRect(QRectF(44, 26, 20, 14), 5, 5);
+        face(p);
+        smile(p);
+        p.setPen(QPen(QColor(30, 30, 30), 3));
+        p.drawLine(QPointF(12, 28), QPointF(68, 28));
+        p.setPen(Qt::NoPen);
+        p.setBrush(QColor(30, 30, 30));
+        p.drawRoundedRect(QRectF(16, 26, 20, 14), 5, 5);
+        p.drawRoundedRect(QRectF(44, 26, 20, 14), 5, 5);
     });
     write_emoji("thumbs-up-sign_1f44d_20x20.png", [&](QPainter& p) {
-        p.setPen(QPen(QColor(200, 140, 20), 2)); p.setBrush(QColor(255, 204, 51));
+        p.setPen(QPen(QColor(200, 140, 20), 2));
+        p.setBrush(QColor(255, 204, 51));
         QPainterPath hand;
-        hand.moveTo(26, 34); hand.lineTo(38, 10); hand.cubicTo(44, 4, 52, 8, 48, 20); hand.lineTo(46, 30);
-        hand.lineTo(66, 30); hand.cubicTo(74, 32, 74, 40, 68, 42); hand.cubicTo(74, 46, 72, 54, 66, 56);
-        hand.cubicTo(70, 60, 68, 68, 60, 70); hand.lineTo(26, 70); hand.closeSubpath();
+        hand.moveTo(26, 34);
+        hand.lineTo(38, 10);
+        hand.cubicTo(44, 4, 52, 8, 48, 20);
+        hand.lineTo(46, 30);
+        hand.lineTo(66, 30);
+        hand.cubicTo(74, 32, 74, 40, 68, 42);
+        hand.cubicTo(74, 46, 72, 54, 66, 56);
+        hand.cubicTo(70, 60, 68, 68, 60, 70);
+        hand.lineTo(26, 70);
+        hand.closeSubpath();
         p.drawPath(hand);
-        p.setBrush(QColor(255, 183, 77)); p.drawRect(QRectF(10, 34, 14, 38));
+        p.setBrush(QColor(255, 183, 77));
+        p.drawRect(QRectF(10, 34, 14, 38));
     });
     write_emoji("waving-hand-sign_1f44b_20x20.png", [&](QPainter& p) {
-        p.save(); p.translate(40, 44); p.rotate(-20);
-        p.setPen(QPen(QColor(200, 140, 20), 2)); p.setBrush(QColor(255, 204, 51));
-        for (int i = 0; i < 4; ++i) p.drawRoundedRect(QRectF(-20 + i * 10, -34 + (i == 0 ? 8 : 0), 9, 36), 4, 4);
+        p.save();
+        p.translate(40, 44);
+        p.rotate(-20);
+        p.setPen(QPen(QColor(200, 140, 20), 2));
+        p.setBrush(QColor(255, 204, 51));
+        for (int i = 0; i < 4; ++i)
+            p.drawRoundedRect(QRectF(-20 + i * 10, -34 + (i == 0 ? 8 : 0), 9, 36), 4, 4);
         p.drawRoundedRect(QRectF(-22, -4, 44, 32), 12, 12);
         p.restore();
         p.setPen(QPen(QColor(33, 150, 243), 3, Qt::SolidLine, Qt::RoundCap));
         p.drawArc(QRectF(58, 4, 18, 18), 0, 90 * 16);
     });
     write_emoji("winking-face_1f609_20x20.png", [&](QPainter& p) {
-        face(p); smile(p);
-        p.setPen(Qt::NoPen); p.setBrush(dark); p.drawEllipse(QPointF(28, 30), 5, 6.5);
-        p.setPen(QPen(dark, 4, Qt::SolidLine, Qt::RoundCap)); p.drawLine(QPointF(46, 31), QPointF(58, 31));
+        face(p);
+        smile(p);
+        p.setPen(Qt::NoPen);
+        p.setBrush(dark);
+        p.drawEllipse(QPointF(28, 30), 5, 6.5);
+        p.setPen(QPen(dark, 4, Qt::SolidLine, Qt::RoundCap));
+        p.drawLine(QPointF(46, 31), QPointF(58, 31));
     });
 }
 
@@ -307,6 +395,7 @@ int main(int argc, char** argv) {
     write_placeholder();
     write_partner_logo();
     write_emojis();
-    if (argc > 2) write_contact_sheet(QString::fromLocal8Bit(argv[2]));
+    if (argc > 2)
+        write_contact_sheet(QString::fromLocal8Bit(argv[2]));
     return 0;
 }

@@ -149,8 +149,8 @@ private:
             if (!opened || !opened->is_object())
                 return {400, "bad request", "text/plain"};
             const QString client_id =
-                QStringLiteral("standin-%1").arg(QRandomGenerator::system()->generate64(), 16, 16,
-                                                 QLatin1Char('0'));
+                QStringLiteral("standin-%1")
+                    .arg(QRandomGenerator::system()->generate64(), 16, 16, QLatin1Char('0'));
             return {200, sealed_text_reply({{"client_id", client_id.toStdString()}}), "text/plain"};
         }
         if (request.path == "/standin/event" && request.method == "POST") {

@@ -140,7 +140,8 @@ void Ui_SplashScreen::setupUi(QMainWindow* SplashScreen) {
 }
 
 void Ui_SplashScreen::retranslateUi(QMainWindow* SplashScreen) {
-    SplashScreen->setWindowTitle(QCoreApplication::translate("SplashScreen", "Loading...", nullptr));
+    SplashScreen->setWindowTitle(
+        QCoreApplication::translate("SplashScreen", "Loading...", nullptr));
     title->setText(QString());
     loading->setText(QCoreApplication::translate("SplashScreen", "Загрузка", nullptr));
 }

@@ -1,0 +1,65 @@
+// Video download through the yt-dlp program, started directly with an argument list.
+#include "fingerprinting/downloader.h"
+
+#include "fingerprinting/exceptions.h"
+#include "fingerprinting/system_errors.h"
+#include "fingerprinting/utils.h"
+#include "platform/child_process.h"
+
+#include <QStandardPaths>
+
+namespace fingerprinting {
+
+namespace {
+
+QString decoded(const QByteArray& bytes, const QString& program) {
+    std::optional<QString> text = platform::decode_utf8(bytes);
+    if (!text) {
+        throw OutputDecodeError(QStringLiteral("The output of '%1' is not valid UTF-8.").arg(program));
+    }
+    return *text;
+}
+
+} // namespace
+
+Download::Download(const QString& url, const QString& output_dir, bool worst)
+    : url(url), output_dir(output_dir), worst(worst) {
+    if (!does_path_exists(output_dir)) {
+        throw DownloadOutPutDirDoesNotExist(
+            QStringLiteral("No directory found at '%1' for storing the downloaded video. Can not "
+                           "download the video.")
+                .arg(output_dir));
+    }
+    yt_dlp_path = QStandardPaths::findExecutable(QStringLiteral("yt-dlp"));
+    download_video();
+}
+
+void Download::download_video() {
+    if (yt_dlp_path.isEmpty()) {
+        throw DownloadFailed(QStringLiteral(
+            "yt-dlp is not on the system path, so the video at '%1' could not be downloaded.")
+                                 .arg(url));
+    }
+    QStringList arguments;
+    if (worst) {
+        arguments << QStringLiteral("-f") << QStringLiteral("worst");
+    }
+    // Everything after "--" is an address, so an address can never pass for an option.
+    arguments << QStringLiteral("-o") << output_dir + QStringLiteral("video_file.%(ext)s")
+              << QStringLiteral("--") << url;
+    const platform::ChildProcessResult result = platform::run_child_process(yt_dlp_path, arguments);
+    if (!result.started) {
+        throw DownloadFailed(QStringLiteral("'%1' could not be started: %2")
+                                 .arg(yt_dlp_path, result.start_error_text));
+    }
+    const QString yt_dlp_output = decoded(result.standard_output, yt_dlp_path);
+    const QString yt_dlp_error = decoded(result.standard_error, yt_dlp_path);
+    if (get_list_of_all_files_in_dir(output_dir).isEmpty()) {
+        throw DownloadFailed(QLatin1Char('\'') + yt_dlp_path +
+                             QStringLiteral("' failed to download the video at") +
+                             QStringLiteral(" '") + url + QStringLiteral("'.\n") + yt_dlp_output +
+                             QLatin1Char('\n') + yt_dlp_error);
+    }
+}
+
+} // namespace fingerprinting

@@ -1,0 +1,54 @@
+// The duration probe: one FFmpeg run without an output file.
+#include "fingerprinting/duration_probe.h"
+
+#include "fingerprinting/exceptions.h"
+#include "fingerprinting/system_errors.h"
+#include "platform/child_process.h"
+
+#include <QRegularExpression>
+#include <QStandardPaths>
+
+namespace fingerprinting {
+
+std::optional<double> duration_in_text(const QString& text) {
+    static const QRegularExpression duration(
+        QStringLiteral(R"(Duration:(\s\d?\d\d:\d\d:\d\d\.\d\d),)"));
+    const QRegularExpressionMatch match = duration.match(text);
+    if (!match.hasMatch()) {
+        return std::nullopt;
+    }
+    const QStringList parts = match.captured(1).trimmed().split(QLatin1Char(':'));
+    return parts[0].toDouble() * 60.0 * 60.0 + parts[1].toDouble() * 60.0 + parts[2].toDouble();
+}
+
+double video_duration(const QString& video_path, const std::optional<QString>& ffmpeg_path) {
+    QString program = ffmpeg_path.value_or(QString());
+    if (program.isEmpty()) {
+        program = QStandardPaths::findExecutable(QStringLiteral("ffmpeg"));
+        if (program.isEmpty()) {
+            throw FFmpegNotFound(QStringLiteral(
+                "FFmpeg is not on the system path. Install FFmpeg and add it to the path.Or you "
+                "can also pass the path via the 'ffmpeg_path' parameter."));
+        }
+    }
+    const QStringList arguments{QStringLiteral("-i"), video_path};
+    const QString command = platform::joined_command_line(program, arguments);
+    const platform::ChildProcessResult result = platform::run_child_process(program, arguments);
+    if (!result.started) {
+        throw ProcessStartError(
+            QStringLiteral("Cannot start '%1': %2").arg(command, result.start_error_text));
+    }
+    const std::optional<QString> output = platform::decode_utf8(result.standard_output);
+    const std::optional<QString> error_output = platform::decode_utf8(result.standard_error);
+    if (!output || !error_output) {
+        throw OutputDecodeError(QStringLiteral("The output of '%1' is not valid UTF-8.").arg(command));
+    }
+    const std::optional<double> seconds = duration_in_text(*output + *error_output);
+    if (!seconds) {
+        throw DurationNotFound(
+            QStringLiteral("FFmpeg reported no duration for '%1'.").arg(video_path));
+    }
+    return *seconds;
+}
+
+} // namespace fingerprinting

@@ -1,0 +1,56 @@
+// Turns a local video into a folder of 64x64 JPEG frames with FFmpeg, after cutting off the
+// black bars that twelve cropdetect probes agree on most often.
+#pragma once
+
+#include <QString>
+#include <QStringList>
+
+#include <functional>
+#include <optional>
+
+namespace fingerprinting {
+
+class FramesExtractor {
+public:
+    // Constructing the object is the extraction: checks the video, checks FFmpeg (looked up on
+    // the program search path when `ffmpeg_path` is empty or absent), probes the crop and writes
+    // "video_frame_%07d.jpeg" files into `output_dir`. `stop_requested` (true = stop) is polled
+    // while each FFmpeg run goes on; a stop ends the run and throws FingerprintStopped.
+    FramesExtractor(const QString& video_path, const QString& output_dir, double interval = 1,
+                    const std::optional<QString>& ffmpeg_path = std::nullopt,
+                    std::function<bool()> stop_requested = {});
+
+    QString video_path;
+    QString output_dir;
+    double interval = 1;
+    QString ffmpeg_path;
+
+    void _check_ffmpeg();
+
+    // " -vf <crop value> " for the most frequent crop value of the probes, else " ".
+    static QString detect_crop(const std::optional<QString>& video_path = std::nullopt,
+                               int frames = 3,
+                               const std::optional<QString>& ffmpeg_path = std::nullopt,
+                               const std::function<bool()>& stop_requested = {});
+
+    void extract();
+
+    // Seconds from the start at which the crop probes look.
+    static const QList<int> time_start_list;
+    // FFmpeg's arguments (after the program) for one crop probe.
+    static QStringList crop_probe_arguments(const QString& video_path, int start_time, int frames);
+    // Every crop value in `text`, left to right.
+    static QStringList find_crop_values(const QString& text);
+    // The value seen most often; on equal counts the one seen first. None for an empty list.
+    static std::optional<QString> most_frequent(const QStringList& values);
+
+private:
+    static std::optional<QString> detect_crop_value(const std::optional<QString>& video_path,
+                                                    int frames,
+                                                    const std::optional<QString>& ffmpeg_path,
+                                                    const std::function<bool()>& stop_requested);
+
+    std::function<bool()> stop_requested_;
+};
+
+} // namespace fingerprinting

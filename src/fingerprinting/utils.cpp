@@ -1,0 +1,67 @@
+// File-system helpers of the fingerprint package.
+#include "fingerprinting/utils.h"
+
+#include "fingerprinting/system_errors.h"
+
+#include <QDir>
+#include <QFileInfo>
+#include <QTemporaryDir>
+
+#include <algorithm>
+
+namespace fingerprinting {
+
+bool does_path_exists(const QString& path) {
+    const QFileInfo info(path);
+    if (path.endsWith(QLatin1Char('/')) || path.endsWith(QLatin1Char('\\'))) {
+        return info.isDir();
+    }
+    return info.isFile();
+}
+
+QStringList get_list_of_all_files_in_dir(const QString& directory) {
+    const QDir dir(directory);
+    if (!QFileInfo(directory).isDir()) {
+        throw FileNotFoundError(QStringLiteral("No such file or directory: '%1'").arg(directory));
+    }
+    const QStringList names =
+        dir.entryList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot,
+                      QDir::NoSort);
+    QStringList paths;
+    paths.reserve(names.size());
+    for (const QString& name : names) {
+        paths << join_path(directory, name);
+    }
+    // Character-code order: with zero-padded frame numbers this is frame order.
+    std::sort(paths.begin(), paths.end(),
+              [](const QString& a, const QString& b) { return QString::compare(a, b) < 0; });
+    return paths;
+}
+
+std::pair<QString, QString> create_and_return_temporary_directory() {
+    QTemporaryDir root(QDir(QDir::tempPath()).filePath(QStringLiteral("tmpXXXXXX")));
+    if (!root.isValid()) {
+        throw SystemError(QStringLiteral("Cannot create a temporary folder in '%1': %2")
+                              .arg(QDir::tempPath(), root.errorString()));
+    }
+    const QString temp_root = QDir::toNativeSeparators(root.path());
+    const QString path = join_path(temp_root, QStringLiteral("temp_storage_dir"));
+    if (!QDir().mkpath(path)) {
+        throw SystemError(QStringLiteral("Cannot create the folder '%1'").arg(path));
+    }
+    // The caller owns the folder from here on and removes it itself.
+    root.setAutoRemove(false);
+    return {path, temp_root};
+}
+
+QString join_path(const QString& directory, const QString& name) {
+    if (directory.isEmpty()) {
+        return name;
+    }
+    if (directory.endsWith(QLatin1Char('/')) || directory.endsWith(QDir::separator())) {
+        return directory + name;
+    }
+    return directory + QDir::separator() + name;
+}
+
+} // namespace fingerprinting

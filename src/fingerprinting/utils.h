@@ -1,0 +1,25 @@
+// File-system helpers shared by the frame extractor, the fingerprint and the downloader.
+#pragma once
+
+#include <QString>
+#include <QStringList>
+
+#include <utility>
+
+namespace fingerprinting {
+
+// With a trailing "/" or backslash: is there a folder? Without: is there a regular file?
+bool does_path_exists(const QString& path);
+
+// Every entry of `directory` (files and folders), joined with it, in plain character order.
+// Throws FileNotFoundError when the folder does not exist.
+QStringList get_list_of_all_files_in_dir(const QString& directory);
+
+// A new, uniquely named folder in the system temporary folder (`temp_root`) holding an empty
+// "temp_storage_dir" (`path`). Returns (path, temp_root); throws SystemError when it cannot.
+std::pair<QString, QString> create_and_return_temporary_directory();
+
+// `directory` and `name` joined by the platform's separator (none added after a trailing one).
+QString join_path(const QString& directory, const QString& name);
+
+} // namespace fingerprinting

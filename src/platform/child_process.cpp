@@ -1,0 +1,171 @@
+// Runs child programs without a shell or console window, with a polled, escalating stop.
+#include "platform/child_process.h"
+
+#include <QStringDecoder>
+
+#include <algorithm>
+
+#ifdef Q_OS_WIN
+#include <windows.h>
+#endif
+
+namespace platform {
+
+namespace {
+
+// Cuts a byte stream into lines at "\n" or "\r" while it arrives in arbitrary chunks.
+class LineSplitter {
+public:
+    LineSplitter(const ChildProcessOptions& options, std::deque<QString>& tail)
+        : options_(options), tail_(tail) {}
+
+    void feed(const QByteArray& chunk) {
+        for (char c : chunk) {
+            if (c == '\n' || c == '\r') {
+                emit_pending();
+            } else {
+                pending_.append(c);
+            }
+        }
+    }
+
+    void finish() { emit_pending(); }
+
+private:
+    void emit_pending() {
+        if (pending_.isEmpty()) {
+            return;
+        }
+        const QString line = QString::fromUtf8(pending_);
+        pending_.clear();
+        if (options_.log_tail_lines > 0) {
+            tail_.push_back(line);
+            while (tail_.size() > static_cast<std::size_t>(options_.log_tail_lines)) {
+                tail_.pop_front();
+            }
+        }
+        if (options_.on_error_line) {
+            options_.on_error_line(line);
+        }
+    }
+
+    const ChildProcessOptions& options_;
+    std::deque<QString>& tail_;
+    QByteArray pending_;
+};
+
+// FFmpeg stops cleanly (closing its outputs) on "q"; other programs get terminate, then kill.
+void stop_child(QProcess& process, int grace_ms) {
+    if (process.state() == QProcess::NotRunning) {
+        return;
+    }
+    process.write("q\n");
+    process.waitForBytesWritten(grace_ms);
+    if (process.waitForFinished(grace_ms) || process.state() == QProcess::NotRunning) {
+        return;
+    }
+    process.terminate();
+    if (process.waitForFinished(grace_ms) || process.state() == QProcess::NotRunning) {
+        return;
+    }
+    process.kill();
+    process.waitForFinished(-1);
+}
+
+} // namespace
+
+QString ChildProcessResult::log_tail_text() const {
+    QStringList lines(log_tail.begin(), log_tail.end());
+    return lines.join(QLatin1Char('\n'));
+}
+
+ChildProcessResult run_child_process(const QString& program, const QStringList& arguments,
+                                     const ChildProcessOptions& options) {
+    ChildProcessResult result;
+    if (options.stop_requested && options.stop_requested()) {
+        result.stopped = true;
+        return result;
+    }
+
+    QProcess process;
+    process.setProgram(program);
+    process.setArguments(arguments);
+    if (options.merge_output) {
+        process.setProcessChannelMode(QProcess::MergedChannels);
+    }
+#ifdef Q_OS_WIN
+    process.setCreateProcessArgumentsModifier([](QProcess::CreateProcessArguments* args) {
+        args->flags |= CREATE_NO_WINDOW;
+    });
+#endif
+    // The input stays open: it is how a stop reaches FFmpeg.
+    process.start(QIODevice::ReadWrite);
+    if (!process.waitForStarted(-1)) {
+        result.start_error = process.error();
+        result.start_error_text = process.errorString();
+        return result;
+    }
+    result.started = true;
+
+    LineSplitter lines(options, result.log_tail);
+    auto drain = [&] {
+        const QByteArray out = process.readAllStandardOutput();
+        result.standard_output += out;
+        if (options.merge_output) {
+            lines.feed(out);
+        } else {
+            const QByteArray err = process.readAllStandardError();
+            result.standard_error += err;
+            lines.feed(err);
+        }
+    };
+
+    const bool polling = static_cast<bool>(options.stop_requested) ||
+                         static_cast<bool>(options.on_error_line);
+    const int wait_ms = polling ? std::max(1, options.poll_interval_ms) : -1;
+    try {
+        while (process.state() != QProcess::NotRunning && !process.waitForFinished(wait_ms)) {
+            drain();
+            if (options.stop_requested && options.stop_requested()) {
+                result.stopped = true;
+                stop_child(process, options.stop_grace_ms);
+                break;
+            }
+        }
+    } catch (...) {
+        // A throwing callback must not leave the child running behind the caller's back.
+        process.kill();
+        process.waitForFinished(-1);
+        throw;
+    }
+    drain();
+    lines.finish();
+
+    result.normal_exit = process.exitStatus() == QProcess::NormalExit;
+    result.exit_code = process.exitCode();
+    return result;
+}
+
+std::optional<QString> decode_utf8(const QByteArray& bytes) {
+    QStringDecoder decoder(QStringDecoder::Utf8, QStringDecoder::Flag::Stateless);
+    QString text = decoder.decode(bytes);
+    if (decoder.hasError()) {
+        return std::nullopt;
+    }
+    return text;
+}
+
+QString joined_command_line(const QString& program, const QStringList& arguments) {
+    QStringList parts;
+    parts.reserve(arguments.size() + 1);
+    for (const QString& part : QStringList{program} + arguments) {
+        if (part.isEmpty() || part.contains(QLatin1Char(' ')) || part.contains(QLatin1Char('"'))) {
+            parts << QLatin1Char('"') + part + QLatin1Char('"');
+        } else {
+            parts << part;
+        }
+    }
+    return parts.join(QLatin1Char(' '));
+}
+
+} // namespace platform

@@ -1,0 +1,64 @@
+// The one way this program runs a child program (FFmpeg, yt-dlp): an argument list, no shell,
+// no console window, captured output, and a stop that ends the child within about a second.
+#pragma once
+
+#include <QByteArray>
+#include <QProcess>
+#include <QString>
+#include <QStringList>
+
+#include <deque>
+#include <functional>
+#include <optional>
+
+namespace platform {
+
+struct ChildProcessOptions {
+    // Standard error goes into the standard output (one stream, in the order written).
+    bool merge_output = false;
+    // Polled while the child runs (and once before it starts); true asks the child to stop:
+    // "q" on its input first (FFmpeg's own clean stop), then terminate, then kill.
+    std::function<bool()> stop_requested;
+    // Every complete line of the error stream (lines end at "\n" or "\r", as FFmpeg's
+    // progress line does), decoded leniently, on the calling thread while the child runs.
+    std::function<void(const QString& line)> on_error_line;
+    // How many of the last error-stream lines are kept for failure messages.
+    int log_tail_lines = 40;
+    // How often the stop check is polled, and how long each stop step waits for the child.
+    int poll_interval_ms = 50;
+    int stop_grace_ms = 400;
+};
+
+struct ChildProcessResult {
+    bool started = false;
+    // When the child could not be started: why, and the platform's text for it.
+    QProcess::ProcessError start_error = QProcess::UnknownError;
+    QString start_error_text;
+    // True when the stop check asked for the stop (also when the child was never started).
+    bool stopped = false;
+    // False for a child that crashed or was killed; exit_code is then meaningless.
+    bool normal_exit = false;
+    int exit_code = -1;
+    QByteArray standard_output;
+    QByteArray standard_error;
+    // The last lines of the error stream (of the merged stream when merged).
+    std::deque<QString> log_tail;
+
+    bool succeeded() const { return started && !stopped && normal_exit && exit_code == 0; }
+    QString log_tail_text() const;
+};
+
+// Runs `program` with `arguments` and blocks until it has ended and its output has been read.
+// The calling thread needs no event loop. Exceptions from the callbacks pass to the caller after
+// the child has been ended.
+ChildProcessResult run_child_process(const QString& program, const QStringList& arguments,
+                                     const ChildProcessOptions& options = {});
+
+// Strict UTF-8: no value when the bytes are not valid UTF-8.
+std::optional<QString> decode_utf8(const QByteArray& bytes);
+
+// The command as one readable line, for messages only: each argument that holds a blank or a
+// double quote is put between double quotes.
+QString joined_command_line(const QString& program, const QStringList& arguments);
+
+} // namespace platform

@@ -1,0 +1,127 @@
+// The child-process runner: whole arguments without a shell, captured streams, line callbacks,
+// and a stop that ends even a child that ignores the polite steps.
+#include "support/fingerprint_fixtures.h"
+#include "platform/child_process.h"
+#include "support/test_support.h"
+
+#include <QTemporaryDir>
+#include <QtTest>
+
+#include <stdexcept>
+
+using platform::ChildProcessOptions;
+using platform::run_child_process;
+
+class TestChildProcess : public QObject {
+    Q_OBJECT
+
+private slots:
+    void arguments_reach_the_child_whole() {
+        QTemporaryDir dir;
+        const QString echo = fingerprint_fixtures::write_script(
+            dir.path(), "echo_args", "for a in \"$@\"; do printf '[%s]\\n' \"$a\"; done\n");
+        const QStringList arguments{"two words", "\"quoted\"", "$HOME", "a;b && c", "", "-x"};
+        const auto result = run_child_process(echo, arguments);
+        QVERIFY(result.succeeded());
+        QCOMPARE(QString::fromUtf8(result.standard_output),
+                 QString("[two words]\n[\"quoted\"]\n[$HOME]\n[a;b && c]\n[]\n[-x]\n"));
+    }
+
+    void streams_are_captured_apart_or_merged() {
+        const QStringList script{"-c", "printf out1; printf err1 >&2; printf out2; exit 3"};
+        const auto apart = run_child_process("/bin/sh", script);
+        QVERIFY(apart.started);
+        QVERIFY(apart.normal_exit);
+        QCOMPARE(apart.exit_code, 3);
+        QVERIFY(!apart.succeeded());
+        QCOMPARE(apart.standard_output, QByteArray("out1out2"));
+        QCOMPARE(apart.standard_error, QByteArray("err1"));
+
+        ChildProcessOptions merged;
+        merged.merge_output = true;
+        const auto together = run_child_process("/bin/sh", script, merged);
+        QCOMPARE(together.standard_output.size(), QByteArray("out1err1out2").size());
+        QVERIFY(together.standard_output.contains("err1"));
+        QVERIFY(together.standard_error.isEmpty());
+    }
+
+    void a_missing_program_is_reported_not_started() {
+        const auto result = run_child_process("/nonexistent/program", {});
+        QVERIFY(!result.started);
+        QCOMPARE(result.start_error, QProcess::FailedToStart);
+        QVERIFY(!result.start_error_text.isEmpty());
+    }
+
+    void error_lines_split_at_newline_and_carriage_return_and_the_tail_is_bounded() {
+        QStringList lines;
+        ChildProcessOptions options;
+        options.on_error_line = [&](const QString& line) { lines << line; };
+        options.log_tail_lines = 2;
+        const auto result = run_child_process(
+            "/bin/sh", {"-c", "printf 'frame=1\\rframe=2\\r\\nsecond\\nlast' >&2"}, options);
+        QCOMPARE(lines, QStringList({"frame=1", "frame=2", "second", "last"}));
+        QCOMPARE(result.log_tail_text(), QString("second\nlast"));
+    }
+
+    void a_stop_before_the_start_starts_nothing() {
+        ChildProcessOptions options;
+        options.stop_requested = [] { return true; };
+        const auto result = run_child_process("/bin/sh", {"-c", "exit 0"}, options);
+        QVERIFY(result.stopped);
+        QVERIFY(!result.started);
+    }
+
+    void a_stop_ends_ffmpeg_with_q_and_a_deaf_child_by_force() {
+        QFETCH(QString, program);
+        QFETCH(QStringList, arguments);
+        int polls = 0;
+        ChildProcessOptions options;
+        options.poll_interval_ms = 20;
+        options.stop_grace_ms = 200;
+        // A few polls in, so that the child is surely running when the stop comes.
+        options.stop_requested = [&] { return ++polls > 5; };
+        const auto result = run_child_process(program, arguments, options);
+        QVERIFY(result.started);
+        QVERIFY(result.stopped);
+        QVERIFY(!result.succeeded());
+    }
+
+    void a_stop_ends_ffmpeg_with_q_and_a_deaf_child_by_force_data() {
+        QTest::addColumn<QString>("program");
+        QTest::addColumn<QStringList>("arguments");
+        QTest::newRow("ffmpeg on an endless source")
+            << test_support::system_ffmpeg()
+            << QStringList{"-hide_banner", "-f", "lavfi", "-i", "testsrc=s=64x48", "-f", "null", "-"};
+        QTest::newRow("ignores q and terminate")
+            << QString("/bin/sh")
+            << QStringList{"-c", "trap '' TERM; while :; do sleep 0.05; done"};
+    }
+
+    void a_throwing_callback_ends_the_child_and_reaches_the_caller() {
+        ChildProcessOptions options;
+        options.poll_interval_ms = 10;
+        int polls = 0;
+        options.stop_requested = [&]() -> bool {
+            if (++polls > 3) {
+                throw std::runtime_error("callback failed");
+            }
+            return false;
+        };
+        QVERIFY_THROWS_EXCEPTION(std::runtime_error,
+                                 run_child_process("/bin/sh", {"-c", "sleep 30"}, options));
+    }
+
+    void utf8_is_decoded_strictly() {
+        QCOMPARE(platform::decode_utf8("ffmpeg version \xc3\xa9"), std::optional<QString>(u"ffmpeg version é"_qs));
+        QVERIFY(!platform::decode_utf8("bad \xff\xfe bytes").has_value());
+        QCOMPARE(platform::decode_utf8(QByteArray()), std::optional<QString>(QString()));
+    }
+
+    void the_joined_command_quotes_only_what_needs_it() {
+        QCOMPARE(platform::joined_command_line("/usr/bin/ffmpeg", {"-i", "my clip.mp4", "", "-"}),
+                 QString("/usr/bin/ffmpeg -i \"my clip.mp4\" \"\" -"));
+    }
+};
+
+QTEST_GUILESS_MAIN(TestChildProcess)
+#include "test_child_process.moc"

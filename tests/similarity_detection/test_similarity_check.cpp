@@ -1,0 +1,153 @@
+// The similarity check end to end with the real FFmpeg: percentages, progress, the stop points,
+// a stop in the middle of a fingerprint, and failures turned into results.
+#include "similarity_detection/video_indexing.h"
+#include "support/fingerprint_fixtures.h"
+#include "support/test_support.h"
+
+#include <QFile>
+#include <QTemporaryDir>
+#include <QtTest>
+
+#include <stdexcept>
+
+using namespace similarity_detection;
+namespace fx = fingerprint_fixtures;
+
+class TestSimilarityCheck : public QObject {
+    Q_OBJECT
+
+    QTemporaryDir clips_;
+    QString original_;
+    QString copy_;
+    QString unrelated_;
+    QString ffmpeg_;
+
+private slots:
+    void initTestCase() {
+        QVERIFY(clips_.isValid());
+        ffmpeg_ = test_support::system_ffmpeg();
+        original_ = clips_.filePath("original.mp4");
+        copy_ = clips_.filePath("copy.mp4");
+        unrelated_ = clips_.filePath("unrelated.mp4");
+        QVERIFY(fx::make_colour_sequence_clip(original_, {"red", "lime"}, 3));
+        QVERIFY(QFile::copy(original_, copy_));
+        // No letter in common with the original: blue, then white.
+        QVERIFY(fx::make_colour_sequence_clip(unrelated_, {"blue", "white"}, 3));
+    }
+
+    void copies_give_100_and_unrelated_clips_10() {
+        QFETCH(QString, other);
+        QFETCH(int, expected);
+        fx::PrivateTempFolder temp;
+        QList<int> progress;
+        const SimilarityResult result = check_video_similarity_with_indexing(
+            ffmpeg_, original_, [&](int p) { progress << p; }, [] { return true; },
+            clips_.filePath(other));
+        QCOMPARE(result, SimilarityResult::of_percentage(expected));
+        QCOMPARE(progress, (QList<int>{25, 50, 100}));
+        QCOMPARE(temp.leftovers(), QStringList{});
+    }
+
+    void copies_give_100_and_unrelated_clips_10_data() {
+        QTest::addColumn<QString>("other");
+        QTest::addColumn<int>("expected");
+        QTest::newRow("copy") << "copy.mp4" << 100;
+        QTest::newRow("unrelated") << "unrelated.mp4" << 10;
+    }
+
+    void without_a_stop_callback_the_check_runs_through() {
+        fx::PrivateTempFolder temp;
+        const SimilarityResult result = check_video_similarity_with_indexing(
+            ffmpeg_, original_, [](int) {}, {}, copy_);
+        QCOMPARE(result, SimilarityResult::of_percentage(100));
+    }
+
+    void a_stop_at_once_starts_no_ffmpeg() {
+        QTemporaryDir work;
+        const QString log = work.filePath("runs.log");
+        const QString ffmpeg = fx::logging_ffmpeg(work.path(), log);
+        QList<int> progress;
+        const SimilarityResult result = check_video_similarity_with_indexing(
+            ffmpeg, original_, [&](int p) { progress << p; }, [] { return false; }, copy_);
+        QCOMPARE(result, SimilarityResult::stopped());
+        QVERIFY(progress.isEmpty());
+        QVERIFY(!QFile::exists(log));
+    }
+
+    void a_stop_during_the_first_fingerprint_ends_its_ffmpeg() {
+        QTemporaryDir work;
+        const QString log = work.filePath("runs.log");
+        // The original's extraction would never end by itself.
+        const QString ffmpeg = fx::fake_ffmpeg(
+            work.path(), log,
+            "[ \"$1\" = -version ] && { echo 'ffmpeg version x'; exit 0; }\n"
+            "[ \"$1\" = -i ] && exec sleep 600; exit 0");
+        fx::PrivateTempFolder temp;
+        QList<int> progress;
+        const auto go_on = [&] { return fx::logged_runs(log).size() < 14; };
+        const SimilarityResult result = check_video_similarity_with_indexing(
+            ffmpeg, original_, [&](int p) { progress << p; }, go_on, copy_);
+        QCOMPARE(result, SimilarityResult::stopped());
+        QVERIFY(progress.isEmpty());
+        QCOMPARE(fx::logged_runs(log).size(), 14);
+        QCOMPARE(temp.leftovers(), QStringList{});
+    }
+
+    void a_stop_between_the_fingerprints_comes_after_25() {
+        fx::PrivateTempFolder temp;
+        QList<int> progress;
+        // Going on until 25 has been reported.
+        const SimilarityResult result = check_video_similarity_with_indexing(
+            ffmpeg_, original_, [&](int p) { progress << p; }, [&] { return progress.isEmpty(); },
+            copy_);
+        QCOMPARE(result, SimilarityResult::stopped());
+        QCOMPARE(progress, QList<int>{25});
+    }
+
+    void failures_become_the_failed_result() {
+        QFETCH(QString, copy);
+        QFETCH(bool, throwing_progress);
+        QFETCH(QList<int>, progress_seen);
+        fx::PrivateTempFolder temp;
+        QList<int> progress;
+        const SimilarityResult result = check_video_similarity_with_indexing(
+            ffmpeg_, original_,
+            [&](int p) {
+                progress << p;
+                if (throwing_progress) {
+                    throw std::runtime_error("progress failed");
+                }
+            },
+            [] { return true; }, copy == "missing" ? clips_.filePath("missing.mp4") : copy_);
+        QCOMPARE(result, SimilarityResult::failed());
+        QCOMPARE(progress, progress_seen);
+        QCOMPARE(temp.leftovers(), QStringList{});
+    }
+
+    void failures_become_the_failed_result_data() {
+        QTest::addColumn<QString>("copy");
+        QTest::addColumn<bool>("throwing_progress");
+        QTest::addColumn<QList<int>>("progress_seen");
+        QTest::newRow("missing copy") << "missing" << false << QList<int>{25};
+        QTest::newRow("progress callback raises on 25") << "copy" << true << QList<int>{25};
+    }
+
+    void a_failed_extraction_is_no_similarity() {
+        QTemporaryDir work;
+        fx::ScopedEnv frame("FRAME",
+                            fx::write_frame_jpeg(work.filePath("f.jpeg"), Qt::red).toUtf8());
+        // One frame written, then FFmpeg fails: a truncated fingerprint must not be compared.
+        const QString ffmpeg = fx::fake_ffmpeg(
+            work.path(), work.filePath("runs.log"),
+            "[ \"$1\" = -version ] && { echo 'ffmpeg version x'; exit 0; }\n"
+            "[ \"$1\" = -i ] && { cp \"$FRAME\" \"$(printf \"$last\" 1)\"; exit 1; }; exit 0");
+        fx::PrivateTempFolder temp;
+        const SimilarityResult result = check_video_similarity_with_indexing(
+            ffmpeg, original_, [](int) {}, [] { return true; }, copy_);
+        QCOMPARE(result, SimilarityResult::failed());
+        QCOMPARE(temp.leftovers(), QStringList{});
+    }
+};
+
+QTEST_GUILESS_MAIN(TestSimilarityCheck)
+#include "test_similarity_check.moc"
