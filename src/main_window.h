@@ -1,36 +1,119 @@
-// The main window, as far as start-up needs it: construction progress, the ready call, closing.
+// The comparison tool's frameless main window: form, grips, preview players, import and the
+// comparison flow.
 #pragma once
 
+#include <QList>
 #include <QMainWindow>
+#include <QPoint>
+#include <QRect>
+#include <QSet>
 #include <QString>
+#include <QUrl>
 
+#include <atomic>
 #include <functional>
+#include <memory>
+#include <optional>
 
-class QCloseEvent;
+class Ui_MainWindow;
+class WindowGrips;
+class VideoImporter;
+class MediaPlayerControls;
+namespace similarity_detection {
+class Worker;
+}
 
 class MainWindow : public QMainWindow {
     Q_OBJECT
+
 public:
+    // The window is built hidden; whoever passes `on_ready_callback` is asked to show it once the
+    // event loop runs again. Either callback may be empty.
     MainWindow(const QString& APP_VERSION, bool TEST_MODE,
                std::function<void(MainWindow*)> on_ready_callback,
                std::function<void(int)> on_progress_callback);
+    ~MainWindow() override;
 
-    // Passes a construction percentage to whoever watches the start-up (the splash).
+    // --- construction and hand-over -------------------------------------------------------
     void splash_screen_progress(int value);
+    void initialize_properties(const QString& APP_VERSION, bool TEST_MODE);
+    void setup_ui();
+    void setup_ui_elements();
+    void setup_signals();
+    void setup_window_attributes();
 
-    QString APP_VERSION;
+    // --- frameless moving, resizing, maximise and minimise --------------------------------
+    void initialize_grips();
+    void update_grips();
+    void set_grips_visibility(bool visible);
+    QSet<QString> get_resize_directions(const QPoint& pos) const;
+    static Qt::CursorShape get_cursor_shape(const QSet<QString>& directions);
+    void toggle_window_size();
+    void minimize_to_taskbar();
+
+    // --- comparison flow ------------------------------------------------------------------
+    void try_to_activate_similarity_check_button();
+    void start_similarity_check();
+    void update_progress(int value);
+    void on_check_finished(bool success, int similarity);
+    void cancel_similarity_check();
+    void show_bottom_frame_with_resize();
+    // The verdict text for a similarity percentage (0 to 100).
+    static QString verdict_for_similarity(int similarity);
+
+    // --- referral link --------------------------------------------------------------------
+    void open_website_referral_url();
+    // The referral page for an installation's user identifier, every query value percent-encoded.
+    static QUrl referral_url(const QString& user_id);
+
     bool TEST_MODE = false;
-    std::function<void(MainWindow*)> on_ready_callback;
+    QString APP_VERSION;
     std::function<void(int)> on_progress_callback;
+    std::function<void(MainWindow*)> on_ready_callback;
 
+    std::unique_ptr<Ui_MainWindow> ui;
+
+    WindowGrips* grip_top_left = nullptr;
+    WindowGrips* grip_top_right = nullptr;
+    WindowGrips* grip_bottom_left = nullptr;
+    WindowGrips* grip_bottom_right = nullptr;
+    WindowGrips* grip_top = nullptr;
+    WindowGrips* grip_bottom = nullptr;
+    WindowGrips* grip_left = nullptr;
+    WindowGrips* grip_right = nullptr;
+    QList<WindowGrips*> grips;
+
+    bool resizing = false;
+    bool _dragging = false;
+    std::optional<QPoint> start_pos;
+    std::optional<QRect> start_geometry;
     int resize_margin = 10;
-    bool is_dragging = false;
-    bool is_resizing = false;
+    QSet<QString> resize_directions;
+    std::optional<QPoint> _startPos;
+
+    std::unique_ptr<VideoImporter> video_importer;
+    std::unique_ptr<MediaPlayerControls> media_controls;
+
+    std::optional<QString> current_video_path_left;
+    std::optional<QString> current_video_path_right;
+
+    // Written on the GUI thread, read by the stop callback on the worker thread.
+    std::atomic<bool> cancel_requested{false};
+    bool comparisonProcessing = false;
+    // Freed only after its thread has ended (see release_worker).
+    std::unique_ptr<similarity_detection::Worker> worker;
 
 protected:
+    void resizeEvent(QResizeEvent* event) override;
     void closeEvent(QCloseEvent* event) override;
+    void mousePressEvent(QMouseEvent* event) override;
+    void mouseMoveEvent(QMouseEvent* event) override;
+    void mouseReleaseEvent(QMouseEvent* event) override;
 
 private:
-    void initialize_properties(const QString& app_version, bool test_mode);
-    void setup_window_attributes();
+    void set_window_size_icon(const QString& resource_path);
+    void release_worker();
+    // Where the windowing system does not let a client place its own top-level window (Wayland),
+    // the compositor moves and resizes it instead.
+    bool compositor_moves_windows() const;
 };

@@ -1,0 +1,70 @@
+// The two preview players of the main window and the player bar under each of them.
+#pragma once
+
+#include <QList>
+#include <QMediaPlayer>
+#include <QMetaObject>
+#include <QString>
+
+class MainWindow;
+class QAudioOutput;
+
+class MediaPlayerControls {
+public:
+    // Needs the window's form already built; the players and audio outputs are the window's
+    // children.
+    explicit MediaPlayerControls(MainWindow* parent);
+    ~MediaPlayerControls();
+    MediaPlayerControls(const MediaPlayerControls&) = delete;
+    MediaPlayerControls& operator=(const MediaPlayerControls&) = delete;
+
+    void setup_media_controls_left();
+    void setup_media_controls_right();
+
+    void load_video_left(const QString& video_path);
+    void load_video_right(const QString& video_path);
+    void stop_and_release_player_left();
+    void stop_and_release_player_right();
+
+    void toggle_play_pause_left();
+    void toggle_play_pause_right();
+    void seek_video_left();
+    void seek_video_right();
+    void update_position_left(qint64 position);
+    void update_position_right(qint64 position);
+    void update_duration_left(qint64 duration);
+    void update_duration_right(qint64 duration);
+    void change_volume_left(int volume);
+    void change_volume_right(int volume);
+    void on_playback_state_changed_left(QMediaPlayer::PlaybackState state);
+    void on_playback_state_changed_right(QMediaPlayer::PlaybackState state);
+
+    // "HH:mm:ss" of the time of day that lies `milliseconds` after midnight (hours wrap after 24).
+    static QString format_time(qint64 milliseconds);
+
+    MainWindow* parent;
+    QMediaPlayer* mediaPlayerLeft = nullptr;
+    QMediaPlayer* mediaPlayerRight = nullptr;
+    QAudioOutput* audioOutputLeft = nullptr;
+    QAudioOutput* audioOutputRight = nullptr;
+
+private:
+    enum class Side { left, right };
+    struct Panel;
+    Panel panel(Side side) const;
+
+    void create_player(Side side);
+    void setup_media_controls(Side side);
+    void load_video(Side side, const QString& video_path);
+    void stop_and_release_player(Side side);
+    void toggle_play_pause(Side side);
+    void seek_video(Side side);
+    void update_position(Side side, qint64 position);
+    void update_duration(Side side, qint64 duration);
+    void change_volume(Side side, int volume);
+    void on_playback_state_changed(Side side, QMediaPlayer::PlaybackState state);
+
+    // Every connection whose handler reaches this object; cut when it goes, since the players
+    // themselves live on until the window frees its children.
+    QList<QMetaObject::Connection> connections;
+};

@@ -1,0 +1,74 @@
+// Pictures of the real window for the documentation: idle, with two videos, with a result.
+// Runs only under an X server with VARIONNE_SCREENSHOT_DIR set; tools/take_screenshots.sh does it.
+#include <QGuiApplication>
+#include <QLabel>
+#include <QPushButton>
+#include <QScreen>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QVideoFrame>
+#include <QVideoSink>
+#include <QVideoWidget>
+
+#include "main_window.h"
+#include "support/main_window_fixture.h"
+#include "support/test_support.h"
+#include "ui_managment/ui_setup/qt_designer_template/ui_varionne_design.h"
+
+class TestMainWindowScreenshots : public QObject {
+    Q_OBJECT
+
+    QString out;
+
+    void shoot(MainWindow& window, const QString& name) {
+        QTest::qWait(1500);
+        const QRect g = window.frameGeometry();
+        const QPixmap picture = window.screen()->grabWindow(0, g.x(), g.y(), g.width(), g.height());
+        QVERIFY(picture.save(out + QLatin1Char('/') + name));
+    }
+
+private Q_SLOTS:
+    void initTestCase() {
+        out = qEnvironmentVariable("VARIONNE_SCREENSHOT_DIR");
+        if (out.isEmpty() || QGuiApplication::platformName() != QLatin1String("xcb")) {
+            QSKIP("Set VARIONNE_SCREENSHOT_DIR and run under an X server to take the pictures.");
+        }
+    }
+
+    void idle_loaded_and_result() {
+        QTemporaryDir dir;
+        const QString original = dir.filePath(QStringLiteral("original.mp4"));
+        const QString copy = dir.filePath(QStringLiteral("copy.mp4"));
+        QVERIFY(test_support::make_lavfi_clip(original, QStringLiteral("testsrc2=s=640x360:r=25"),
+                                              12, true));
+        QVERIFY(test_support::run_ffmpeg(
+            {"-hide_banner", "-loglevel", "error", "-y", "-i", original, "-vf",
+             "hflip,eq=brightness=0.06:saturation=1.3,crop=600:340", "-c:v", "libx264", "-pix_fmt",
+             "yuv420p", "-c:a", "aac", copy}));
+
+        auto window = main_window_fixture::make_window();
+        window->move(40, 40);
+        window->show();
+        QVERIFY(QTest::qWaitForWindowExposed(window.get()));
+        shoot(*window, QStringLiteral("main_window_idle.png"));
+
+        main_window_fixture::choose_video(*window, true, original);
+        main_window_fixture::choose_video(*window, false, copy);
+        QTRY_VERIFY_WITH_TIMEOUT(window->ui->videoTotalDurationRightTextLable->text() != "00:00:00",
+                                 20000);
+        // Move both previews a little into their clips, as a person looking at them would.
+        window->ui->videoDurationLeftSlider->setValue(4000);
+        Q_EMIT window->ui->videoDurationLeftSlider->sliderReleased();
+        window->ui->videoDurationRightSlider->setValue(4000);
+        Q_EMIT window->ui->videoDurationRightSlider->sliderReleased();
+        shoot(*window, QStringLiteral("main_window_two_videos.png"));
+
+        QTest::mouseClick(window->ui->compareTwoVideosButton, Qt::LeftButton);
+        QTRY_VERIFY_WITH_TIMEOUT(!window->comparisonProcessing, 240000);
+        shoot(*window, QStringLiteral("main_window_result.png"));
+        window->close();
+    }
+};
+
+QTEST_MAIN(TestMainWindowScreenshots)
+#include "test_main_window_screenshots.moc"

@@ -1,0 +1,186 @@
+// The two preview players: loading a clip made by FFmpeg, the player bar and the release.
+#include <QAudioOutput>
+#include <QIcon>
+#include <QLabel>
+#include <QMediaPlayer>
+#include <QPushButton>
+#include <QSlider>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QVideoFrame>
+#include <QVideoSink>
+#include <QVideoWidget>
+
+#include "main_window.h"
+#include "support/main_window_fixture.h"
+#include "support/test_support.h"
+#include "ui_managment/ui_setup/media_player_controls.h"
+#include "ui_managment/ui_setup/qt_designer_template/ui_varionne_design.h"
+
+using main_window_fixture::EventRecorder;
+
+namespace {
+
+bool same_icon(const QIcon& icon, const QString& resource) {
+    return icon.pixmap(16, 16).toImage() == QIcon(resource).pixmap(16, 16).toImage();
+}
+
+const QString PLAY = QStringLiteral(":/resources/svg_icons/play_button.svg");
+const QString PAUSE = QStringLiteral(":/resources/svg_icons/pause-pictavo.svg");
+
+} // namespace
+
+class TestMediaPlayerControls : public QObject {
+    Q_OBJECT
+
+    QTemporaryDir dir;
+    QString clip_3s;
+    QString clip_2s;
+
+private Q_SLOTS:
+    void initTestCase() {
+        QVERIFY(dir.isValid());
+        clip_3s = dir.filePath(QStringLiteral("three.mp4"));
+        clip_2s = dir.filePath(QStringLiteral("two.mp4"));
+        QVERIFY(test_support::make_lavfi_clip(clip_3s, QStringLiteral("testsrc2=s=320x240:r=25"), 3,
+                                              true));
+        QVERIFY(test_support::make_lavfi_clip(clip_2s,
+                                              QStringLiteral("color=c=green:s=160x120:r=25"), 2));
+    }
+
+    void time_text_data() {
+        QTest::addColumn<qint64>("milliseconds");
+        QTest::addColumn<QString>("text");
+        QTest::newRow("zero") << qint64(0) << "00:00:00";
+        QTest::newRow("milliseconds are dropped") << qint64(59999) << "00:00:59";
+        QTest::newRow("1 h 2 min 3.999 s") << qint64(3723999) << "01:02:03";
+        QTest::newRow("hours wrap after 24") << qint64(25LL * 3600 * 1000 + 61000) << "01:01:01";
+    }
+    void time_text() {
+        QFETCH(qint64, milliseconds);
+        QFETCH(QString, text);
+        QCOMPARE(MediaPlayerControls::format_time(milliseconds), text);
+    }
+
+    void loaded_clip_shows_its_first_frame_paused() {
+        QVERIFY(!QIcon(PLAY).isNull());
+        QVERIFY(!same_icon(QIcon(PLAY), PAUSE));
+        auto window = main_window_fixture::make_window();
+        window->show();
+        Ui_MainWindow* ui = window->ui.get();
+        MediaPlayerControls* controls = window->media_controls.get();
+
+        QList<QVideoFrame> frames;
+        connect(ui->videoPreviewLeft->videoSink(), &QVideoSink::videoFrameChanged, this,
+                [&](const QVideoFrame& frame) {
+                    if (frame.isValid()) {
+                        frames << frame;
+                    }
+                });
+        main_window_fixture::choose_video(*window, true, clip_3s);
+
+        QTRY_COMPARE_WITH_TIMEOUT(controls->mediaPlayerLeft->duration(), qint64(3000), 20000);
+        QCOMPARE(ui->videoDurationLeftSlider->maximum(), 3000);
+        QCOMPARE(ui->videoTotalDurationLeftTextLable->text(), QStringLiteral("00:00:03"));
+        QTRY_VERIFY_WITH_TIMEOUT(!frames.isEmpty(), 20000);
+        QCOMPARE(frames.first().size(), QSize(320, 240));
+        QCOMPARE(controls->mediaPlayerLeft->playbackState(), QMediaPlayer::PausedState);
+        QVERIFY(same_icon(ui->playLeftButton->icon(), PLAY));
+        QCOMPARE(ui->currentTimeLeftTextLable->text(), QStringLiteral("00:00:00"));
+        // The right side is untouched.
+        QVERIFY(controls->mediaPlayerRight->source().isEmpty());
+    }
+
+    void play_pause_toggle_and_seek() {
+        auto window = main_window_fixture::make_window();
+        window->show();
+        Ui_MainWindow* ui = window->ui.get();
+        QMediaPlayer* player = window->media_controls->mediaPlayerLeft;
+        main_window_fixture::choose_video(*window, true, clip_3s);
+        QTRY_COMPARE_WITH_TIMEOUT(player->duration(), qint64(3000), 20000);
+        EventRecorder recorder;
+
+        QTest::mouseClick(ui->playLeftButton, Qt::LeftButton);
+        QTRY_COMPARE(player->playbackState(), QMediaPlayer::PlayingState);
+        QVERIFY(same_icon(ui->playLeftButton->icon(), PAUSE));
+        QTRY_VERIFY_WITH_TIMEOUT(player->position() > 0, 20000);
+        QTRY_VERIFY(ui->videoDurationLeftSlider->value() > 0);
+
+        QTest::mouseClick(ui->playLeftButton, Qt::LeftButton);
+        QTRY_COMPARE(player->playbackState(), QMediaPlayer::PausedState);
+        QVERIFY(same_icon(ui->playLeftButton->icon(), PLAY));
+        QCOMPARE(recorder.events,
+                 (QStringList{"video_preview_play_toggled", "video_preview_pause_toggled"}));
+
+        // Releasing the position slider moves the video to the slider's value.
+        ui->videoDurationLeftSlider->setValue(2000);
+        Q_EMIT ui->videoDurationLeftSlider->sliderReleased();
+        QTRY_VERIFY_WITH_TIMEOUT(qAbs(player->position() - 2000) < 100, 20000);
+        QTRY_COMPARE(ui->currentTimeLeftTextLable->text(), QStringLiteral("00:00:02"));
+
+        // Ten seconds back from two seconds asks for a negative position; the player keeps it
+        // within the video.
+        QTest::mouseClick(ui->tenSecondsBackLeftButton, Qt::LeftButton);
+        QTRY_VERIFY_WITH_TIMEOUT(player->position() < 100, 20000);
+
+        // Choosing the same file again reloads it from its first frame, paused.
+        QTest::mouseClick(ui->playLeftButton, Qt::LeftButton);
+        QTRY_VERIFY_WITH_TIMEOUT(player->position() > 200, 20000);
+        main_window_fixture::choose_video(*window, true, clip_3s);
+        QTRY_COMPARE_WITH_TIMEOUT(player->playbackState(), QMediaPlayer::PausedState, 20000);
+        QTRY_VERIFY_WITH_TIMEOUT(player->position() < 100, 20000);
+    }
+
+    void play_without_a_video_still_sends_its_event() {
+        auto window = main_window_fixture::make_window();
+        EventRecorder recorder;
+        QTest::mouseClick(window->ui->playRightButton, Qt::LeftButton);
+        QCOMPARE(recorder.events, QStringList{"video_preview_play_toggled"});
+    }
+
+    void volume_follows_the_slider() {
+        auto window = main_window_fixture::make_window();
+        MediaPlayerControls* controls = window->media_controls.get();
+        QCOMPARE(window->ui->currentVolumeLeftHorizontalSlider->value(), 100);
+        QCOMPARE(window->ui->currentVolumeRightHorizontalSlider->value(), 100);
+        QCOMPARE(controls->audioOutputLeft->volume(), 1.0f);
+        window->ui->currentVolumeLeftHorizontalSlider->setValue(35);
+        QCOMPARE(controls->audioOutputLeft->volume(), 0.35f);
+        QCOMPARE(controls->audioOutputRight->volume(), 1.0f);
+        window->ui->currentVolumeRightHorizontalSlider->setValue(0);
+        QCOMPARE(controls->audioOutputRight->volume(), 0.0f);
+    }
+
+    void second_video_replaces_the_first() {
+        auto window = main_window_fixture::make_window();
+        window->show();
+        Ui_MainWindow* ui = window->ui.get();
+        QMediaPlayer* player = window->media_controls->mediaPlayerRight;
+        main_window_fixture::choose_video(*window, false, clip_3s);
+        QTRY_COMPARE_WITH_TIMEOUT(player->duration(), qint64(3000), 20000);
+        main_window_fixture::choose_video(*window, false, clip_2s);
+        QCOMPARE(player->source(), QUrl::fromLocalFile(clip_2s));
+        QTRY_COMPARE_WITH_TIMEOUT(player->duration(), qint64(2000), 20000);
+        QCOMPARE(ui->videoDurationRightSlider->maximum(), 2000);
+        QCOMPARE(ui->videoTotalDurationRightTextLable->text(), QStringLiteral("00:00:02"));
+        QCOMPARE(player->videoOutput(), static_cast<QObject*>(ui->videoPreviewRight));
+    }
+
+    void release_leaves_the_player_empty() {
+        auto window = main_window_fixture::make_window();
+        window->show();
+        MediaPlayerControls* controls = window->media_controls.get();
+        main_window_fixture::choose_video(*window, true, clip_3s);
+        QTest::mouseClick(window->ui->playLeftButton, Qt::LeftButton);
+        QTRY_COMPARE_WITH_TIMEOUT(controls->mediaPlayerLeft->playbackState(),
+                                  QMediaPlayer::PlayingState, 20000);
+        controls->stop_and_release_player_left();
+        QCOMPARE(controls->mediaPlayerLeft->playbackState(), QMediaPlayer::StoppedState);
+        QVERIFY(controls->mediaPlayerLeft->source().isEmpty());
+        QVERIFY(controls->mediaPlayerLeft->videoOutput() == nullptr);
+        QVERIFY(controls->mediaPlayerLeft->audioOutput() == nullptr);
+    }
+};
+
+QTEST_MAIN(TestMediaPlayerControls)
+#include "test_media_player_controls.moc"

@@ -1,0 +1,126 @@
+// Choosing the two videos through the panels' file dialogs.
+#include <QFileDialog>
+#include <QLabel>
+#include <QMediaPlayer>
+#include <QPushButton>
+#include <QStackedWidget>
+#include <QTemporaryDir>
+#include <QTest>
+
+#include "main_window.h"
+#include "support/main_window_fixture.h"
+#include "support/test_support.h"
+#include "ui_managment/ui_functions/video_importer.h"
+#include "ui_managment/ui_setup/media_player_controls.h"
+#include "ui_managment/ui_setup/qt_designer_template/ui_varionne_design.h"
+
+using main_window_fixture::DialogAnswer;
+
+class TestVideoImport : public QObject {
+    Q_OBJECT
+
+    QTemporaryDir dir;
+    QString clip_a;
+    QString clip_b;
+
+private Q_SLOTS:
+    void initTestCase() {
+        QVERIFY(dir.isValid());
+        clip_a = dir.filePath(QStringLiteral("a.mp4"));
+        clip_b = dir.filePath(QStringLiteral("b.mp4"));
+        QVERIFY(
+            test_support::make_lavfi_clip(clip_a, QStringLiteral("testsrc2=s=160x120:r=25"), 3));
+        QVERIFY(test_support::make_lavfi_clip(clip_b, QStringLiteral("color=c=blue:s=160x120:r=25"),
+                                              2));
+    }
+
+    void dialog_offers_one_existing_video() {
+        auto window = main_window_fixture::make_window();
+        auto answer = std::make_shared<DialogAnswer>();
+        main_window_fixture::answer_dialogs(*window, answer);
+        QTest::mouseClick(window->ui->importVideoLeftButton, Qt::LeftButton);
+        QCOMPARE(answer->runs, 1);
+        QCOMPARE(answer->last_name_filter, QStringLiteral("Videos (*.mp4 *.avi *.mov)"));
+        QCOMPARE(answer->last_file_mode, int(QFileDialog::ExistingFile));
+        QCOMPARE(answer->last_view_mode, int(QFileDialog::List));
+        QCOMPARE(answer->last_parent, static_cast<const void*>(window.get()));
+    }
+
+    void nothing_chosen_changes_nothing_data() {
+        QTest::addColumn<bool>("cancelled");
+        QTest::newRow("dialog cancelled") << true;
+        QTest::newRow("accepted with no file") << false;
+    }
+    void nothing_chosen_changes_nothing() {
+        QFETCH(bool, cancelled);
+        auto window = main_window_fixture::make_window();
+        auto answer = std::make_shared<DialogAnswer>();
+        if (!cancelled) {
+            answer->files = QStringList{};
+        }
+        main_window_fixture::answer_dialogs(*window, answer);
+        QTest::mouseClick(window->ui->importVideoLeftButton, Qt::LeftButton);
+        QCOMPARE(answer->runs, 1);
+        QVERIFY(!window->current_video_path_left);
+        QCOMPARE(window->ui->videoPreviewLeftStackedWidget->currentWidget(),
+                 window->ui->importVideoPreviewPageInLeftWidget);
+        QVERIFY(!window->ui->changeVideoLeftButton->isEnabled());
+        QVERIFY(window->media_controls->mediaPlayerLeft->source().isEmpty());
+    }
+
+    void compare_button_waits_for_both_sides() {
+        auto window = main_window_fixture::make_window();
+        Ui_MainWindow* ui = window->ui.get();
+
+        main_window_fixture::choose_video(*window, true, clip_a);
+        QCOMPARE(window->current_video_path_left, std::optional<QString>(clip_a));
+        QVERIFY(!window->current_video_path_right);
+        QCOMPARE(ui->videoPreviewLeftStackedWidget->currentWidget(),
+                 ui->videoPreviewPageInLeftWidget);
+        QCOMPARE(ui->videoPreviewRightStackedWidget->currentWidget(),
+                 ui->importVideoPreviewPageInRightWidget);
+        QVERIFY(ui->changeVideoLeftButton->isEnabled());
+        QVERIFY(!ui->changeVideoRightButton->isEnabled());
+        QVERIFY(!ui->compareTwoVideosButton->isEnabled());
+        QCOMPARE(window->media_controls->mediaPlayerLeft->source(), QUrl::fromLocalFile(clip_a));
+
+        main_window_fixture::choose_video(*window, false, clip_b);
+        QCOMPARE(window->current_video_path_right, std::optional<QString>(clip_b));
+        QCOMPARE(ui->videoPreviewRightStackedWidget->currentWidget(),
+                 ui->videoPreviewPageInRightWidget);
+        QVERIFY(ui->changeVideoRightButton->isEnabled());
+        QVERIFY(ui->compareTwoVideosButton->isEnabled());
+        QCOMPARE(window->media_controls->mediaPlayerRight->source(), QUrl::fromLocalFile(clip_b));
+
+        // The change button opens the same dialog and replaces that side's video only.
+        auto answer = std::make_shared<DialogAnswer>();
+        answer->files = QStringList{clip_b};
+        main_window_fixture::answer_dialogs(*window, answer);
+        QTest::mouseClick(ui->changeVideoLeftButton, Qt::LeftButton);
+        QCOMPARE(answer->runs, 1);
+        QCOMPARE(window->current_video_path_left, std::optional<QString>(clip_b));
+        QCOMPARE(window->media_controls->mediaPlayerLeft->source(), QUrl::fromLocalFile(clip_b));
+        QVERIFY(ui->compareTwoVideosButton->isEnabled());
+
+        // A cancelled change leaves everything, the compare button included, as it was.
+        answer->files.reset();
+        QTest::mouseClick(ui->changeVideoRightButton, Qt::LeftButton);
+        QCOMPARE(window->current_video_path_right, std::optional<QString>(clip_b));
+        QVERIFY(ui->compareTwoVideosButton->isEnabled());
+    }
+
+    void import_after_a_result_keeps_the_result() {
+        auto window = main_window_fixture::make_window();
+        main_window_fixture::choose_video(*window, true, clip_a);
+        main_window_fixture::choose_video(*window, false, clip_b);
+        window->on_check_finished(true, 90);
+        const QString rate = window->ui->similarityRateResultLabel->text();
+        main_window_fixture::choose_video(*window, false, clip_a);
+        QCOMPARE(window->current_video_path_right, std::optional<QString>(clip_a));
+        QCOMPARE(window->ui->similarityRateResultLabel->text(), rate);
+        QVERIFY(window->ui->compareTwoVideosButton->isEnabled());
+    }
+};
+
+QTEST_MAIN(TestVideoImport)
+#include "test_video_import.moc"
