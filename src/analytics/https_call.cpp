@@ -36,8 +36,11 @@ HttpsReply blocking_https_request(const QByteArray& method, const QUrl& url,
     if (json_body)
         request.setHeader(QNetworkRequest::ContentTypeHeader,
                           QByteArrayLiteral("application/json"));
+    // A bodiless GET goes out as a plain GET: a custom verb would add a "Content-Length: 0".
     QNetworkReply* reply =
-        manager.sendCustomRequest(request, method, json_body.value_or(QByteArray()));
+        method == "GET" && !json_body
+            ? manager.get(request)
+            : manager.sendCustomRequest(request, method, json_body.value_or(QByteArray()));
 
     QEventLoop loop;
     QTimer deadline;
