@@ -24,7 +24,8 @@ QSslConfiguration make_ssl_context(const QString& ca_file) {
 HttpsReply blocking_https_request(const QByteArray& method, const QUrl& url,
                                   const std::optional<QByteArray>& json_body,
                                   const QSslConfiguration& ssl_context,
-                                  std::chrono::milliseconds timeout) {
+                                  std::chrono::milliseconds timeout,
+                                  const std::function<bool()>& cancelled) {
     HttpsReply result;
     if (!url.isValid() || url.scheme() != QLatin1String("https")) {
         result.error = QStringLiteral("not an https address");
@@ -52,6 +53,14 @@ HttpsReply blocking_https_request(const QByteArray& method, const QUrl& url,
     });
     QObject::connect(reply, &QNetworkReply::finished, &loop, &QEventLoop::quit);
     deadline.start(timeout);
+    QTimer cancel_poll;
+    if (cancelled) {
+        QObject::connect(&cancel_poll, &QTimer::timeout, reply, [reply, &cancelled] {
+            if (cancelled())
+                reply->abort();
+        });
+        cancel_poll.start(100);
+    }
     if (!reply->isFinished())
         loop.exec(QEventLoop::ExcludeUserInputEvents);
 
