@@ -5,6 +5,7 @@
 #include "fingerprinting/framesextractor.h"
 #include "fingerprinting/rlgdcf_fingerprint.h"
 #include "fingerprinting/utils.h"
+#include "platform/app_paths.h"
 #include "similarity_detection/levenshtein.h"
 
 #include <QCoreApplication>
@@ -30,8 +31,7 @@ namespace {
 constexpr int kClipSeconds = 600;
 
 QString ffmpeg_program() {
-    const QString beside =
-        QDir(QCoreApplication::applicationDirPath()).filePath("extensions/ffmpeg");
+    const QString beside = platform::ffmpeg_program_path();
     return QFileInfo(beside).isExecutable() ? beside : QStandardPaths::findExecutable("ffmpeg");
 }
 
