@@ -1,8 +1,11 @@
 // Measures what the fingerprint adds to FFmpeg's own work, and the edit distance of two
 // two-hour fingerprints. Run by hand: bench_fingerprint [rounds] [clip folder]
+#include "dominant_color/dominantcolor.h"
+#include "fingerprinting/frame_image.h"
 #include "fingerprinting/framesextractor.h"
 #include "fingerprinting/rlgdcf_fingerprint.h"
 #include "fingerprinting/utils.h"
+#include "platform/app_paths.h"
 #include "similarity_detection/levenshtein.h"
 
 #include <QCoreApplication>
@@ -14,6 +17,10 @@
 #include <QStandardPaths>
 #include <QTemporaryDir>
 
+#if defined(Q_OS_UNIX)
+#include <sys/resource.h>
+#endif
+
 #include <algorithm>
 #include <cstdio>
 #include <functional>
@@ -24,8 +31,7 @@ namespace {
 constexpr int kClipSeconds = 600;
 
 QString ffmpeg_program() {
-    const QString beside =
-        QDir(QCoreApplication::applicationDirPath()).filePath("extensions/ffmpeg");
+    const QString beside = platform::ffmpeg_program_path();
     return QFileInfo(beside).isExecutable() ? beside : QStandardPaths::findExecutable("ffmpeg");
 }
 
@@ -65,6 +71,36 @@ double seconds_of(const std::function<void()>& body) {
     timer.start();
     body();
     return timer.nsecsElapsed() / 1e9;
+}
+
+// Processor time of this process and of its ended children, apart.
+struct ProcessorTime {
+    double self = 0.0;
+    double children = 0.0;
+};
+
+ProcessorTime processor_time() {
+#if defined(Q_OS_UNIX)
+    auto seconds = [](const rusage& usage) {
+        return usage.ru_utime.tv_sec + usage.ru_stime.tv_sec +
+               (usage.ru_utime.tv_usec + usage.ru_stime.tv_usec) / 1e6;
+    };
+    rusage self{};
+    rusage children{};
+    getrusage(RUSAGE_SELF, &self);
+    getrusage(RUSAGE_CHILDREN, &children);
+    return {seconds(self), seconds(children)};
+#else
+    return {};
+#endif
+}
+
+// Wall seconds of `body`, and the processor time spent meanwhile.
+std::pair<double, ProcessorTime> times_of(const std::function<void()>& body) {
+    const ProcessorTime before = processor_time();
+    const double wall = seconds_of(body);
+    const ProcessorTime after = processor_time();
+    return {wall, {after.self - before.self, after.children - before.children}};
 }
 
 double median(std::vector<double> values) {
@@ -122,20 +158,40 @@ int main(int argc, char** argv) {
     std::vector<double> whole;
     std::vector<double> floor;
     std::vector<double> bare_extraction;
+    std::vector<double> frame_work;
+    std::vector<double> whole_self;
+    std::vector<double> whole_children;
+    std::vector<double> floor_children;
     qsizetype letters = 0;
     const std::function<void()> measurements[] = {
         [&] {
-            whole.push_back(seconds_of([&] {
+            const auto [wall, cpu] = times_of([&] {
                 letters = fingerprinting::VideoFingerprint(ffmpeg, clip).fingerprint.size();
-            }));
+            });
+            whole.push_back(wall);
+            whole_self.push_back(cpu.self);
+            whole_children.push_back(cpu.children);
         },
         [&] {
             QTemporaryDir frames;
-            floor.push_back(seconds_of([&] {
+            const auto [wall, cpu] = times_of([&] {
                 for (const QStringList& run : checks_and_probes) {
                     bare_run(ffmpeg, run);
                 }
                 bare_run(ffmpeg, extraction(frames.path()));
+            });
+            floor.push_back(wall);
+            floor_children.push_back(cpu.children);
+            // What the fingerprint does with those frames, the same calls without the FFmpeg
+            // runs: decode once, classify the colour, reduce the luminance to one pixel.
+            const QStringList files = fingerprinting::get_list_of_all_files_in_dir(frames.path());
+            frame_work.push_back(seconds_of([&] {
+                for (const QString& file : files) {
+                    const fingerprinting::SampleImage image =
+                        fingerprinting::read_image_samples(file);
+                    dominant_color::DominantColor(file, image);
+                    fingerprinting::lanczos_resize(fingerprinting::to_luminance(image), 1, 1);
+                }
             }));
         },
         [&] {
@@ -155,6 +211,8 @@ int main(int argc, char** argv) {
     const double w = median(whole);
     const double f = median(floor);
     const double e = median(bare_extraction);
+    const double own = median(frame_work);
+    const double own_processor = median(whole_self);
     std::printf("\nFingerprint of a %d-second 640x360 clip (%lld letters), median of %d rounds:\n",
                 kClipSeconds, static_cast<long long>(letters), rounds);
     std::printf("  whole fingerprint (VideoFingerprint)     %8.3f s\n", w);
@@ -163,6 +221,13 @@ int main(int argc, char** argv) {
     std::printf("  fingerprint / 14 runs                    %8.3f     (goal: at most 1.05)\n",
                 w / f);
     std::printf("  extraction / 14 runs                     %8.3f\n", e / f);
+    std::printf("  FFmpeg's processor time: in the fingerprint %.3f s, in the 14 runs %.3f s\n",
+                median(whole_children), median(floor_children));
+    std::printf("  this program's own processor time in the fingerprint  %.3f s (%.1f %% of the "
+                "floor)\n",
+                own_processor, 100.0 * own_processor / f);
+    std::printf("  frame work alone (decode, classify)      %8.3f s   (%.1f %% of the floor)\n",
+                own, 100.0 * own / f);
 
     QRandomGenerator rng(7200);
     const QString a = random_fingerprint(rng, 7200);

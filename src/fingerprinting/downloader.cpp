@@ -10,19 +10,6 @@
 
 namespace fingerprinting {
 
-namespace {
-
-QString decoded(const QByteArray& bytes, const QString& program) {
-    std::optional<QString> text = platform::decode_utf8(bytes);
-    if (!text) {
-        throw OutputDecodeError(
-            QStringLiteral("The output of '%1' is not valid UTF-8.").arg(program));
-    }
-    return *text;
-}
-
-} // namespace
-
 Download::Download(const QString& url, const QString& output_dir, bool worst)
     : url(url), output_dir(output_dir), worst(worst) {
     if (!does_path_exists(output_dir)) {
@@ -54,8 +41,8 @@ void Download::download_video() {
         throw DownloadFailed(QStringLiteral("'%1' could not be started: %2")
                                  .arg(yt_dlp_path, result.start_error_text));
     }
-    const QString yt_dlp_output = decoded(result.standard_output, yt_dlp_path);
-    const QString yt_dlp_error = decoded(result.standard_error, yt_dlp_path);
+    const QString yt_dlp_output = decoded_output(result.standard_output, yt_dlp_path);
+    const QString yt_dlp_error = decoded_output(result.standard_error, yt_dlp_path);
     if (get_list_of_all_files_in_dir(output_dir).isEmpty()) {
         throw DownloadFailed(QLatin1Char('\'') + yt_dlp_path +
                              QStringLiteral("' failed to download the video at") +

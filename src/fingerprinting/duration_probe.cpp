@@ -38,13 +38,9 @@ double video_duration(const QString& video_path, const std::optional<QString>& f
         throw ProcessStartError(
             QStringLiteral("Cannot start '%1': %2").arg(command, result.start_error_text));
     }
-    const std::optional<QString> output = platform::decode_utf8(result.standard_output);
-    const std::optional<QString> error_output = platform::decode_utf8(result.standard_error);
-    if (!output || !error_output) {
-        throw OutputDecodeError(
-            QStringLiteral("The output of '%1' is not valid UTF-8.").arg(command));
-    }
-    const std::optional<double> seconds = duration_in_text(*output + *error_output);
+    const std::optional<double> seconds =
+        duration_in_text(decoded_output(result.standard_output, command) +
+                         decoded_output(result.standard_error, command));
     if (!seconds) {
         throw DurationNotFound(
             QStringLiteral("FFmpeg reported no duration for '%1'.").arg(video_path));

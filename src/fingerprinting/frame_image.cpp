@@ -12,9 +12,20 @@ namespace fingerprinting {
 
 namespace {
 
-bool is_greyscale_format(QImage::Format format) {
-    return format == QImage::Format_Grayscale8 || format == QImage::Format_Grayscale16 ||
-           format == QImage::Format_Mono || format == QImage::Format_MonoLSB;
+bool is_greyscale(const QImage& image) {
+    switch (image.format()) {
+    case QImage::Format_Grayscale8:
+    case QImage::Format_Grayscale16:
+        return true;
+    case QImage::Format_Mono:
+    case QImage::Format_MonoLSB:
+    case QImage::Format_Indexed8:
+        // A palette image is grey only when its palette is: two colours need not be black and
+        // white.
+        return image.isGrayscale();
+    default:
+        return false;
+    }
 }
 
 } // namespace
@@ -29,7 +40,7 @@ SampleImage read_image_samples(const QString& path) {
     SampleImage samples;
     samples.width = image.width();
     samples.height = image.height();
-    if (is_greyscale_format(image.format())) {
+    if (is_greyscale(image)) {
         image = image.convertToFormat(QImage::Format_Grayscale8);
         samples.channels = 1;
     } else {

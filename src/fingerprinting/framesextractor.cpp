@@ -32,15 +32,6 @@ QString interval_text(double interval) {
     return QString::number(interval, 'g', QLocale::FloatingPointShortest);
 }
 
-QString decoded(const QByteArray& bytes, const QString& command) {
-    std::optional<QString> text = platform::decode_utf8(bytes);
-    if (!text) {
-        throw OutputDecodeError(
-            QStringLiteral("The output of '%1' is not valid UTF-8.").arg(command));
-    }
-    return *text;
-}
-
 platform::ChildProcessResult run(const QString& program, const QStringList& arguments,
                                  const std::function<bool()>& stop_requested,
                                  bool merge_output = false) {
@@ -99,7 +90,7 @@ void FramesExtractor::_check_ffmpeg() {
         }
         throw_start_error(result, command);
     }
-    const QString output = decoded(result.standard_output, command);
+    const QString output = decoded_output(result.standard_output, command);
     if (!result.normal_exit || result.exit_code != 0) {
         throw ProcessExitError(command, result.normal_exit ? result.exit_code : -1, output);
     }
@@ -174,8 +165,8 @@ FramesExtractor::detect_crop_value(const std::optional<QString>& video_path, int
             throw_start_error(result, command);
         }
         // A probe past the end or one that fails simply reports no crop value.
-        crop_list << find_crop_values(decoded(result.standard_output, command) +
-                                      decoded(result.standard_error, command));
+        crop_list << find_crop_values(decoded_output(result.standard_output, command) +
+                                      decoded_output(result.standard_error, command));
     }
     return most_frequent(crop_list);
 }
@@ -203,8 +194,8 @@ void FramesExtractor::extract() {
     if (!result.started) {
         throw_start_error(result, command);
     }
-    const QString output = decoded(result.standard_output, command);
-    const QString error_output = decoded(result.standard_error, command);
+    const QString output = decoded_output(result.standard_output, command);
+    const QString error_output = decoded_output(result.standard_error, command);
     const QString details =
         QLatin1Char('\n') + command + QLatin1Char('\n') + output + QLatin1Char('\n') + error_output;
     if (get_list_of_all_files_in_dir(output_dir).isEmpty()) {

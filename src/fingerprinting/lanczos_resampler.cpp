@@ -49,13 +49,21 @@ std::vector<Taps> taps_for(int in_size, int out_size) {
 
 // The frames of a fingerprint all have the same size, so each thread keeps the few tap tables
 // it has needed instead of evaluating the kernel again for every frame.
-const std::vector<Taps>& cached_taps(int in_size, int out_size) {
-    thread_local std::map<std::pair<int, int>, std::vector<Taps>> cache;
+using TapCache = std::map<std::pair<int, int>, std::vector<Taps>>;
+
+TapCache& thread_tap_cache() {
+    thread_local TapCache cache;
+    // Pruned only here, before a resize looks up its two tables: a map keeps references to
+    // its entries valid while others are added, so both stay usable for the whole resize.
+    if (cache.size() > 16) {
+        cache.clear();
+    }
+    return cache;
+}
+
+const std::vector<Taps>& cached_taps(TapCache& cache, int in_size, int out_size) {
     auto it = cache.find({in_size, out_size});
     if (it == cache.end()) {
-        if (cache.size() > 16) {
-            cache.clear();
-        }
         it = cache.emplace(std::pair{in_size, out_size}, taps_for(in_size, out_size)).first;
     }
     return it->second;
@@ -86,8 +94,9 @@ SampleImage lanczos_resize(const SampleImage& source, int width, int height) {
         throw std::invalid_argument("lanczos_resize: empty image or target size");
     }
     const int channels = source.channels;
-    const std::vector<Taps>& down = cached_taps(source.height, height);
-    const std::vector<Taps>& across = cached_taps(source.width, width);
+    TapCache& cache = thread_tap_cache();
+    const std::vector<Taps>& down = cached_taps(cache, source.height, height);
+    const std::vector<Taps>& across = cached_taps(cache, source.width, width);
 
     // Vertical pass first, whole rows at a time: every sample of a row is an independent sum,
     // which keeps the processor's adders busy. Full precision in between, so that the two

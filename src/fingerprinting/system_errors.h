@@ -2,6 +2,7 @@
 // file, a failed or unstartable child program, output that is not UTF-8, an unreadable image.
 #pragma once
 
+#include <QByteArray>
 #include <QString>
 
 #include <stdexcept>
@@ -42,6 +43,10 @@ class OutputDecodeError : public SystemError {
 public:
     using SystemError::SystemError;
 };
+
+// A child program's captured output as UTF-8; OutputDecodeError naming `command` when the bytes
+// are not valid UTF-8.
+QString decoded_output(const QByteArray& bytes, const QString& command);
 
 // A file that is missing, is no image or cannot be decoded.
 class ImageReadError : public SystemError {

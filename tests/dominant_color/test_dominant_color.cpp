@@ -116,6 +116,24 @@ private slots:
         QTest::newRow("blue, smaller than 16") << QColor(Qt::blue) << 7 << 5 << "b";
     }
 
+    void a_two_colour_palette_image_keeps_its_colours() {
+        // One bit per pixel, but the two palette entries are red and blue, not black and white.
+        QTemporaryDir dir;
+        QImage image(32, 32, QImage::Format_Mono);
+        image.setColorTable({qRgb(255, 0, 0), qRgb(0, 0, 255)});
+        image.fill(0);
+        for (int x = 0; x < 32; ++x) {
+            for (int y = 24; y < 32; ++y) {
+                image.setPixel(x, y, 1);
+            }
+        }
+        const QString path = dir.filePath("palette.png");
+        QVERIFY(image.save(path));
+        const DominantColor dc(path);
+        QCOMPARE(dc.l, 0);
+        QCOMPARE(dc.dominant_color, QString("r"));
+    }
+
     void pure_red_fills_every_count_member() {
         QTemporaryDir dir;
         const QString path = dir.filePath("red.png");

@@ -68,6 +68,20 @@ private slots:
         QTest::newRow("small image enlarged") << 7 << 5 << 16 << 1;
     }
 
+    void many_image_sizes_in_a_row_stay_correct() {
+        // Frames of every size pass through one thread: each resize must keep the tap tables
+        // it uses valid while it runs, however many sizes came before.
+        for (int i = 0; i < 40; ++i) {
+            const int width = 17 + i;
+            const int height = 90 - i;
+            const SampleImage out = lanczos_resize(uniform(width, height, 3, 91), 16, 16);
+            QCOMPARE(out.samples.size(), std::size_t{16 * 16 * 3});
+            for (std::uint8_t v : out.samples) {
+                QCOMPARE(int(v), 91);
+            }
+        }
+    }
+
     void two_colours_reduce_to_their_weighted_mix() {
         // Two pixels to one: both sit 0.25 filter units from the centre, equal weights.
         QCOMPARE(int(lanczos_resize(grey(2, 1, {0, 255}), 1, 1).samples[0]), 128);
