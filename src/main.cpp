@@ -3,7 +3,6 @@
 #include <QApplication>
 #include <QIcon>
 #include <QMessageBox>
-#include <QProcess>
 #include <QPushButton>
 #include <QTimer>
 
@@ -11,6 +10,7 @@
 #include "constants.h"
 #include "debug_dev.h"
 #include "main_window.h"
+#include "platform/child_process.h"
 #include "ui_managment/ui_setup/classes_modifications/circular_progress.h"
 #include "ui_managment/ui_setup/splash_screen/ui_splash_screen.h"
 #include "user_services/startup_check.h"
@@ -86,7 +86,7 @@ bool SplashScreen::prompt_user_for_update(const QString& latest_version,
 
 void SplashScreen::prompt_for_update(const QString& latest_version, const QString& description) {
     if (prompt_user_for_update(latest_version, description)) {
-        const bool started = QProcess::startDetached(updater_path, QStringList());
+        const bool started = platform::start_detached_child_process(updater_path, {});
         thread->continue_after_update_check.store(false);
         thread->update_response_received.store(true, std::memory_order_release);
         if (!started) {

@@ -145,6 +145,13 @@ ChildProcessResult run_child_process(const QString& program, const QStringList& 
     return result;
 }
 
+bool start_detached_child_process(const QString& program, const QStringList& arguments) {
+    QProcess process;
+    process.setProgram(program);
+    process.setArguments(arguments);
+    return process.startDetached();
+}
+
 std::optional<QString> decode_utf8(const QByteArray& bytes) {
     QStringDecoder decoder(QStringDecoder::Utf8, QStringDecoder::Flag::Stateless);
     QString text = decoder.decode(bytes);

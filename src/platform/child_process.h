@@ -1,5 +1,6 @@
-// The one way this program runs a child program (FFmpeg, yt-dlp): an argument list, no shell,
-// no console window, captured output, and a stop that ends the child within about a second.
+// The one way this program runs a child program (FFmpeg, yt-dlp, the updater): an argument list,
+// no shell; for FFmpeg and yt-dlp no console window, captured output, and a stop that ends the
+// child within about a second.
 #pragma once
 
 #include <QByteArray>
@@ -53,6 +54,11 @@ struct ChildProcessResult {
 // the child has been ended.
 ChildProcessResult run_child_process(const QString& program, const QStringList& arguments,
                                      const ChildProcessOptions& options = {});
+
+// Starts `program` with `arguments` as an ordinary separate process (with a window of its own
+// where it has one), without a shell, and does not wait for it or read its output. False when it
+// could not be started.
+bool start_detached_child_process(const QString& program, const QStringList& arguments);
 
 // Strict UTF-8: no value when the bytes are not valid UTF-8.
 std::optional<QString> decode_utf8(const QByteArray& bytes);

@@ -52,6 +52,22 @@ private slots:
         QVERIFY(!result.start_error_text.isEmpty());
     }
 
+    void a_detached_child_gets_its_arguments_and_runs_on_its_own() {
+        QTemporaryDir dir;
+        const QString record = dir.filePath("record");
+        const QString child = fingerprint_fixtures::write_script(
+            dir.path(), "detached",
+            QStringLiteral("printf '%s|' \"$@\" > '%1.part'; mv '%1.part' '%1'\n")
+                .arg(record));
+        QVERIFY(platform::start_detached_child_process(child, {"two words", "$HOME"}));
+        const auto recorded = [&record] {
+            QFile file(record);
+            return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+        };
+        QTRY_COMPARE_WITH_TIMEOUT(recorded(), QByteArray("two words|$HOME|"), 30000);
+        QVERIFY(!platform::start_detached_child_process("/nonexistent/program", {}));
+    }
+
     void error_lines_split_at_newline_and_carriage_return_and_the_tail_is_bounded() {
         QStringList lines;
         ChildProcessOptions options;
