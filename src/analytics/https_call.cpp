@@ -24,7 +24,8 @@ QSslConfiguration make_ssl_context(const QString& ca_file) {
 HttpsReply blocking_https_request(const QByteArray& method, const QUrl& url,
                                   const std::optional<QByteArray>& json_body,
                                   const QSslConfiguration& ssl_context,
-                                  std::chrono::milliseconds timeout) {
+                                  std::chrono::milliseconds timeout,
+                                  const std::function<bool()>& cancelled) {
     HttpsReply result;
     if (!url.isValid() || url.scheme() != QLatin1String("https")) {
         result.error = QStringLiteral("not an https address");
@@ -36,8 +37,11 @@ HttpsReply blocking_https_request(const QByteArray& method, const QUrl& url,
     if (json_body)
         request.setHeader(QNetworkRequest::ContentTypeHeader,
                           QByteArrayLiteral("application/json"));
+    // A bodiless GET goes out as a plain GET: a custom verb would add a "Content-Length: 0".
     QNetworkReply* reply =
-        manager.sendCustomRequest(request, method, json_body.value_or(QByteArray()));
+        method == "GET" && !json_body
+            ? manager.get(request)
+            : manager.sendCustomRequest(request, method, json_body.value_or(QByteArray()));
 
     QEventLoop loop;
     QTimer deadline;
@@ -49,6 +53,14 @@ HttpsReply blocking_https_request(const QByteArray& method, const QUrl& url,
     });
     QObject::connect(reply, &QNetworkReply::finished, &loop, &QEventLoop::quit);
     deadline.start(timeout);
+    QTimer cancel_poll;
+    if (cancelled) {
+        QObject::connect(&cancel_poll, &QTimer::timeout, reply, [reply, &cancelled] {
+            if (cancelled())
+                reply->abort();
+        });
+        cancel_poll.start(100);
+    }
     if (!reply->isFinished())
         loop.exec(QEventLoop::ExcludeUserInputEvents);
 

@@ -14,6 +14,11 @@
 #include "json_text.h"
 #include "user_services/encryption.h"
 
+namespace {
+// Marks a reply that the time-out, not the network, ended.
+constexpr const char* timed_out_property = "varionne_timed_out";
+} // namespace
+
 UsageEventSender::UsageEventSender(UsageEventLoop* loop, QSslConfiguration ssl_context,
                                    std::chrono::milliseconds request_timeout)
     : loop_(loop), ssl_context_(std::move(ssl_context)), request_timeout_(request_timeout) {}
@@ -46,11 +51,17 @@ void UsageEventSender::send_analytics_event_request_setup(
 
     auto* deadline = new QTimer(reply);
     deadline->setSingleShot(true);
-    connect(deadline, &QTimer::timeout, reply, &QNetworkReply::abort);
+    connect(deadline, &QTimer::timeout, reply, [reply] {
+        reply->setProperty(timed_out_property, true);
+        reply->abort();
+    });
     deadline->start(request_timeout_);
     connect(reply, &QNetworkReply::finished, this, [this, client, reply] {
-        // Any HTTP status means the event reached the server; only a missing reply is a failure.
-        finish(client, !reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).isValid());
+        // Any HTTP status means the event reached the server; only a missing reply is a failure
+        // of the network client. A request cut off by the time-out ends quietly.
+        const bool timed_out = reply->property(timed_out_property).toBool();
+        finish(client,
+               !timed_out && !reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).isValid());
     });
 }
 

@@ -1,21 +1,14 @@
+// The update check on its own thread: fetch, compare, offer, wait for the answer, hand over.
 #include "user_services/startup_check.h"
 
-#include <QEventLoop>
-#include <QFile>
 #include <QJsonDocument>
 #include <QJsonObject>
-#include <QNetworkAccessManager>
-#include <QNetworkReply>
-#include <QNetworkRequest>
 #include <QRegularExpression>
-#include <QSslCertificate>
-#include <QSslConfiguration>
-#include <QTimer>
 #include <QUrl>
 
 #include <chrono>
-#include <memory>
 
+#include "analytics/https_call.h"
 #include "deployment_settings.h"
 
 namespace {
@@ -24,19 +17,6 @@ const QString failure_title = QStringLiteral("Ошибка");
 const QString failure_message = QStringLiteral(
     "Возникла ошибка при проверке обновлений.\nПожалуйста, попробуйте открыть приложение еще раз "
     "и если ошибка повториться - сообщите в поддержку.");
-
-// Only the authorities of the configured CA file are trusted; with no readable file nothing is,
-// and the check fails rather than falling back to the system's store.
-QSslConfiguration server_tls_configuration() {
-    QSslConfiguration configuration = QSslConfiguration::defaultConfiguration();
-    const QString ca_file = deployment_settings().ca_file;
-    QList<QSslCertificate> authorities;
-    if (!ca_file.isEmpty() && QFile::exists(ca_file))
-        authorities = QSslCertificate::fromPath(ca_file, QSsl::Pem);
-    configuration.setCaCertificates(authorities);
-    configuration.setPeerVerifyMode(QSslSocket::VerifyPeer);
-    return configuration;
-}
 
 } // namespace
 
@@ -92,34 +72,17 @@ void InitialCheckWorker::report_failure() {
 }
 
 std::optional<InitialCheckWorker::Manifest> InitialCheckWorker::fetch_manifest() {
-    QNetworkAccessManager network;
-    QNetworkRequest request{QUrl(UPDATE_CHECK_URL)};
-    request.setSslConfiguration(server_tls_configuration());
-    request.setAttribute(QNetworkRequest::RedirectPolicyAttribute,
-                         QNetworkRequest::NoLessSafeRedirectPolicy);
-    std::unique_ptr<QNetworkReply> reply(network.get(request));
-
-    // Blocking for this thread, but a stop request still cuts the fetch short.
-    QEventLoop loop;
-    QObject::connect(reply.get(), &QNetworkReply::finished, &loop, &QEventLoop::quit);
-    QTimer stop_poll;
-    QObject::connect(&stop_poll, &QTimer::timeout, reply.get(), [this, &reply] {
-        if (!_is_running.load())
-            reply->abort();
-    });
-    stop_poll.start(100);
-    if (!reply->isFinished())
-        loop.exec();
-    stop_poll.stop();
-
-    if (reply->error() != QNetworkReply::NoError)
-        return std::nullopt;
-    const int status = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt();
-    if (status >= 400 && status <= 599)
+    // Only the authorities of the configured CA file are trusted; a stop request cuts the fetch
+    // short, and so does the time-out.
+    const HttpsReply reply =
+        blocking_https_request("GET", QUrl(UPDATE_CHECK_URL), std::nullopt,
+                               make_ssl_context(deployment_settings().ca_file), request_timeout,
+                               [this] { return !_is_running.load(); });
+    if (!reply.body || (reply.status >= 400 && reply.status <= 599))
         return std::nullopt;
 
     QJsonParseError parse_error;
-    const QJsonDocument document = QJsonDocument::fromJson(reply->readAll(), &parse_error);
+    const QJsonDocument document = QJsonDocument::fromJson(*reply.body, &parse_error);
     if (parse_error.error != QJsonParseError::NoError || !document.isObject())
         return std::nullopt;
     const QJsonObject manifest = document.object();

@@ -32,6 +32,9 @@ private slots:
         QCOMPARE(reply.status, 500);
         QCOMPARE(reply.body, std::optional<QByteArray>("oops"));
         QCOMPARE(server.requests().value(1).body, QByteArray());
+        // A GET sends no header of its own: no body length, no content type.
+        QVERIFY(!server.requests().value(1).headers.contains("content-length"));
+        QVERIFY(!server.requests().value(1).headers.contains("content-type"));
 
         // The certificate names localhost too.
         reply = blocking_https_request(

@@ -149,7 +149,8 @@ private slots:
         QTest::newRow("HTTP error status") << "status 500" << false;
         QTest::newRow("closed port") << "closed" << true;
         QTest::newRow("foreign certificate") << "foreign" << true;
-        QTest::newRow("never answers") << "silent" << true;
+        // Cut off by the time-out: no error of the network client, so no line.
+        QTest::newRow("never answers") << "silent" << false;
         QTest::newRow("no payload key") << "no key" << false;
         QTest::newRow("no event endpoint") << "no endpoint" << false;
     }

@@ -98,6 +98,7 @@ private slots:
         QCOMPARE(requests.size(), 1);
         QCOMPARE(requests[0].method, QByteArray("GET"));
         QCOMPARE(requests[0].path, manifest_path.toUtf8());
+        QVERIFY(!requests[0].headers.contains("content-length"));
     }
 
     void unreachable_or_untrusted_server_fails_data() {
@@ -194,6 +195,21 @@ private slots:
         QVERIFY(worker.wait(60000));
         QCoreApplication::sendPostedEvents();
         QVERIFY(recorder.seen.isEmpty());
+    }
+
+    void a_server_that_never_answers_fails_the_check_in_time() {
+        LoopbackHttpsServer server({}, {.silent = true});
+        QVERIFY2(server.is_ready(), qPrintable(server.error()));
+        trust_only(server.ca_file());
+        InitialCheckWorker worker("1.0.0", server.url(manifest_path));
+        QCOMPARE(worker.request_timeout, HTTPS_CALL_TIMEOUT);
+        worker.request_timeout = std::chrono::milliseconds(300);
+        Recorder recorder(worker);
+        worker.start();
+        QVERIFY(worker.wait(60000));
+        QCoreApplication::sendPostedEvents();
+        QCOMPARE(recorder.seen, QStringList{failure});
+        QCOMPARE(server.requests().size(), 1);
     }
 
     void destroying_a_running_worker_waits_for_it() {

@@ -89,32 +89,58 @@ void TestInstantTooltip::help_text_is_kept_off_the_standard_tool_tip() {
 
 void TestInstantTooltip::tooltip_is_placed_below_right_of_the_pointer_data() {
     QTest::addColumn<QPoint>("pointer");
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<bool>("tall");
     const QRect area = available_area();
-    QTest::newRow("inside the screen") << area.topLeft() + QPoint(100, 80);
-    QTest::newRow("near the right edge") << QPoint(area.right() - 5, area.top() + 80);
-    QTest::newRow("near the bottom edge") << QPoint(area.left() + 100, area.bottom() - 5);
-    QTest::newRow("in the bottom-right corner") << area.bottomRight();
+    const QString help = QStringLiteral("<p>Первый абзац справки.</p><p>Второй абзац.</p>");
+    // Taller than the room both below and above the middle of the screen.
+    QString tall;
+    for (int i = 0; i < 80; ++i)
+        tall += QStringLiteral("<p>Строка справки %1.</p>").arg(i);
+    QTest::newRow("inside the screen") << area.topLeft() + QPoint(100, 80) << help << false;
+    QTest::newRow("near the right edge")
+        << QPoint(area.right() - 5, area.top() + 80) << help << false;
+    QTest::newRow("near the bottom edge")
+        << QPoint(area.left() + 100, area.bottom() - 5) << help << false;
+    QTest::newRow("in the bottom-right corner") << area.bottomRight() << help << false;
+    QTest::newRow("tall text at the right edge")
+        << QPoint(area.right() - 5, area.center().y()) << tall << true;
 }
 
 void TestInstantTooltip::tooltip_is_placed_below_right_of_the_pointer() {
     QFETCH(QPoint, pointer);
+    QFETCH(QString, text);
+    QFETCH(bool, tall);
     InstantTooltipLabel label;
-    label.setToolTip(QStringLiteral("<p>Первый абзац справки.</p><p>Второй абзац.</p>"));
+    label.setToolTip(text);
     enter(label, pointer);
 
     PersistentTooltip& tooltip = *label.tooltip;
     QVERIFY(tooltip.isVisible());
-    QCOMPARE(tooltip.text(), QStringLiteral("<p>Первый абзац справки.</p><p>Второй абзац.</p>"));
-    QCOMPARE(tooltip.size(), tooltip.sizeHint());
+    QCOMPARE(tooltip.text(), text);
+    // The toolkit bounds a window's fitted size by the screen's.
+    const QRect area = available_area();
+    if (tall)
+        QVERIFY(tooltip.height() > area.height() / 2);
+    else
+        QCOMPARE(tooltip.size(), tooltip.sizeHint());
 
     // Below and to the right of the pointer, moved back only as far as the screen needs.
-    const QRect area = available_area();
     const QSize outer = tooltip.frameGeometry().size();
     const QPoint wanted = pointer + QPoint(10, 10);
-    const QPoint expected(std::min(wanted.x(), area.x() + area.width() - outer.width()),
-                          std::min(wanted.y(), area.y() + area.height() - outer.height()));
+    QPoint expected(std::min(wanted.x(), area.x() + area.width() - outer.width()),
+                    std::min(wanted.y(), area.y() + area.height() - outer.height()));
+    // Never under the pointer: there it would take the pointer off the label, which hides it
+    // and shows it again at once. Above the pointer then, or to its left without room above.
+    if (QRect(expected, outer).contains(pointer)) {
+        if (pointer.y() - 10 - outer.height() >= area.top())
+            expected.setY(pointer.y() - 10 - outer.height());
+        else
+            expected.setX(pointer.x() - 10 - outer.width());
+    }
     QCOMPARE(tooltip.pos(), expected);
     QVERIFY(area.contains(tooltip.frameGeometry()));
+    QVERIFY(!tooltip.frameGeometry().contains(pointer));
 
     leave(label);
     QVERIFY(tooltip.isHidden());

@@ -105,6 +105,30 @@ QPoint inside(const QPoint& pos, const QSize& size, const QRect& area) {
     return QPoint(x, y);
 }
 
+// How far the tooltip keeps from the pointer, the same distance the label leaves below and
+// to the right of it.
+constexpr int pointer_gap = 10;
+
+// `pos` moved inside `area`, but never under the pointer. Pushed back into a corner, the window
+// would cover the pointer, which takes the pointer off the label: the label hides the window,
+// the pointer is back over the label, which shows it again, and so on. Like the toolkit's own
+// tooltips, such a window goes above the pointer instead, or to its left when there is no
+// room above.
+QPoint placed_off_pointer(const QPoint& pos, const QSize& size, const QRect& area,
+                          const QPoint& pointer) {
+    const QPoint fitted = inside(pos, size, area);
+    if (!QRect(fitted, size).contains(pointer))
+        return fitted;
+    const QPoint above(fitted.x(), pointer.y() - pointer_gap - size.height());
+    const QPoint left(pointer.x() - pointer_gap - size.width(), fitted.y());
+    for (const QPoint& candidate : {above, left}) {
+        const QPoint moved = inside(candidate, size, area);
+        if (!QRect(moved, size).contains(pointer))
+            return moved;
+    }
+    return fitted;
+}
+
 } // namespace
 
 PersistentTooltip::PersistentTooltip(QWidget* parent) : QLabel(parent) {
@@ -123,7 +147,8 @@ void PersistentTooltip::showAt(const QPoint& pos, const QString& text) {
     // A tooltip near the right or bottom edge would otherwise run off the screen. Checked
     // once shown, when the size includes any frame the platform adds.
     if (QScreen* screen = screen_near(pos)) {
-        const QPoint fitted = inside(pos, frameGeometry().size(), screen->availableGeometry());
+        const QPoint fitted = placed_off_pointer(pos, frameGeometry().size(),
+                                                 screen->availableGeometry(), QCursor::pos());
         if (fitted != pos)
             move(fitted);
     }

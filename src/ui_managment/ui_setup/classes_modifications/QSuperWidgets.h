@@ -53,7 +53,8 @@ public:
     explicit PersistentTooltip(QWidget* parent = nullptr);
 
     // `pos` is the wanted top-left corner in global coordinates; the window is moved back
-    // inside the available area of that screen when its text would make it run past it.
+    // inside the available area of that screen when its text would make it run past it, and
+    // off the pointer when that would put it under the pointer.
     void showAt(const QPoint& pos, const QString& text);
     void hideTooltip();
 };
