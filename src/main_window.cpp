@@ -451,8 +451,11 @@ void MainWindow::release_worker() {
 void MainWindow::closeEvent(QCloseEvent* event) {
     // A comparison still running would outlive the window with its FFmpeg and temporary files:
     // stop it like a cancel and handle its finish now, before the event loop ends.
+    // A comparison already cancelled only waits for its finish to be handled.
     if (comparisonProcessing) {
-        cancel_similarity_check();
+        if (!cancel_requested) {
+            cancel_similarity_check();
+        }
         QCoreApplication::sendPostedEvents(this, QEvent::MetaCall);
     }
     media_controls->stop_and_release_player_left();

@@ -212,7 +212,7 @@ private Q_SLOTS:
         Ui_MainWindow* ui = window->ui.get();
         EventRecorder recorder;
         QTest::mouseClick(ui->compareTwoVideosButton, Qt::LeftButton);
-        QTRY_VERIFY_WITH_TIMEOUT(main_window_fixture::ffmpeg_children() > 0, 60000);
+        QVERIFY(main_window_fixture::saw_ffmpeg_child_within(60000));
 
         QTest::mouseClick(ui->compareTwoVideosButton, Qt::LeftButton);
         // The worker thread has ended by the time the press returns; its finish is still queued.
@@ -241,13 +241,26 @@ private Q_SLOTS:
         QCOMPARE(ui->similarityRateResultLabel->text(), QStringLiteral("100 %"));
     }
 
+    void close_during_a_run_stops_it_data() {
+        QTest::addColumn<bool>("cancelled_first");
+        QTest::newRow("running") << false;
+        // A close that comes after a cancel but before the worker's finish was handled must not
+        // cancel a second time.
+        QTest::newRow("cancelled, finish still queued") << true;
+    }
+
     void close_during_a_run_stops_it() {
+        QFETCH(bool, cancelled_first);
         auto window = window_with(long_clip, long_clip);
         window->show();
         EventRecorder recorder;
         QTest::mouseClick(window->ui->compareTwoVideosButton, Qt::LeftButton);
-        QTRY_VERIFY_WITH_TIMEOUT(main_window_fixture::ffmpeg_children() > 0, 60000);
+        QVERIFY(main_window_fixture::saw_ffmpeg_child_within(60000));
 
+        if (cancelled_first) {
+            window->cancel_similarity_check();
+            QVERIFY(window->comparisonProcessing);
+        }
         QVERIFY(window->close());
         QVERIFY(!window->isVisible());
         QVERIFY(window->worker->isFinished());
@@ -265,7 +278,7 @@ private Q_SLOTS:
         // running thread with it.
         auto window = window_with(long_clip, long_clip);
         QTest::mouseClick(window->ui->compareTwoVideosButton, Qt::LeftButton);
-        QTRY_VERIFY_WITH_TIMEOUT(main_window_fixture::ffmpeg_children() > 0, 60000);
+        QVERIFY(main_window_fixture::saw_ffmpeg_child_within(60000));
         window.reset();
         QCOMPARE(main_window_fixture::ffmpeg_children(), 0);
         QCoreApplication::processEvents();

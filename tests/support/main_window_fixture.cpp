@@ -2,6 +2,7 @@
 #include "main_window_fixture.h"
 
 #include <QCoreApplication>
+#include <QDeadlineTimer>
 #include <QDir>
 #include <QFile>
 #include <QFileDialog>
@@ -76,6 +77,17 @@ int ffmpeg_children() {
         }
     }
     return count;
+}
+
+bool saw_ffmpeg_child_within(int timeout_ms) {
+    QDeadlineTimer deadline(timeout_ms);
+    while (!deadline.hasExpired()) {
+        if (ffmpeg_children() > 0) {
+            return true;
+        }
+        QTest::qWait(10);
+    }
+    return false;
 }
 
 } // namespace main_window_fixture

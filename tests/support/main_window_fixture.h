@@ -49,4 +49,8 @@ void choose_video(MainWindow& window, bool left, const QString& path);
 // The number of FFmpeg processes that are children of this process.
 int ffmpeg_children();
 
+// Waits until an FFmpeg child of this process has been seen. The crop probes live only for a
+// moment, so a probe seen here may already be gone: callers must not look a second time.
+bool saw_ffmpeg_child_within(int timeout_ms);
+
 } // namespace main_window_fixture
