@@ -90,7 +90,7 @@ private slots:
             encrypt_data(ordered_json{{"x", std::numeric_limits<double>::infinity()}}));
     }
 
-    // AES-256 cases of the GCM specification (McGrew and Viega), test cases 13 to 15.
+    // The AES-256 test cases 13 to 15 published with GCM by McGrew and Viega.
     void published_test_vectors_data() {
         QTest::addColumn<QByteArray>("key");
         QTest::addColumn<QByteArray>("nonce");
