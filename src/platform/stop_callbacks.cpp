@@ -1,0 +1,12 @@
+// Converting between the two stop-callback meanings.
+#include "platform/stop_callbacks.h"
+
+namespace platform {
+
+StopRequestedCallback stop_requested_from(const KeepGoingCallback& keep_going) {
+    if (!keep_going)
+        return {};
+    return [keep_going] { return !keep_going(); };
+}
+
+} // namespace platform
