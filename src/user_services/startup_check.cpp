@@ -8,8 +8,8 @@
 
 #include <chrono>
 
-#include "analytics/https_call.h"
 #include "deployment_settings.h"
+#include "platform/https_call.h"
 
 namespace {
 
@@ -74,10 +74,10 @@ void InitialCheckWorker::report_failure() {
 std::optional<InitialCheckWorker::Manifest> InitialCheckWorker::fetch_manifest() {
     // Only the authorities of the configured CA file are trusted; a stop request cuts the fetch
     // short, and so does the time-out.
-    const HttpsReply reply =
-        blocking_https_request("GET", QUrl(UPDATE_CHECK_URL), std::nullopt,
-                               make_ssl_context(deployment_settings().ca_file), request_timeout,
-                               [this] { return !_is_running.load(); });
+    const platform::HttpsReply reply =
+        platform::blocking_https_request("GET", QUrl(UPDATE_CHECK_URL), std::nullopt,
+                                         platform::make_ssl_context(deployment_settings().ca_file),
+                                         request_timeout, [this] { return !_is_running.load(); });
     if (!reply.body || (reply.status >= 400 && reply.status <= 599))
         return std::nullopt;
 

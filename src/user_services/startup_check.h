@@ -11,7 +11,7 @@
 #include <mutex>
 #include <optional>
 
-#include "analytics/https_call.h"
+#include "platform/https_call.h"
 
 // A dotted version such as "1.0.10": non-negative integers separated by full stops, nothing
 // else. Trailing zeros are dropped, so "1.0" and "1.0.0" compare equal. No value for any
@@ -35,7 +35,7 @@ public:
     const QString APP_VERSION;
     const QString UPDATE_CHECK_URL;
     // How long the manifest fetch may take before the check counts as failed; set before start.
-    std::chrono::milliseconds request_timeout = HTTPS_CALL_TIMEOUT;
+    std::chrono::milliseconds request_timeout = platform::HTTPS_CALL_TIMEOUT;
 
     // The splash answers an offer by writing the first flag, then the second; the second is
     // written with release order and read with acquire order, so the answer is always seen whole.

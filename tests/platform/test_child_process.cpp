@@ -1,6 +1,7 @@
 // The child-process runner: whole arguments without a shell, captured streams, line callbacks,
 // and a stop that ends even a child that ignores the polite steps.
 #include "platform/child_process.h"
+#include "platform/text_encoding.h"
 #include "support/core/programs.h"
 
 #include <QTemporaryDir>
