@@ -9,8 +9,8 @@
 
 namespace fingerprinting {
 
-Download::Download(const QString& url, const QString& output_dir, bool worst)
-    : url(url), output_dir(output_dir), worst(worst) {
+Download::Download(const QString& video_url, const QString& folder, bool worst_format)
+    : url(video_url), output_dir(folder), worst(worst_format) {
     if (!does_path_exists(output_dir)) {
         throw DownloadOutPutDirDoesNotExist(
             QStringLiteral("No directory found at '%1' for storing the downloaded video. Can not "

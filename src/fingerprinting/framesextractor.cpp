@@ -49,13 +49,13 @@ platform::ChildProcessResult run(const QString& program, const QStringList& argu
 const QList<int> FramesExtractor::time_start_list{2,   5,   10,   20,   40,   100,
                                                   300, 600, 1200, 2400, 7200, 14400};
 
-FramesExtractor::FramesExtractor(const QString& video_path, const QString& output_dir,
-                                 double interval, const std::optional<QString>& ffmpeg_path,
+FramesExtractor::FramesExtractor(const QString& video, const QString& frames_dir,
+                                 double frame_interval, const std::optional<QString>& ffmpeg,
                                  platform::StopRequestedCallback stop_requested)
-    : video_path(video_path), output_dir(output_dir), interval(interval),
+    : video_path(video), output_dir(frames_dir), interval(frame_interval),
       stop_requested_(std::move(stop_requested)) {
-    if (ffmpeg_path && !ffmpeg_path->isEmpty()) {
-        this->ffmpeg_path = *ffmpeg_path;
+    if (ffmpeg && !ffmpeg->isEmpty()) {
+        ffmpeg_path = *ffmpeg;
     }
     if (!does_path_exists(video_path)) {
         throw FileNotFoundError(

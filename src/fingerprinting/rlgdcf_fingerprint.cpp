@@ -26,10 +26,11 @@ bool is_blank(const std::optional<QString>& text) {
 
 } // namespace
 
-VideoFingerprint::VideoFingerprint(const QString& ffmpeg_path, const std::optional<QString>& path,
-                                   const std::optional<QString>& url,
+VideoFingerprint::VideoFingerprint(const QString& ffmpeg, const std::optional<QString>& video,
+                                   const std::optional<QString>& web_address,
                                    platform::StopRequestedCallback stop_requested)
-    : path(path), url(url), ffmpeg_path(ffmpeg_path), stop_requested_(std::move(stop_requested)) {
+    : path(video), url(web_address), ffmpeg_path(ffmpeg),
+      stop_requested_(std::move(stop_requested)) {
     task_uid = get_task_uid();
     create_required_dirs_and_check_for_errors();
     try {

@@ -7,15 +7,15 @@
 
 namespace similarity_detection {
 
-Worker::Worker(SimilarityCheckArguments kwargs)
+Worker::Worker(SimilarityCheckArguments named_arguments)
     : Worker(
           [](const SimilarityCheckArguments& arguments) {
               return check_video_similarity_with_indexing(arguments);
           },
-          std::move(kwargs)) {}
+          std::move(named_arguments)) {}
 
-Worker::Worker(Function func, SimilarityCheckArguments kwargs)
-    : func(std::move(func)), kwargs(std::move(kwargs)) {}
+Worker::Worker(Function function, SimilarityCheckArguments named_arguments)
+    : func(std::move(function)), kwargs(std::move(named_arguments)) {}
 
 Worker::~Worker() {
     // The default stop callback lets this be short; a creator's own callback decides for itself.

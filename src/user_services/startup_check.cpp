@@ -43,8 +43,8 @@ std::optional<bool> is_newer_version(const QString& candidate, const QString& cu
     return QVersionNumber::compare(*candidate_version, *current_version) > 0;
 }
 
-InitialCheckWorker::InitialCheckWorker(const QString& APP_VERSION, const QString& UPDATE_CHECK_URL)
-    : APP_VERSION(APP_VERSION), UPDATE_CHECK_URL(UPDATE_CHECK_URL) {}
+InitialCheckWorker::InitialCheckWorker(const QString& app_version, const QString& update_check_url)
+    : APP_VERSION(app_version), UPDATE_CHECK_URL(update_check_url) {}
 
 InitialCheckWorker::~InitialCheckWorker() {
     // A thread object must never go while its thread still runs.
