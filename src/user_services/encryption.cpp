@@ -4,6 +4,7 @@
 #include <openssl/evp.h>
 #include <openssl/rand.h>
 
+#include <functional>
 #include <memory>
 
 #include "console_line.h"
@@ -79,6 +80,18 @@ std::optional<nlohmann::ordered_json> open_blob(const QByteArray& key, const QBy
     if (value->is_null())
         return std::nullopt;
     return value;
+}
+
+// The key is read before the text: without a key nothing is decoded at all.
+std::optional<nlohmann::ordered_json> open_base64(const std::function<QByteArray()>& decode) {
+    const QByteArray key = current_key();
+    QByteArray blob;
+    try {
+        blob = decode();
+    } catch (const platform::Base64Error& error) {
+        throw SealingError(error.message());
+    }
+    return open_blob(key, blob);
 }
 
 } // namespace
@@ -183,19 +196,9 @@ QString encrypt_data(const nlohmann::ordered_json& data) {
 }
 
 std::optional<nlohmann::ordered_json> decrypt_data(const QString& encrypted_data) {
-    const QByteArray key = current_key();
-    try {
-        return open_blob(key, platform::decode_base64_text(encrypted_data));
-    } catch (const platform::Base64Error& error) {
-        throw SealingError(error.message());
-    }
+    return open_base64([&] { return platform::decode_base64_text(encrypted_data); });
 }
 
 std::optional<nlohmann::ordered_json> decrypt_data(const QByteArray& encrypted_data) {
-    const QByteArray key = current_key();
-    try {
-        return open_blob(key, platform::decode_base64_bytes(encrypted_data));
-    } catch (const platform::Base64Error& error) {
-        throw SealingError(error.message());
-    }
+    return open_base64([&] { return platform::decode_base64_bytes(encrypted_data); });
 }
