@@ -214,33 +214,33 @@ const QStringList image_extensions = {".jpg", ".jpeg", ".png", ".bmp", ".webp"};
 } // namespace
 
 MediaToolTip::MediaToolTip(const QString& media_path, const QString& text, QWidget* parent)
-    : QWidget(parent, Qt::ToolTip | Qt::FramelessWindowHint), _layout(new QVBoxLayout(this)) {
-    _layout->setContentsMargins(5, 5, 5, 5);
+    : QWidget(parent, Qt::ToolTip | Qt::FramelessWindowHint), layout_(new QVBoxLayout(this)) {
+    layout_->setContentsMargins(5, 5, 5, 5);
 
     if (!media_path.isEmpty() && QFileInfo::exists(media_path)) {
         const QString extension = media_extension(media_path);
         if (extension == QLatin1String(".gif")) {
             auto* label = new QLabel;
-            _layout->addWidget(label);
-            _movie = std::make_unique<QMovie>(media_path);
-            label->setMovie(_movie.get());
-            _movie->start();
+            layout_->addWidget(label);
+            movie_ = std::make_unique<QMovie>(media_path);
+            label->setMovie(movie_.get());
+            movie_->start();
             media_widget = label;
         } else if (video_extensions.contains(extension)) {
             auto* video = new QVideoWidget;
             video->setMinimumHeight(250);
-            _layout->addWidget(video);
+            layout_->addWidget(video);
             // No audio output: the preview plays silently.
-            _media_player = std::make_unique<QMediaPlayer>();
-            _media_player->setVideoOutput(video);
-            _media_player->setSource(QUrl::fromLocalFile(media_path));
-            _media_player->setLoops(QMediaPlayer::Infinite);
-            _media_player->play();
+            media_player_ = std::make_unique<QMediaPlayer>();
+            media_player_->setVideoOutput(video);
+            media_player_->setSource(QUrl::fromLocalFile(media_path));
+            media_player_->setLoops(QMediaPlayer::Infinite);
+            media_player_->play();
             media_widget = video;
         } else if (image_extensions.contains(extension)) {
             auto* label = new QLabel;
             label->setAlignment(Qt::AlignCenter);
-            _layout->addWidget(label);
+            layout_->addWidget(label);
             QPixmap pixmap(media_path);
             if (pixmap.width() > 400 || pixmap.height() > 300)
                 pixmap = pixmap.scaled(400, 300, Qt::KeepAspectRatio, Qt::SmoothTransformation);
@@ -253,7 +253,7 @@ MediaToolTip::MediaToolTip(const QString& media_path, const QString& text, QWidg
         text_label = new QLabel(text);
         text_label->setAlignment(Qt::AlignCenter);
         text_label->setWordWrap(true);
-        _layout->addWidget(text_label);
+        layout_->addWidget(text_label);
     }
 
     setStyleSheet(
@@ -262,38 +262,38 @@ MediaToolTip::MediaToolTip(const QString& media_path, const QString& text, QWidg
 
 MediaToolTip::~MediaToolTip() {
     // Detach the player from the video widget before either is destroyed.
-    if (_media_player) {
-        _media_player->stop();
-        _media_player->setVideoOutput(nullptr);
-        _media_player.reset();
+    if (media_player_) {
+        media_player_->stop();
+        media_player_->setVideoOutput(nullptr);
+        media_player_.reset();
     }
-    if (_movie) {
-        _movie->stop();
+    if (movie_) {
+        movie_->stop();
         if (auto* label = qobject_cast<QLabel*>(media_widget))
             label->setMovie(nullptr);
-        _movie.reset();
+        movie_.reset();
     }
 }
 
 QSize MediaToolTip::sizeHint() const {
-    return QSize(250, _layout->sizeHint().height());
+    return QSize(250, layout_->sizeHint().height());
 }
 
 void MediaToolTip::cleanup() {
-    if (_media_player) {
-        _media_player->stop();
-        _media_player->setVideoOutput(nullptr);
+    if (media_player_) {
+        media_player_->stop();
+        media_player_->setVideoOutput(nullptr);
         // Deferred because cleanup may run inside one of the player's own signals; as a
         // child it still goes with this tooltip if that is destroyed first.
-        QMediaPlayer* player = _media_player.release();
+        QMediaPlayer* player = media_player_.release();
         player->setParent(this);
         player->deleteLater();
     }
-    if (_movie) {
-        _movie->stop();
+    if (movie_) {
+        movie_->stop();
         if (auto* label = qobject_cast<QLabel*>(media_widget))
             label->setMovie(nullptr);
-        _movie.reset();
+        movie_.reset();
     }
 }
 

@@ -100,13 +100,13 @@ public:
     void cleanup();
 
     // The tooltip's own layout, the same object that QWidget::layout() returns.
-    QVBoxLayout* layout() const { return _layout; }
+    QVBoxLayout* layout() const { return layout_; }
 
     // The preview (a QLabel or a QVideoWidget); null when no preview was built.
     QWidget* media_widget = nullptr;
     // Owned here until cleanup() releases them; null for the other kinds of media.
-    QMediaPlayer* media_player() const { return _media_player.get(); }
-    QMovie* movie() const { return _movie.get(); }
+    QMediaPlayer* media_player() const { return media_player_.get(); }
+    QMovie* movie() const { return movie_.get(); }
     // Exists only when a caption was given.
     QLabel* text_label = nullptr;
 
@@ -115,7 +115,7 @@ protected:
     void hideEvent(QHideEvent* event) override;
 
 private:
-    QVBoxLayout* _layout;
-    std::unique_ptr<QMediaPlayer> _media_player;
-    std::unique_ptr<QMovie> _movie;
+    QVBoxLayout* layout_;
+    std::unique_ptr<QMediaPlayer> media_player_;
+    std::unique_ptr<QMovie> movie_;
 };
