@@ -12,14 +12,15 @@ set -euo pipefail
 here=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
 build="$here/build-fuzz"
 
-# The targets run by default, one line each.
+# One line per target: its name and the library targets it links (comma-separated).
 targets=(
-  page_stack_style
+  page_stack_style=varionne_widgets
 )
 
 seconds=${1:-60}
+names=("${targets[@]%%=*}")
 if (($# > 1)); then
-  targets=("${@:2}")
+  names=("${@:2}")
 fi
 
 missing=()
@@ -34,16 +35,17 @@ if ((${#missing[@]})); then
 fi
 
 cmake -S "$here" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo \
-  -DCMAKE_C_COMPILER=clang -DCMAKE_CXX_COMPILER=clang++ \
-  -DVARIONNE_FUZZ=ON -DVARIONNE_TESTS=OFF -DVARIONNE_BENCH=OFF >/dev/null
-cmake --build "$build" -j "${FUZZ_BUILD_JOBS:-3}" --target "${targets[@]/#/fuzz_}"
+  -DCMAKE_CXX_COMPILER=clang++ \
+  -DVARIONNE_FUZZ=ON -DVARIONNE_TESTS=OFF -DVARIONNE_BENCH=OFF \
+  "-DVARIONNE_FUZZ_TARGETS=$(IFS=';'; echo "${targets[*]}")" >/dev/null
+cmake --build "$build" -j "${FUZZ_BUILD_JOBS:-3}" --target "${names[@]/#/fuzz_}"
 
 export QT_QPA_PLATFORM=offscreen
 export ASAN_OPTIONS=${ASAN_OPTIONS:-detect_leaks=1:allocator_may_return_null=1}
 export UBSAN_OPTIONS=${UBSAN_OPTIONS:-print_stacktrace=1:halt_on_error=1}
 
 status=0
-for name in "${targets[@]}"; do
+for name in "${names[@]}"; do
   corpus="$build/corpus/$name"
   crashes="$build/crashes/$name"
   mkdir -p "$corpus" "$crashes"

@@ -1,6 +1,6 @@
 // Tests of the easing-curve and direction names and of the page-stack style file, read from a
 // temporary working folder onto a real window whose buttons are clicked.
-#include "support/analytics.h"
+#include "support/core/console_capture.h"
 #include "ui_managment/ui_setup/classes_modifications/QSuperWidgets.h"
 
 #include <QDir>
@@ -378,7 +378,7 @@ void TestPageStackStyle::settings_follow_the_file() {
     QFETCH(QString, error);
     StyleWindow w;
     write_style(file);
-    analytics_test::StdoutCapture console;
+    test_support::StdoutCapture console;
     QCOMPARE(load_error(w.window.get()), error);
     QCOMPARE(console.lines(), QStringList());
     const CustomStackedWidget& stack = *w.settingsStack;
@@ -397,7 +397,7 @@ void TestPageStackStyle::each_stack_gets_its_own_buttons() {
         {"name": "missingStack", "navigation": [{"nextPage": "videoButton"}]},
         {"name": "settingsStack", "navigation": [{"nextPage": "nextButton"}]},
         {"name": "otherStack", "navigation": [{"nextPage": "otherNext"}]}]})");
-    analytics_test::StdoutCapture console;
+    test_support::StdoutCapture console;
     QVERIFY(load(w.window.get()));
     QCOMPARE(console.lines(), QStringList());
     w.click(w.otherNext);
@@ -416,7 +416,7 @@ void TestPageStackStyle::missing_step_button_is_reported_and_the_rest_processed(
     StyleWindow w;
     write_style(with_navigation(R"([{"nextPage": "missingButton", "previousPage": "backButton",
                                      "navigationButtons": [{"videoButton": "videoPage"}]}])"));
-    analytics_test::StdoutCapture console;
+    test_support::StdoutCapture console;
     QVERIFY(load(w.window.get()));
     QCOMPARE(console.lines(), QStringList{"No button found"});
     w.click(w.videoButton);
