@@ -19,8 +19,9 @@ Q_DECLARE_METATYPE(Qt::Orientation)
 
 namespace {
 
-// The Part's window: settingsStack with generalPage, videoPage and audioPage and its buttons,
-// plus a second stack with its own next button and a label that is neither stack nor button.
+// The window of the example style file: settingsStack with generalPage, videoPage and audioPage and
+// its buttons, plus a second stack with its own next button and a label that is neither stack nor
+// button.
 struct StyleWindow {
     std::unique_ptr<QWidget> window = std::make_unique<QWidget>();
     CustomStackedWidget* settingsStack;
