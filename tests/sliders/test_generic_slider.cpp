@@ -575,6 +575,10 @@ void TestGenericSlider::patch_tick_marks_data() {
     QTest::newRow("no ticks") << true << QSlider::NoTicks << 99. << 0. << 10. << QList<int>{};
     QTest::newRow("interval 0: none")
         << true << QSlider::TicksBelow << 99. << 0. << 0.5 << QList<int>{};
+    QTest::newRow("infinite interval: none")
+        << true << QSlider::TicksBelow << 99. << inf << 10. << QList<int>{};
+    QTest::newRow("page step not a number: none")
+        << true << QSlider::TicksBelow << 99. << 0. << NaN << QList<int>{};
     QTest::newRow("one mark at the leading end")
         << true << QSlider::TicksBelow << 99. << 200. << 10. << QList<int>{1};
     // More marks than pixels touch every column from 1 to 198.
