@@ -1,7 +1,7 @@
 // Tests of the slider base: value model, style option and painting, pointer input and wheel.
 #include "support/gui/slider_styles.h"
 #include "support/gui/test_sliders.h"
-#include "support/widgets.h"
+#include "support/gui/widgets.h"
 #include "ui_managment/ui_setup/classes_modifications/range_sliders/range_style.h"
 
 #include <QApplication>
