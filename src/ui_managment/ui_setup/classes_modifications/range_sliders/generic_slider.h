@@ -60,7 +60,8 @@ double _sliderValueFromPosition(double min, double max, double position, int spa
 // exactly one element, and the range slider keeps one per handle in the same two lists. So the
 // shared algorithms run over lists for both: the commit of setValue (_setValues), the re-bound
 // after a range change, triggerAction's commit of the position, and the wheel's before/after
-// comparison of the value. The scalar public API below reads and writes element 0.
+// comparison of the value. The lists are never empty (a subclass keeps it so); the scalar public
+// API below reads and writes element 0.
 //
 // The value kind is fixed at construction: Integer rounds every bounded value and both range
 // ends to the nearest whole number, halves to even (std::nearbyint); Real keeps them. Steps are
