@@ -1,8 +1,9 @@
-// Whole-number and real sliders over GenericSlider for the slider tests, with the model's
-// protected parts opened up.
+// Sliders for the slider tests with their protected parts opened up: whole-number and real
+// sliders over GenericSlider, and the range sliders.
 #pragma once
 
 #include "ui_managment/ui_setup/classes_modifications/range_sliders/generic_slider.h"
+#include "ui_managment/ui_setup/classes_modifications/range_sliders/slider_classes.h"
 
 #include <QStringList>
 
@@ -72,5 +73,37 @@ protected:
     void _emitSliderMoved() override { Q_EMIT sliderMoved(sliderPosition()); }
     void _emitRangeChanged() override { Q_EMIT rangeChanged(minimum(), maximum()); }
 };
+
+} // namespace test_support
+
+namespace test_support {
+
+// A range slider (RangeSlider or DoubleRangeSlider) with its protected parts opened up. It has no
+// Q_OBJECT of its own, so its style sheet rules carry Base's class name.
+template <class Base> class OpenRange : public Base {
+public:
+    using Base::Base;
+
+    using Base::_barRect;
+    using Base::_clickOffset;
+    using Base::_getControlAtPos;
+    using Base::_hoverControl;
+    using Base::_hoverIndex;
+    using Base::_offsetAllPositions;
+    using Base::_optSliderPositions;
+    using Base::_pixelPosToRangeValue;
+    using Base::_position;
+    using Base::_pressedControl;
+    using Base::_pressedIndex;
+    using Base::_sldPosAtPress;
+    using Base::_spreadAllPositions;
+    using Base::_style;
+    using Base::_styleOption;
+    using Base::_updateHoverControl;
+    using Base::_value;
+};
+
+using OpenRangeSlider = OpenRange<RangeSlider>;
+using OpenDoubleRangeSlider = OpenRange<DoubleRangeSlider>;
 
 } // namespace test_support
