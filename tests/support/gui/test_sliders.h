@@ -1,8 +1,9 @@
 // Sliders for the slider tests with their protected parts opened up: whole-number and real
-// sliders over GenericSlider, and the range sliders.
+// sliders over GenericSlider, the range sliders, and the labelled sliders.
 #pragma once
 
 #include "ui_managment/ui_setup/classes_modifications/range_sliders/generic_slider.h"
+#include "ui_managment/ui_setup/classes_modifications/range_sliders/labeled_sliders.h"
 #include "ui_managment/ui_setup/classes_modifications/range_sliders/slider_classes.h"
 
 #include <QStringList>
@@ -105,5 +106,28 @@ public:
 
 using OpenRangeSlider = OpenRange<RangeSlider>;
 using OpenDoubleRangeSlider = OpenRange<DoubleRangeSlider>;
+
+// A labelled range slider (LabeledRangeSlider, LabeledDoubleRangeSlider or a preset) with its
+// labels and inner slider opened up.
+template <class Base> class OpenLabeledRange : public Base {
+public:
+    using Base::Base;
+
+    using Base::_edge_label_mode;
+    using Base::_handle_labels;
+    using Base::_max_label;
+    using Base::_min_label;
+    using Base::_slider;
+};
+
+// A labelled one-handle slider (LabeledSlider or LabeledDoubleSlider) opened up.
+template <class Base> class OpenLabeledSingle : public Base {
+public:
+    using Base::Base;
+
+    using Base::_label;
+    using Base::_setValue;
+    using Base::_slider;
+};
 
 } // namespace test_support
