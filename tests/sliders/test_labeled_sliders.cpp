@@ -261,9 +261,17 @@ void TestLabeledSliders::single_slider_range_suffix() {
     QSignalSpy real_ranges(&real, &LabeledDoubleSlider::rangeChanged);
     real.setEdgeLabelMode(EdgeLabelMode::LabelIsValue | EdgeLabelMode::LabelIsRange);
     QCOMPARE(real._label->suffix(), maxima.front().second);
+    // The label fits the new suffix: re-sizing it again changes nothing.
+    const auto fits = [](SliderLabel* label) {
+        const QSize size = label->size();
+        label->_update_size();
+        return label->size() == size;
+    };
+    QVERIFY(fits(real._label));
     for (const auto& [maximum, suffix] : maxima.mid(1)) {
         real.setRange(0, maximum);
         QCOMPARE(real._label->suffix(), suffix);
+        QVERIFY(fits(real._label));
     }
     QCOMPARE(real_ranges.at(1), (QVariantList{0.0, 50.0}));
     QCOMPARE(real_ranges.at(1).at(1).metaType(), QMetaType::fromType<double>());

@@ -238,8 +238,12 @@ double LabeledSlider::sliderValue_() const {
 }
 
 void LabeledSlider::setRangeSuffix_(const QString& maximum_text) {
-    if (has_flag(_edge_label_mode, EdgeLabelMode::LabelIsRange))
-        _label->setSuffix(QStringLiteral(" / ") + maximum_text);
+    if (!has_flag(_edge_label_mode, EdgeLabelMode::LabelIsRange))
+        return;
+    _label->setSuffix(QStringLiteral(" / ") + maximum_text);
+    // The label's own re-sizing for a mode or range change ran before the suffix changed, and a
+    // label sized for the old suffix cuts the new one off.
+    _label->_update_size();
 }
 
 void LabeledSlider::_on_slider_range_changed(double min_, double max_) {

@@ -234,7 +234,8 @@ protected:
     virtual void connectSlider_();
     virtual SliderLabelSource labelSource_();
     virtual double sliderValue_() const;
-    // The suffix " / " and the maximum in LabelIsRange mode, then rangeChanged.
+    // The suffix " / " and the maximum in LabelIsRange mode (the label re-sized for it), then
+    // rangeChanged.
     virtual void _on_slider_range_changed(double min_, double max_);
     // The label shows the value, then valueChanged.
     virtual void _on_slider_value_changed(double v);
