@@ -111,6 +111,7 @@ private Q_SLOTS:
     void rebuild_while_a_handle_label_is_edited();
     void new_handle_labels_keep_the_settings();
     void listeners_hear_a_change_before_the_labels();
+    void a_label_whose_handle_is_gone_moves_nothing();
     void range_changes_and_the_labels();
     void real_range_slider();
 };
@@ -665,6 +666,21 @@ void TestLabeledSliders::listeners_hear_a_change_before_the_labels() {
     slider.setValue({1});
     QCOMPARE(seen, (QList<double>{40, 60}));
     QCOMPARE(label_values(slider._handle_labels), (QList<double>{1}));
+}
+
+void TestLabeledSliders::a_label_whose_handle_is_gone_moves_nothing() {
+    OpenRange slider;
+    QList<SliderLabel*> before;
+    connect(&slider, &LabeledRangeSlider::valueChanged, [&](const QList<int>& v) {
+        // The count has shrunk, the labels not yet: label 1's edit names no handle.
+        if (v.size() == 1) {
+            before[1]->setValue(70);
+            Q_EMIT before[1]->editingFinished();
+        }
+    });
+    before = slider._handle_labels;
+    slider.setValue({50});
+    QCOMPARE(slider.value(), QList<int>{50});
 }
 
 void TestLabeledSliders::range_changes_and_the_labels() {
