@@ -1,11 +1,25 @@
 #!/usr/bin/env bash
-# Takes the pictures in docs/ under a virtual X server (needs a built build/).
+# Takes the pictures in docs/ under a virtual X server (needs a built build/): the main
+# window's, the sliders' and the page stack's, or only the sets named (main_window, sliders,
+# page_stack).
 set -euo pipefail
 here=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
 mkdir -p "$here/docs"
-shoot() { # shoot <test program>
+sets=("$@")
+((${#sets[@]})) || sets=(main_window sliders page_stack)
+
+shoot() { # shoot <test program> <screen>
   VARIONNE_SCREENSHOT_DIR="$here/docs" QT_QPA_PLATFORM=xcb \
-    xvfb-run -a -s "-screen 0 1600x900x24" "$here/build/bin/$1"
+    xvfb-run -a -s "-screen 0 $2x24" "$here/build/bin/$1"
 }
-shoot test_main_window_screenshots
-shoot test_slider_screenshots
+
+for set in "${sets[@]}"; do
+  case "$set" in
+    main_window) shoot test_main_window_screenshots 1600x900 ;;
+    # The slider base, the labelled sliders and the preset range sliders.
+    sliders) shoot test_slider_screenshots 1600x900 ;;
+    # A slide and a fade, each held at half its time.
+    page_stack) shoot test_page_stack_screenshots 1280x800 ;;
+    *) echo "unknown picture set: $set" >&2; exit 2 ;;
+  esac
+done
