@@ -2,24 +2,17 @@
 // the kinds of the components (255 against 255.0), and the errors.
 #include "ui_managment/ui_functions/color_picker/colorpicker_dialog.h"
 
+#include "support/color_picker_runs.h"
+
 #include <QtTest>
 
 #include <functional>
 #include <limits>
 
 using namespace colorpicker_dialog;
+using test_support::tuple_text;
 
 namespace {
-
-// A tuple in the shortest text that reads back as the same value: equal texts mean equal
-// doubles of the same kind.
-QString tuple_text(const ColorTuple& tuple) {
-    QStringList parts;
-    for (const Number& component : tuple) {
-        parts << number_text(component);
-    }
-    return QLatin1Char('(') + parts.join(QStringLiteral(", ")) + QLatin1Char(')');
-}
 
 // What a call gives: its text, or the name of the error it raised.
 QString outcome(const std::function<QString()>& call) {

@@ -87,8 +87,8 @@ private Q_SLOTS:
 
     void reads_the_running_version() {
         const QVersionNumber running = QLibraryInfo::version();
-        QCOMPARE(img::qt_version(),
-                 (QList<int>{running.majorVersion(), running.minorVersion(), running.microVersion()}));
+        QCOMPARE(img::qt_version(), (QList<int>{running.majorVersion(), running.minorVersion(),
+                                                running.microVersion()}));
     }
 };
 

@@ -46,30 +46,47 @@ bool is_light(Theme theme) {
 
 // The widgets every form has, with their classes.
 const QMap<QString, QString> COMMON_WIDGETS{
-    {"drop_shadow_frame", "QFrame"}, {"title_bar", "QFrame"},       {"window_title", "QLabel"},
-    {"exit_btn", "QPushButton"},     {"content_bar", "QFrame"},     {"color_view", "QFrame"},
-    {"black_overlay", "QFrame"},     {"selector", "QFrame"},        {"black_ring", "QLabel"},
-    {"frame_2", "QFrame"},           {"hue_bg", "QFrame"},          {"hue_selector", "QLabel"},
-    {"hue", "QFrame"},               {"editfields", "QFrame"},      {"color_vis", "QLabel"},
-    {"lastcolor_vis", "QLabel"},     {"lbl_red", "QLabel"},         {"red", "QLineEdit"},
-    {"lbl_green", "QLabel"},         {"green", "QLineEdit"},        {"lbl_blue", "QLabel"},
-    {"blue", "QLineEdit"},           {"hex", "QLineEdit"},          {"lbl_hex", "QLabel"},
-    {"button_bar", "QFrame"},        {"buttonBox", "QDialogButtonBox"},
+    {"drop_shadow_frame", "QFrame"},
+    {"title_bar", "QFrame"},
+    {"window_title", "QLabel"},
+    {"exit_btn", "QPushButton"},
+    {"content_bar", "QFrame"},
+    {"color_view", "QFrame"},
+    {"black_overlay", "QFrame"},
+    {"selector", "QFrame"},
+    {"black_ring", "QLabel"},
+    {"frame_2", "QFrame"},
+    {"hue_bg", "QFrame"},
+    {"hue_selector", "QLabel"},
+    {"hue", "QFrame"},
+    {"editfields", "QFrame"},
+    {"color_vis", "QLabel"},
+    {"lastcolor_vis", "QLabel"},
+    {"lbl_red", "QLabel"},
+    {"red", "QLineEdit"},
+    {"lbl_green", "QLabel"},
+    {"green", "QLineEdit"},
+    {"lbl_blue", "QLabel"},
+    {"blue", "QLineEdit"},
+    {"hex", "QLineEdit"},
+    {"lbl_hex", "QLabel"},
+    {"button_bar", "QFrame"},
+    {"buttonBox", "QDialogButtonBox"},
 };
 
 const QMap<QString, QString> LAYOUTS{
-    {"verticalLayout", "QVBoxLayout"},   {"verticalLayout_3", "QVBoxLayout"},
+    {"verticalLayout", "QVBoxLayout"},     {"verticalLayout_3", "QVBoxLayout"},
     {"horizontalLayout_2", "QHBoxLayout"}, {"horizontalLayout", "QHBoxLayout"},
-    {"verticalLayout_2", "QVBoxLayout"}, {"formLayout", "QFormLayout"},
+    {"verticalLayout_2", "QVBoxLayout"},   {"formLayout", "QFormLayout"},
     {"horizontalLayout_3", "QHBoxLayout"},
 };
 
-template <class T>
-QMap<QString, QString> named(const QObject& root) {
+template <class T> QMap<QString, QString> named(const QObject& root) {
     QMap<QString, QString> found;
     for (const T* child : root.findChildren<T*>()) {
         if (!child->objectName().isEmpty()) {
-            found.insert(child->objectName(), QString::fromLatin1(child->metaObject()->className()));
+            found.insert(child->objectName(),
+                         QString::fromLatin1(child->metaObject()->className()));
         }
     }
     return found;
@@ -225,8 +242,9 @@ private Q_SLOTS:
             ui.retranslateUi(built.dialog.get());
         }
         // Only the dark form without alpha keeps its buttons' captions plain.
-        QCOMPARE(built.dialog->styleSheet().contains("    font-size: 9pt;\n    font-weight: bold;\n"),
-                 theme != Theme::Dark);
+        QCOMPARE(
+            built.dialog->styleSheet().contains("    font-size: 9pt;\n    font-weight: bold;\n"),
+            theme != Theme::Dark);
     }
 
     void buttons_data() { themes(); }
