@@ -1,7 +1,10 @@
 #!/usr/bin/env bash
-# Takes the main window's pictures in docs/ under a virtual X server (needs a built build/).
+# Takes the pictures in docs/ under a virtual X server (needs a built build/): the main window's,
+# then the colour picker's four themes.
 set -euo pipefail
 here=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
 mkdir -p "$here/docs"
-VARIONNE_SCREENSHOT_DIR="$here/docs" QT_QPA_PLATFORM=xcb \
-  xvfb-run -a -s "-screen 0 1600x900x24" "$here/build/bin/test_main_window_screenshots"
+for program in test_main_window_screenshots test_color_picker_screenshots; do
+  VARIONNE_SCREENSHOT_DIR="$here/docs" QT_QPA_PLATFORM=xcb \
+    xvfb-run -a -s "-screen 0 1600x900x24" "$here/build/bin/$program"
+done
