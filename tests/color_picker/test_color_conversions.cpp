@@ -2,7 +2,7 @@
 // the kinds of the components (255 against 255.0), and the errors.
 #include "ui_managment/ui_functions/color_picker/colorpicker_dialog.h"
 
-#include "support/color_picker_runs.h"
+#include "support/gui/color_picker_runs.h"
 
 #include <QtTest>
 

@@ -14,7 +14,7 @@
 
 #include <functional>
 
-#include "support/color_picker_runs.h"
+#include "support/gui/color_picker_runs.h"
 
 using colorpicker_core::ColorManager;
 using colorpicker_dialog::ColorPicker;

@@ -15,7 +15,7 @@
 #include <limits>
 #include <memory>
 
-#include "support/color_picker_runs.h"
+#include "support/gui/color_picker_runs.h"
 
 using namespace colorpicker_dialog;
 using test_support::accept_picker;

@@ -10,7 +10,7 @@
 
 #include <cstdio>
 
-#include "support/color_picker_runs.h"
+#include "support/gui/color_picker_runs.h"
 
 using namespace colorpicker_dialog;
 

@@ -7,7 +7,7 @@
 #include <QLineEdit>
 #include <QtTest>
 
-#include "support/color_picker_runs.h"
+#include "support/gui/color_picker_runs.h"
 
 using colorpicker_dialog::ColorPicker;
 using colorpicker_dialog::ColorTuple;

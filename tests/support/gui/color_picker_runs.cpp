@@ -1,4 +1,4 @@
-#include "support/color_picker_runs.h"
+#include "support/gui/color_picker_runs.h"
 
 #include <QApplication>
 #include <QDeadlineTimer>
