@@ -114,8 +114,8 @@ private slots:
         QCOMPARE(lanczos_resize(grey(6, 1, edge), 2, 1).samples,
                  (std::vector<std::uint8_t>{255, 93}));
         // The same row above a black one, to 2 x 1: across first, then the two rows with equal
-        // weights 2^21: (255 * 2^21 + 0 + 2^21) >> 22 = 128, and 47 beside it. Kept unclamped
-        // (or taken down first) the 268 would give 134.
+        // weights 2^21: (255 * 2^21 + 0 + 2^21) >> 22 = 128, and 47 beside it. Kept unclamped,
+        // the 268 would give 134; taken down first (rows of 128), 135.
         std::vector<std::uint8_t> two_rows = edge;
         two_rows.resize(12, 0);
         QCOMPARE(lanczos_resize(grey(6, 2, two_rows), 2, 1).samples,
