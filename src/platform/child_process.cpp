@@ -23,7 +23,10 @@ public:
         for (char c : chunk) {
             if (c == '\n' || c == '\r') {
                 emit_pending();
-            } else {
+                overlong_ = false;
+            } else if (options_.max_line_bytes > 0 && pending_.size() >= options_.max_line_bytes) {
+                overlong_ = true;
+            } else if (!overlong_) {
                 pending_.append(c);
             }
         }
@@ -52,6 +55,8 @@ private:
     const ChildProcessOptions& options_;
     std::deque<QString>& tail_;
     QByteArray pending_;
+    // The current line reached the cap: its bytes are dropped until its end.
+    bool overlong_ = false;
 };
 
 // FFmpeg stops cleanly (closing its outputs) on "q"; other programs get terminate, then kill.
@@ -109,12 +114,16 @@ ChildProcessResult run_child_process(const QString& program, const QStringList& 
     LineSplitter lines(options, result.log_tail);
     auto drain = [&] {
         const QByteArray out = process.readAllStandardOutput();
-        result.standard_output += out;
+        if (options.keep_streams) {
+            result.standard_output += out;
+        }
         if (options.merge_output) {
             lines.feed(out);
         } else {
             const QByteArray err = process.readAllStandardError();
-            result.standard_error += err;
+            if (options.keep_streams) {
+                result.standard_error += err;
+            }
             lines.feed(err);
         }
     };
