@@ -57,8 +57,7 @@ private slots:
         const QString record = dir.filePath("record");
         const QString child = fingerprint_fixtures::write_script(
             dir.path(), "detached",
-            QStringLiteral("printf '%s|' \"$@\" > '%1.part'; mv '%1.part' '%1'\n")
-                .arg(record));
+            QStringLiteral("printf '%s|' \"$@\" > '%1.part'; mv '%1.part' '%1'\n").arg(record));
         QVERIFY(platform::start_detached_child_process(child, {"two words", "$HOME"}));
         const auto recorded = [&record] {
             QFile file(record);
@@ -86,8 +85,9 @@ private slots:
         options.max_line_bytes = 8;
         options.on_error_line = [&](const QString& line) { lines << line; };
         const auto result = run_child_process(
-            "/bin/sh", {"-c", "printf out; printf '0123' >&2; sleep 0.1; printf '456789abc\\r' >&2;"
-                              "printf 'short\\r\\n' >&2"},
+            "/bin/sh",
+            {"-c", "printf out; printf '0123' >&2; sleep 0.1; printf '456789abc\\r' >&2;"
+                   "printf 'short\\r\\n' >&2"},
             options);
         QVERIFY(result.succeeded());
         QCOMPARE(lines, QStringList({"01234567", "short"}));

@@ -5,6 +5,7 @@
 // The script is the file after "--script" when that opens the argument list, else the file named
 // by FAKE_FFMPEG_SCRIPT; without either the program exits 0 at once. One directive per line:
 //   log PATH        append the arguments to PATH, one per line, then a line "--"
+//   pid PATH        write the process id to PATH
 //   err TEXT        write TEXT to standard error; out TEXT: to standard output
 //                   (escapes: \n \r \t \\ \xHH; no line end is added)
 //   sleep MS        pause
@@ -175,6 +176,8 @@ int main(int argc, char** argv) {
                 log << argument << '\n';
             }
             log << "--\n";
+        } else if (verb == "pid") {
+            std::ofstream(rest) << ::getpid() << '\n';
         } else if (verb == "err") {
             write_all(STDERR_FILENO, unescape(rest));
         } else if (verb == "out") {
