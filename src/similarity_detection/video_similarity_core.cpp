@@ -69,6 +69,10 @@ void report_vmaf_progress(const QString& line, const VmafArguments& arguments) {
     if (DEBUG_FFMPEG) {
         write_console_line(line + QLatin1Char('\n'));
     }
+    // Most debug-level lines carry no time; a plain search keeps them cheap.
+    if (!line.contains(QLatin1String("time="))) {
+        return;
+    }
     const auto match = time_pattern().match(line);
     if (!match.hasMatch()) {
         return;
@@ -126,7 +130,9 @@ VmafMeasurement calculate_vmaf(const VmafArguments& arguments) {
                 stopped = true;
                 return;
             }
-            const auto match = score_pattern().match(line);
+            const auto match = line.contains(QLatin1String("VMAF score"))
+                                   ? score_pattern().match(line)
+                                   : QRegularExpressionMatch();
             if (match.hasMatch()) {
                 score = match.captured(1).toDouble();
             }

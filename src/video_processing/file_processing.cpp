@@ -78,6 +78,10 @@ QString StderrOutput::short_error() const {
 
 void update_progress(const QString& line, double input_length_seconds,
                      double video_length_coefficient, const ProgressCallback& progress_callback) {
+    // Most debug-level lines carry no time; a plain search keeps them cheap.
+    if (!line.contains(QLatin1String("time="))) {
+        return;
+    }
     const auto match = time_pattern().match(line);
     if (!match.hasMatch()) {
         return;
