@@ -2,10 +2,11 @@
 // longer video, stops and failures through the scripted stand-in, and real scores from the FFmpeg
 // build with libvmaf when it is there.
 #include "similarity_detection/video_similarity_core.h"
-#include "support/analytics.h"
-#include "support/fingerprint_fixtures.h"
-#include "support/job_fixtures.h"
-#include "support/test_support.h"
+#include "support/core/console_capture.h"
+#include "support/core/environment.h"
+#include "support/core/jobs.h"
+#include "support/core/media.h"
+#include "support/core/programs.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -18,8 +19,8 @@
 #include <optional>
 
 using namespace similarity_detection;
-namespace jf = job_fixtures;
-namespace fx = fingerprint_fixtures;
+namespace jf = test_support;
+namespace fx = test_support;
 
 namespace {
 
@@ -100,7 +101,7 @@ private slots:
         fx::ScopedEnv* env = nullptr;
         const QString fake = scripted(directives, env);
         std::unique_ptr<fx::ScopedEnv> restore(env);
-        analytics_test::StdoutCapture console;
+        test_support::StdoutCapture console;
         const VmafMeasurement measured = calculate_vmaf(arguments(fake));
         QCOMPARE(measured.score, expected);
         QCOMPARE(measured.failure.isEmpty(), expected.has_value());
@@ -146,7 +147,7 @@ private slots:
                                        "q_exit 0", "err frame=1 time=00:00:01.00\\r", "wait"},
                                       env);
         std::unique_ptr<fx::ScopedEnv> restore(env);
-        analytics_test::StdoutCapture console;
+        test_support::StdoutCapture console;
         int asked = 0;
         VmafArguments a = arguments(fake);
         a.stop_callback = [&] {
@@ -171,7 +172,7 @@ private slots:
                                        "sleep 30000", "err VMAF score: 50.0\\n"},
                                       env);
         std::unique_ptr<fx::ScopedEnv> restore(env);
-        analytics_test::StdoutCapture console;
+        test_support::StdoutCapture console;
         VmafArguments a = arguments(fake);
         a.reference_video = dir_.filePath("no such reference.mp4");
         QElapsedTimer timer;
@@ -185,7 +186,7 @@ private slots:
     }
 
     void a_missing_program_gives_nothing_with_a_console_line() {
-        analytics_test::StdoutCapture console;
+        test_support::StdoutCapture console;
         const VmafMeasurement measured = calculate_vmaf(arguments(dir_.filePath("no-ffmpeg")));
         QVERIFY(!measured.score);
         QVERIFY(!console.lines().filter("Error occurred: ").isEmpty());

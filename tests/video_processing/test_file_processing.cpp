@@ -1,9 +1,10 @@
 // The FFmpeg job runner: progress from the error stream, stops that end every kind of child,
 // the report of a failed run, a real render at debug level, and the MD5 of files.
 #include "platform/errors.h"
-#include "support/analytics.h"
-#include "support/job_fixtures.h"
-#include "support/test_support.h"
+#include "support/core/console_capture.h"
+#include "support/core/jobs.h"
+#include "support/core/media.h"
+#include "support/core/programs.h"
 #include "video_processing/file_processing.h"
 #include "video_processing/get_video_data.h"
 
@@ -18,7 +19,7 @@
 #include <stdexcept>
 
 using namespace video_processing;
-namespace jf = job_fixtures;
+namespace jf = test_support;
 
 namespace {
 
@@ -113,7 +114,7 @@ private slots:
         const QString pid_file = dir.filePath("pid");
         QStringList script{"pid " + pid_file};
         script << directives;
-        analytics_test::StdoutCapture console;
+        test_support::StdoutCapture console;
         const Run run =
             run_create_video(jf::fake_command(jf::write_fake_script(dir.path(), script)), 100.0, 3);
         QVERIFY(!run.result);
@@ -145,7 +146,7 @@ private slots:
         QFETCH(QString, report);
         QTemporaryDir dir;
         const QStringList command = jf::fake_command(jf::write_fake_script(dir.path(), directives));
-        analytics_test::StdoutCapture console;
+        test_support::StdoutCapture console;
         const bool result = with_stop_callback
                                 ? create_video(command, 10.0, 1.0, {}, [] { return true; })
                                 : create_video(command, 10.0, 1.0);

@@ -2,9 +2,10 @@
 // delete decision, the stops around the render and during the check, and one real job run
 // through a worker with the real fingerprint check.
 #include "platform/errors.h"
-#include "support/fingerprint_fixtures.h"
-#include "support/job_fixtures.h"
-#include "support/test_support.h"
+#include "support/core/environment.h"
+#include "support/core/jobs.h"
+#include "support/core/media.h"
+#include "support/core/programs.h"
 #include "video_processing/file_processing.h"
 #include "video_processing/worker_class.h"
 
@@ -19,8 +20,8 @@
 using namespace video_processing;
 using similarity_detection::SimilarityResult;
 using similarity_detection::VmafMeasurement;
-namespace jf = job_fixtures;
-namespace fx = fingerprint_fixtures;
+namespace jf = test_support;
+namespace fx = test_support;
 
 namespace {
 

@@ -4,7 +4,7 @@
 //
 // The script is the file after "--script" when that opens the argument list, else the file named
 // by FAKE_FFMPEG_SCRIPT; without either the program exits 0 at once. One directive per line:
-//   log PATH        append the arguments to PATH, one per line, then a line "--"
+//   log PATH        append a line "--- run ---", then the arguments, one per line, to PATH
 //   pid PATH        write the process id to PATH
 //   err TEXT        write TEXT to standard error; out TEXT: to standard output
 //                   (escapes: \n \r \t \\ \xHH; no line end is added)
@@ -172,10 +172,10 @@ int main(int argc, char** argv) {
     for (const auto& [verb, rest] : steps) {
         if (verb == "log") {
             std::ofstream log(rest, std::ios::app);
+            log << "--- run ---\n";
             for (const auto& argument : arguments) {
                 log << argument << '\n';
             }
-            log << "--\n";
         } else if (verb == "pid") {
             std::ofstream(rest) << ::getpid() << '\n';
         } else if (verb == "err") {

@@ -1,12 +1,13 @@
-// Fixtures of the variant-job tests: the scripted stand-in for FFmpeg, render commands of the
-// shape the command builder makes, and a look at whether a child process is still there.
+// Fixtures of the variant-job tests: the scripted stand-in for FFmpeg (its "log" directive writes
+// what logged_runs reads), render commands of the shape the command builder makes, and a look at
+// whether a child process is still there.
 #pragma once
 
 #include <QList>
 #include <QString>
 #include <QStringList>
 
-namespace job_fixtures {
+namespace test_support {
 
 // The compiled stand-in (tools/fake_ffmpeg), built beside the test programs.
 QString fake_ffmpeg_program();
@@ -16,9 +17,6 @@ QString write_fake_script(const QString& dir, const QStringList& directives);
 
 // The stand-in as the program of a command, playing `script`; `arguments` follow.
 QStringList fake_command(const QString& script, const QStringList& arguments = {});
-
-// The argument lists that the stand-in's "log" directive recorded, one per run.
-QList<QStringList> logged_runs(const QString& log);
 
 // A render of `input` into `output` with libx264 and aac at debug level, as the command
 // builder writes one (the program first, "-y" after it); `before_input` goes before "-i".
@@ -31,4 +29,4 @@ long long written_pid(const QString& path);
 // True while a process with this id exists (a zombie counts as gone).
 bool process_exists(long long pid);
 
-} // namespace job_fixtures
+} // namespace test_support

@@ -1,5 +1,5 @@
 // Variant-job fixtures: the stand-in's path and scripts, builder-shaped commands, process looks.
-#include "job_fixtures.h"
+#include "support/core/jobs.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -9,7 +9,7 @@
 #include <csignal>
 #include <sys/types.h>
 
-namespace job_fixtures {
+namespace test_support {
 
 QString fake_ffmpeg_program() {
     return QDir(QCoreApplication::applicationDirPath()).filePath(QStringLiteral("fake_ffmpeg"));
@@ -27,24 +27,6 @@ QString write_fake_script(const QString& dir, const QStringList& directives) {
 
 QStringList fake_command(const QString& script, const QStringList& arguments) {
     return QStringList{fake_ffmpeg_program(), QStringLiteral("--script"), script} + arguments;
-}
-
-QList<QStringList> logged_runs(const QString& log) {
-    QList<QStringList> runs;
-    QFile file(log);
-    if (!file.open(QIODevice::ReadOnly)) {
-        return runs;
-    }
-    QStringList current;
-    for (const QString& line : QString::fromUtf8(file.readAll()).split(QLatin1Char('\n'))) {
-        if (line == QLatin1String("--")) {
-            runs << current;
-            current.clear();
-        } else if (!line.isEmpty()) {
-            current << line;
-        }
-    }
-    return runs;
 }
 
 QStringList render_command(const QString& ffmpeg, const QString& input, const QString& output,
@@ -93,4 +75,4 @@ bool process_exists(long long pid) {
     return close < 0 || stat.mid(close + 2, 1) != "Z";
 }
 
-} // namespace job_fixtures
+} // namespace test_support
