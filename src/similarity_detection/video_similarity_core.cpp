@@ -6,6 +6,7 @@
 #include "json_text.h"
 #include "platform/child_process.h"
 #include "platform/errors.h"
+#include "video_processing/ffmpeg_progress.h"
 #include "video_processing/get_video_data.h"
 
 #include <QRegularExpression>
@@ -13,7 +14,6 @@
 #include <algorithm>
 #include <charconv>
 #include <chrono>
-#include <climits>
 #include <cmath>
 #include <exception>
 #include <system_error>
@@ -30,29 +30,10 @@ const QString VMAF_FILTER =
 // shorter, so only a runaway writer is cut.
 constexpr int MAX_LINE_BYTES = 64 * 1024;
 
-const QRegularExpression& time_pattern() {
-    static const QRegularExpression pattern(QStringLiteral(R"(time=(\d+:\d+:\d+\.\d+))"));
-    return pattern;
-}
-
 // Newer FFmpeg builds write "VMAF score: x", the libvmaf 1.x ones "VMAF score = x".
 const QRegularExpression& score_pattern() {
     static const QRegularExpression pattern(QStringLiteral(R"(VMAF score(?::| =) (\d+\.\d+))"));
     return pattern;
-}
-
-int saturated_percentage(double fraction) {
-    const double percentage = std::trunc(fraction * 100.0);
-    if (std::isnan(percentage)) {
-        return 0;
-    }
-    if (percentage >= static_cast<double>(INT_MAX)) {
-        return INT_MAX;
-    }
-    if (percentage <= static_cast<double>(INT_MIN)) {
-        return INT_MIN;
-    }
-    return static_cast<int>(percentage);
 }
 
 double probed_duration(const QString& path) {
@@ -69,22 +50,15 @@ void report_vmaf_progress(const QString& line, const VmafArguments& arguments) {
     if (DEBUG_FFMPEG) {
         write_console_line(line + QLatin1Char('\n'));
     }
-    // Most debug-level lines carry no time; a plain search keeps them cheap.
-    if (!line.contains(QLatin1String("time="))) {
+    const std::optional<double> current = video_processing::ffmpeg_time_seconds(line);
+    if (!current) {
         return;
     }
-    const auto match = time_pattern().match(line);
-    if (!match.hasMatch()) {
-        return;
-    }
-    const QStringList parts = match.captured(1).split(QLatin1Char(':'));
-    const double current =
-        parts[0].toDouble() * 3600.0 + parts[1].toDouble() * 60.0 + parts[2].toDouble();
     const double length =
         std::max(probed_duration(arguments.reference_video), probed_duration(arguments.test_video));
-    const double fraction = length != 0.0 ? current / length : 0.0;
+    const double fraction = length != 0.0 ? *current / length : 0.0;
     if (arguments.progress_callback) {
-        arguments.progress_callback(saturated_percentage(fraction));
+        arguments.progress_callback(video_processing::percentage_of(fraction));
     }
 }
 

@@ -6,12 +6,11 @@
 #include "debug_dev.h"
 #include "platform/child_process.h"
 #include "platform/errors.h"
+#include "video_processing/ffmpeg_progress.h"
 
 #include <QCryptographicHash>
 #include <QFile>
-#include <QRegularExpression>
 
-#include <climits>
 #include <cmath>
 #include <exception>
 
@@ -21,25 +20,6 @@ namespace {
 
 // A line keeps at most this much while it waits for its end (a runaway writer cannot grow it).
 constexpr int MAX_LINE_BYTES = 64 * 1024;
-
-const QRegularExpression& time_pattern() {
-    static const QRegularExpression pattern(QStringLiteral(R"(time=(\d+:\d+:\d+\.\d+))"));
-    return pattern;
-}
-
-int saturated_percentage(double share) {
-    const double percentage = std::trunc(share * 100.0);
-    if (std::isnan(percentage)) {
-        return 0;
-    }
-    if (percentage >= static_cast<double>(INT_MAX)) {
-        return INT_MAX;
-    }
-    if (percentage <= static_cast<double>(INT_MIN)) {
-        return INT_MIN;
-    }
-    return static_cast<int>(percentage);
-}
 
 bool stop_asked(const platform::KeepGoingCallback& stop_callback) {
     return stop_callback && !stop_callback();
@@ -78,23 +58,16 @@ QString StderrOutput::short_error() const {
 
 void update_progress(const QString& line, double input_length_seconds,
                      double video_length_coefficient, const ProgressCallback& progress_callback) {
-    // Most debug-level lines carry no time; a plain search keeps them cheap.
-    if (!line.contains(QLatin1String("time="))) {
+    const std::optional<double> current_time = ffmpeg_time_seconds(line);
+    if (!current_time) {
         return;
     }
-    const auto match = time_pattern().match(line);
-    if (!match.hasMatch()) {
-        return;
-    }
-    const QStringList parts = match.captured(1).split(QLatin1Char(':'));
-    const double current_time =
-        parts[0].toDouble() * 3600.0 + parts[1].toDouble() * 60.0 + parts[2].toDouble();
     const double expected_length = input_length_seconds * video_length_coefficient;
     const double share = std::isfinite(expected_length) && expected_length > 0.0
-                             ? current_time / expected_length
+                             ? *current_time / expected_length
                              : 0.0;
     if (progress_callback) {
-        progress_callback(saturated_percentage(share));
+        progress_callback(percentage_of(share));
     }
 }
 
