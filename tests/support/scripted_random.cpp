@@ -49,6 +49,37 @@ ScriptedRandom& ScriptedRandom::expect_permutation(std::vector<std::size_t> orde
     return *this;
 }
 
+ScriptedRandom& ScriptedRandom::expect(const QString& draws) {
+    for (const QString& word : draws.split(QLatin1Char(' '), Qt::SkipEmptyParts)) {
+        const QString rest = word.mid(1);
+        bool ok = true;
+        if (word.startsWith(QLatin1Char('u'))) {
+            expect_uniform(rest.toDouble(&ok));
+        } else if (word.startsWith(QLatin1Char('i'))) {
+            const QStringList parts = rest.split(QLatin1Char('>'));
+            ok = parts.size() == 2;
+            if (ok)
+                expect_index(parts[0].toULongLong(), parts[1].toULongLong());
+        } else if (word.startsWith(QLatin1Char('w'))) {
+            const QStringList parts = rest.split(QLatin1Char('>'));
+            const QStringList bounds = parts.value(0).split(QStringLiteral(".."));
+            ok = parts.size() == 2 && bounds.size() == 2;
+            if (ok)
+                expect_whole(bounds[0].toLongLong(), bounds[1].toLongLong(), parts[1].toLongLong());
+        } else if (word.startsWith(QLatin1Char('p'))) {
+            std::vector<std::size_t> order;
+            for (const QString& position : rest.split(QLatin1Char(','), Qt::SkipEmptyParts))
+                order.push_back(position.toULongLong());
+            expect_permutation(std::move(order));
+        } else {
+            ok = false;
+        }
+        if (!ok)
+            throw std::invalid_argument("unreadable scripted draw: " + word.toStdString());
+    }
+    return *this;
+}
+
 ScriptedRandom::Draw ScriptedRandom::take(const QString& description) {
     log_.append(description);
     if (failure_)

@@ -27,6 +27,9 @@ public:
     ScriptedRandom& expect_whole(std::int64_t low, std::int64_t high, std::int64_t answer);
     ScriptedRandom& expect_index(std::size_t size, std::size_t answer);
     ScriptedRandom& expect_permutation(std::vector<std::size_t> order);
+    // Several draws written as blank-separated words: "u0.25" (uniform), "i3>2" (index of 3,
+    // answer 2), "w1..6>4" (whole from 1 to 6, answer 4), "p1,0" (permutation).
+    ScriptedRandom& expect(const QString& draws);
 
     double uniform() override;
     std::int64_t whole(std::int64_t low, std::int64_t high) override;
