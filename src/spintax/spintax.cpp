@@ -12,27 +12,30 @@ namespace spintax {
 
 namespace {
 
+// Compiled once per thread: a pattern object is not shared between threads that match at once.
+
 // An unescaped bar, with the even run of backslashes before it (group 1) and the bar (group 2).
 const QRegularExpression& separator_pattern() {
-    static const QRegularExpression pattern(QStringLiteral(R"re(((?:(?<!\\)(?:\\\\)*))(\|))re"));
+    thread_local const QRegularExpression pattern(
+        QStringLiteral(R"re(((?:(?<!\\)(?:\\\\)*))(\|))re"));
     return pattern;
 }
 
 // An unescaped opening brace with the even backslash run before it (group 1), a text without
 // braces (group 2), and an unescaped closing brace with the even run before it (group 3).
 const QRegularExpression& group_pattern() {
-    static const QRegularExpression pattern(
+    thread_local const QRegularExpression pattern(
         QStringLiteral(R"re((?<!\\)((?:\\{2})*)\{([^}{}]+)(?<!\\)((?:\\{2})*)\})re"));
     return pattern;
 }
 
 const QRegularExpression& escaped_special_pattern() {
-    static const QRegularExpression pattern(QStringLiteral(R"re(\\([{}|]))re"));
+    thread_local const QRegularExpression pattern(QStringLiteral(R"re(\\([{}|]))re"));
     return pattern;
 }
 
 const QRegularExpression& backslash_pair_pattern() {
-    static const QRegularExpression pattern(QStringLiteral(R"re(\\{2})re"));
+    thread_local const QRegularExpression pattern(QStringLiteral(R"re(\\{2})re"));
     return pattern;
 }
 

@@ -173,7 +173,7 @@ std::vector<SettingsPoint> SettingsReader::points(const KeyPath& path) const {
 }
 
 QStringList SettingsReader::colours(const KeyPath& path) const {
-    static const QRegularExpression colour(QStringLiteral("^#[0-9A-Fa-f]{6}$"));
+    thread_local const QRegularExpression colour(QStringLiteral("^#[0-9A-Fa-f]{6}$"));
     QStringList colours;
     const nlohmann::ordered_json& entries = list(path);
     for (std::size_t i = 0; i < entries.size(); ++i) {
