@@ -1,10 +1,66 @@
 # Build helpers shared by the program, the tests and the benchmarks.
 
-# Sources below these paths need QtWidgets (windows, forms, widgets) or sit with the
-# resource bundle that the GUI library carries; all others go into the widget-free core
-# library.
-set(VARIONNE_GUI_SOURCE_REGEX
-  "/src/(ui_managment/|main\\.|main_window\\.|resources_rc\\.|video_processing/settings_template\\.)")
+# varionne_add_library(<name> [WIDGETS])
+# One static library of a subsystem group, with its sources added by the folders' own
+# CMakeLists.txt (target_sources). Without WIDGETS the library must stay free of QtWidgets:
+# varionne_check_widget_free() fails the configure run when anything on its link line brings it.
+function(varionne_add_library name)
+  cmake_parse_arguments(arg "WIDGETS" "" "" ${ARGN})
+  add_library(${name} STATIC)
+  target_include_directories(${name} PUBLIC ${PROJECT_SOURCE_DIR}/src)
+  if(NOT arg_WIDGETS)
+    set_property(GLOBAL APPEND PROPERTY VARIONNE_WIDGET_FREE_TARGETS ${name})
+  endif()
+endfunction()
+
+# Fails when a library registered as widget-free reaches Qt6::Widgets through its links, direct or
+# indirect. Called once, after every target exists.
+function(varionne_check_widget_free)
+  get_property(targets GLOBAL PROPERTY VARIONNE_WIDGET_FREE_TARGETS)
+  foreach(target IN LISTS targets)
+    set(queue ${target})
+    set(seen)
+    while(NOT "${queue}" STREQUAL "")
+      list(POP_FRONT queue item)
+      string(REGEX REPLACE "^\\$<LINK_ONLY:(.*)>$" "\\1" item "${item}")
+      if(item IN_LIST seen OR NOT TARGET "${item}")
+        continue()
+      endif()
+      list(APPEND seen ${item})
+      if(item MATCHES "^Qt6?::Widgets$")
+        message(FATAL_ERROR "${target} must not need widgets, but its links bring ${item}")
+      endif()
+      get_target_property(aliased ${item} ALIASED_TARGET)
+      get_target_property(imported ${item} IMPORTED)
+      if(aliased)
+        list(APPEND queue ${aliased})
+      elseif(NOT imported)
+        get_target_property(links ${item} LINK_LIBRARIES)
+        if(links)
+          list(APPEND queue ${links})
+        endif()
+      endif()
+      get_target_property(interface_links ${item} INTERFACE_LINK_LIBRARIES)
+      if(interface_links)
+        list(APPEND queue ${interface_links})
+      endif()
+    endwhile()
+  endforeach()
+endfunction()
+
+# varionne_add_test(<source> LINKS <targets...>)
+# One test executable named after its source file, linking Qt Test and exactly the targets it
+# tests (and the test support it uses), registered with CTest.
+function(varionne_add_test source)
+  cmake_parse_arguments(arg "" "" "LINKS" ${ARGN})
+  get_filename_component(name ${source} NAME_WE)
+  add_executable(${name} ${source})
+  target_link_libraries(${name} PRIVATE ${arg_LINKS} Qt6::Test)
+  add_test(NAME ${name} COMMAND ${name})
+  set_tests_properties(${name} PROPERTIES
+    TIMEOUT 600
+    ENVIRONMENT "QT_QPA_PLATFORM=offscreen;ASAN_OPTIONS=detect_leaks=0:new_delete_type_mismatch=0;UBSAN_OPTIONS=print_stacktrace=1;VARIONNE_SOURCE_DIR=${PROJECT_SOURCE_DIR}")
+endfunction()
 
 # FFmpeg is looked up beside the program, in "extensions". On Linux that is a
 # link to the system's FFmpeg.
@@ -18,58 +74,8 @@ endfunction()
 # "varionne.ini" beside the program; the build copies a template there only when
 # none exists yet, so a configured file is never overwritten.
 function(varionne_place_settings bindir)
-  set(template ${CMAKE_SOURCE_DIR}/deploy/varionne.ini.in)
+  set(template ${PROJECT_SOURCE_DIR}/deploy/varionne.ini.in)
   if(EXISTS ${template} AND NOT EXISTS ${bindir}/varionne.ini)
     configure_file(${template} ${bindir}/varionne.ini COPYONLY)
-  endif()
-endfunction()
-
-# One test executable per tests/**/test_*.cpp; tests/support holds shared
-# fixtures (clip makers, fake programs, the loopback TLS server).
-function(varionne_add_test source)
-  get_filename_component(name ${source} NAME_WE)
-  add_executable(${name} ${source})
-  target_link_libraries(${name} PRIVATE varionne_test_support)
-  add_test(NAME ${name} COMMAND ${name})
-  set_tests_properties(${name} PROPERTIES
-    TIMEOUT 600
-    ENVIRONMENT "QT_QPA_PLATFORM=offscreen;ASAN_OPTIONS=detect_leaks=0:new_delete_type_mismatch=0;UBSAN_OPTIONS=print_stacktrace=1;VARIONNE_SOURCE_DIR=${CMAKE_SOURCE_DIR}")
-endfunction()
-
-# The forms are written as code (ui_<name>.h/.cpp), but AUTOUIC takes every include of a
-# "ui_*.h" for a generated form and fails when no <name>.ui exists. Only the files that include
-# a form made from a .ui file are left to AUTOUIC; all others are kept out of it, so a file that
-# starts to include a written form later needs no new configure run.
-function(varionne_skip_autouic_for_written_forms)
-  file(GLOB_RECURSE sources CONFIGURE_DEPENDS
-    ${CMAKE_SOURCE_DIR}/src/*.cpp ${CMAKE_SOURCE_DIR}/src/*.h
-    ${CMAKE_SOURCE_DIR}/tests/*.cpp ${CMAKE_SOURCE_DIR}/tests/*.h
-    ${CMAKE_SOURCE_DIR}/bench/*.cpp ${CMAKE_SOURCE_DIR}/bench/*.h)
-  set(skipped)
-  foreach(source ${sources})
-    set(uses_ui_file FALSE)
-    file(STRINGS ${source} includes
-      REGEX "^[ \t]*#[ \t]*include[ \t]*[\"<][^\">]*ui_[^\">/]*\\.h[\">]")
-    foreach(line ${includes})
-      string(REGEX REPLACE ".*ui_([^\">/]*)\\.h.*" "\\1" form "${line}")
-      file(GLOB_RECURSE form_files ${CMAKE_SOURCE_DIR}/src/${form}.ui)
-      if(form_files)
-        set(uses_ui_file TRUE)
-        break()
-      endif()
-    endforeach()
-    if(NOT uses_ui_file)
-      list(APPEND skipped ${source})
-    endif()
-  endforeach()
-  set(directories ${CMAKE_SOURCE_DIR})
-  get_directory_property(known DIRECTORY ${CMAKE_SOURCE_DIR} SUBDIRECTORIES)
-  foreach(dir tests bench)
-    if(${CMAKE_SOURCE_DIR}/${dir} IN_LIST known)
-      list(APPEND directories ${CMAKE_SOURCE_DIR}/${dir})
-    endif()
-  endforeach()
-  if(skipped)
-    set_source_files_properties(${skipped} DIRECTORY ${directories} PROPERTIES SKIP_AUTOUIC ON)
   endif()
 endfunction()

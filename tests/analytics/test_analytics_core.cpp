@@ -4,12 +4,14 @@
 
 #include "analytics/analytics_core.h"
 #include "json_text.h"
-#include "support/analytics.h"
-#include "support/loopback_https_server.h"
+#include "support/core/console_capture.h"
+#include "support/core/deployment.h"
+#include "support/core/environment.h"
+#include "support/core/loopback_https_server.h"
 #include "user_services/encryption.h"
 
 using nlohmann::ordered_json;
-using namespace analytics_test;
+using namespace test_support;
 
 class TestAnalyticsCore : public QObject {
     Q_OBJECT

@@ -7,32 +7,11 @@
 
 #include "constants.h"
 #include "deployment_settings.h"
+#include "support/core/environment.h"
+
+using test_support::ScopedEnv;
 
 namespace {
-
-// Restores an environment variable when the test ends.
-class ScopedEnv {
-public:
-    ScopedEnv(const char* name, const QByteArray* value) : name_(name) {
-        had_ = qEnvironmentVariableIsSet(name);
-        old_ = qgetenv(name);
-        if (value)
-            qputenv(name, *value);
-        else
-            qunsetenv(name);
-    }
-    ~ScopedEnv() {
-        if (had_)
-            qputenv(name_, old_);
-        else
-            qunsetenv(name_);
-    }
-
-private:
-    const char* name_;
-    bool had_ = false;
-    QByteArray old_;
-};
 
 const char* const kVariables[] = {
     "VARIONNE_SERVER_HOST",    "VARIONNE_USER_ID_ENDPOINT", "VARIONNE_CLIENT_ID_ENDPOINT",
@@ -54,13 +33,13 @@ private slots:
     void per_user_folder_and_file() {
         QFETCH(QByteArray, app_data);
         QFETCH(QString, folder);
-        ScopedEnv env("APPDATA", &app_data);
+        ScopedEnv env("APPDATA", app_data);
         QCOMPARE(APP_FOLDER(), folder);
         QCOMPARE(APP_FILE(), folder + "/config");
     }
 
     void without_appdata_the_config_folder_is_used() {
-        ScopedEnv env("APPDATA", nullptr);
+        ScopedEnv env("APPDATA");
         const QString config =
             QStandardPaths::writableLocation(QStandardPaths::GenericConfigLocation);
         QVERIFY(!config.isEmpty());
@@ -89,7 +68,7 @@ private slots:
 
         std::vector<std::unique_ptr<ScopedEnv>> cleared;
         for (const char* name : kVariables)
-            cleared.push_back(std::make_unique<ScopedEnv>(name, nullptr));
+            cleared.push_back(std::make_unique<ScopedEnv>(name));
 
         load_deployment_settings(ini);
         DeploymentSettings settings = deployment_settings();
@@ -104,8 +83,8 @@ private slots:
             QString("https://maker.example:8443/free_tools/Varionne/updates/update_info.json"));
 
         const QByteArray host("127.0.0.1:9"), empty;
-        ScopedEnv host_env("VARIONNE_SERVER_HOST", &host);
-        ScopedEnv key_env("VARIONNE_PAYLOAD_KEY", &empty);
+        ScopedEnv host_env("VARIONNE_SERVER_HOST", host);
+        ScopedEnv key_env("VARIONNE_PAYLOAD_KEY", empty);
         load_deployment_settings(ini);
         settings = deployment_settings();
         QCOMPARE(settings.server_host, QString("127.0.0.1:9"));

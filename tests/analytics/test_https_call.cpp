@@ -3,7 +3,9 @@
 #include <QtTest>
 
 #include "analytics/https_call.h"
-#include "support/loopback_https_server.h"
+#include "support/core/loopback_https_server.h"
+
+using test_support::LoopbackHttpsServer;
 
 using namespace std::chrono_literals;
 

@@ -8,13 +8,14 @@
 #include "analytics/installation_identifiers.h"
 #include "constants.h"
 #include "json_text.h"
-#include "support/analytics.h"
-#include "support/loopback_https_server.h"
+#include "support/core/deployment.h"
+#include "support/core/environment.h"
+#include "support/core/loopback_https_server.h"
 #include "user_services/encryption.h"
 #include "user_services/user_store.h"
 
 using nlohmann::ordered_json;
-using namespace analytics_test;
+using namespace test_support;
 using namespace std::chrono_literals;
 
 namespace {

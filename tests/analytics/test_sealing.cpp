@@ -3,11 +3,13 @@
 #include <QtTest>
 
 #include "json_text.h"
-#include "support/analytics.h"
+#include "support/core/console_capture.h"
+#include "support/core/deployment.h"
+#include "support/core/programs.h"
 #include "user_services/encryption.h"
 
 using nlohmann::ordered_json;
-using namespace analytics_test;
+using namespace test_support;
 
 namespace {
 

@@ -6,12 +6,13 @@
 
 #include "analytics/usage_event_loop.h"
 #include "json_text.h"
-#include "support/analytics.h"
-#include "support/loopback_https_server.h"
+#include "support/core/console_capture.h"
+#include "support/core/deployment.h"
+#include "support/core/loopback_https_server.h"
 #include "user_services/encryption.h"
 
 using nlohmann::ordered_json;
-using namespace analytics_test;
+using namespace test_support;
 using namespace std::chrono_literals;
 
 namespace {

@@ -7,11 +7,11 @@
 #include <memory>
 
 #include "constants.h"
-#include "support/analytics.h"
+#include "support/core/environment.h"
 #include "user_services/user_store.h"
 
 using nlohmann::ordered_json;
-using namespace analytics_test;
+using namespace test_support;
 
 namespace {
 

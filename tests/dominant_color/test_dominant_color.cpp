@@ -2,7 +2,7 @@
 // any size reduced to the 16x16 square.
 #include "dominant_color/dominantcolor.h"
 #include "fingerprinting/system_errors.h"
-#include "support/fingerprint_fixtures.h"
+#include "support/core/media.h"
 
 #include <QImage>
 #include <QTemporaryDir>
@@ -95,7 +95,7 @@ private slots:
         QFETCH(QString, expected);
         QTemporaryDir dir;
         const QString path = dir.filePath("frame.png");
-        QVERIFY(fingerprint_fixtures::write_uniform_image(path, colour, width, height));
+        QVERIFY(test_support::write_uniform_image(path, colour, width, height));
         const DominantColor dc(path);
         QCOMPARE(dc.total_pixels, 256);
         QCOMPARE(dc.r + dc.g + dc.b + dc.l, 256);
@@ -137,7 +137,7 @@ private slots:
     void pure_red_fills_every_count_member() {
         QTemporaryDir dir;
         const QString path = dir.filePath("red.png");
-        QVERIFY(fingerprint_fixtures::write_uniform_image(path, Qt::red, 64, 64));
+        QVERIFY(test_support::write_uniform_image(path, Qt::red, 64, 64));
         const DominantColor dc(path);
         QCOMPARE(dc.rgb, (std::array<int, 3>{256, 0, 0}));
         QCOMPARE(dc.rgbl, (std::array<int, 4>{256, 0, 0, 0}));

@@ -4,8 +4,9 @@
 #include "fingerprinting/duration_probe.h"
 #include "fingerprinting/exceptions.h"
 #include "fingerprinting/system_errors.h"
-#include "support/fingerprint_fixtures.h"
-#include "support/test_support.h"
+#include "support/core/environment.h"
+#include "support/core/media.h"
+#include "support/core/programs.h"
 
 #include <QDir>
 #include <QFile>
@@ -13,7 +14,6 @@
 #include <QtTest>
 
 using namespace fingerprinting;
-namespace fx = fingerprint_fixtures;
 
 namespace {
 
@@ -23,7 +23,7 @@ class FakeYtDlp {
 public:
     explicit FakeYtDlp(bool writes_file)
         : path_env_("PATH", (bin_.path() + ":/usr/bin:/bin").toUtf8()) {
-        program_ = fx::write_script(
+        program_ = test_support::write_script(
             bin_.path(), "yt-dlp",
             QStringLiteral("printf '%s\\n' '--- run ---' \"$@\" >> '%1'\n"
                            "echo 'yt-dlp says hello'; echo 'yt-dlp complains' >&2\n"
@@ -38,7 +38,7 @@ public:
 
 private:
     QTemporaryDir bin_;
-    fx::ScopedEnv path_env_;
+    test_support::ScopedEnv path_env_;
     QString program_;
 };
 
@@ -59,7 +59,7 @@ private slots:
         QCOMPARE(download.yt_dlp_path, yt_dlp.program());
         const QStringList expected =
             options + QStringList{"-o", dir + "video_file.%(ext)s", "--", url};
-        QCOMPARE(fx::logged_runs(yt_dlp.log()), QList<QStringList>{expected});
+        QCOMPARE(test_support::logged_runs(yt_dlp.log()), QList<QStringList>{expected});
         QVERIFY(QFile::exists(dir + "video_file.mp4"));
     }
 
@@ -114,7 +114,7 @@ private slots:
 
     void without_yt_dlp_the_download_fails() {
         QTemporaryDir empty;
-        fx::ScopedEnv path("PATH", empty.path().toUtf8());
+        test_support::ScopedEnv path("PATH", empty.path().toUtf8());
         QTemporaryDir out;
         QVERIFY_THROWS_EXCEPTION(DownloadFailed,
                                  Download("https://example.org/v", out.path() + "/"));

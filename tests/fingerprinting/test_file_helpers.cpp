@@ -2,7 +2,7 @@
 // fresh temporary roots.
 #include "fingerprinting/system_errors.h"
 #include "fingerprinting/utils.h"
-#include "support/fingerprint_fixtures.h"
+#include "support/core/environment.h"
 
 #include <QDir>
 #include <QFile>
@@ -61,7 +61,7 @@ private slots:
     }
 
     void every_temporary_root_is_new_and_holds_an_empty_storage_folder() {
-        fingerprint_fixtures::PrivateTempFolder temp;
+        test_support::PrivateTempFolder temp;
         const auto [path_a, root_a] = create_and_return_temporary_directory();
         const auto [path_b, root_b] = create_and_return_temporary_directory();
         QVERIFY(root_a != root_b);

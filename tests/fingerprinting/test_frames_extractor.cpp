@@ -4,8 +4,9 @@
 #include "fingerprinting/framesextractor.h"
 #include "fingerprinting/system_errors.h"
 #include "fingerprinting/utils.h"
-#include "support/fingerprint_fixtures.h"
-#include "support/test_support.h"
+#include "support/core/environment.h"
+#include "support/core/media.h"
+#include "support/core/programs.h"
 
 #include <QDir>
 #include <QFile>
@@ -14,7 +15,6 @@
 #include <QtTest>
 
 using namespace fingerprinting;
-namespace fx = fingerprint_fixtures;
 
 namespace {
 
@@ -49,14 +49,14 @@ private slots:
     void fourteen_runs_in_order_with_exactly_these_arguments() {
         QTemporaryDir work;
         const QString log = work.filePath("runs.log");
-        const QString ffmpeg = fx::logging_ffmpeg(work.path(), log);
+        const QString ffmpeg = test_support::logging_ffmpeg(work.path(), log);
         const QString frames = work.filePath("frames");
         QVERIFY(QDir().mkpath(frames));
 
         const FramesExtractor extractor(letterboxed_, frames, 1, ffmpeg);
         QCOMPARE(extractor.ffmpeg_path, ffmpeg);
 
-        const QList<QStringList> runs = fx::logged_runs(log);
+        const QList<QStringList> runs = test_support::logged_runs(log);
         QCOMPARE(runs.size(), 14);
         QCOMPARE(runs[0], QStringList{"-version"});
         const QList<int> starts{2, 5, 10, 20, 40, 100, 300, 600, 1200, 2400, 7200, 14400};
@@ -77,7 +77,7 @@ private slots:
     void without_a_crop_value_the_extraction_has_no_filter() {
         QTemporaryDir work;
         const QString log = work.filePath("runs.log");
-        const QString ffmpeg = fx::logging_ffmpeg(work.path(), log);
+        const QString ffmpeg = test_support::logging_ffmpeg(work.path(), log);
         QCOMPARE(FramesExtractor::detect_crop(black_, 3, ffmpeg), QString(" "));
         QCOMPARE(FramesExtractor::detect_crop(letterboxed_, 3, ffmpeg),
                  QString(" -vf crop=96:48:0:24 "));
@@ -86,7 +86,7 @@ private slots:
         QVERIFY(QDir().mkpath(frames));
         QFile::remove(log);
         FramesExtractor(black_, frames, 1, ffmpeg);
-        QCOMPARE(fx::logged_runs(log).last(),
+        QCOMPARE(test_support::logged_runs(log).last(),
                  (QStringList{"-i", black_, "-s", "64x64", "-r", "1",
                               join_path(frames, "video_frame_%07d.jpeg")}));
     }
@@ -94,12 +94,12 @@ private slots:
     void an_interval_of_two_gives_two_frames_a_second() {
         QTemporaryDir work;
         const QString log = work.filePath("runs.log");
-        const QString ffmpeg = fx::logging_ffmpeg(work.path(), log);
+        const QString ffmpeg = test_support::logging_ffmpeg(work.path(), log);
         QVERIFY(QDir().mkpath(work.filePath("one")));
         QVERIFY(QDir().mkpath(work.filePath("two")));
         FramesExtractor(black_, work.filePath("one"), 1, ffmpeg);
         FramesExtractor(black_, work.filePath("two"), 2, ffmpeg);
-        QCOMPARE(fx::logged_runs(log).last().mid(4, 2), (QStringList{"-r", "2"}));
+        QCOMPARE(test_support::logged_runs(log).last().mid(4, 2), (QStringList{"-r", "2"}));
         const auto one = get_list_of_all_files_in_dir(work.filePath("one")).size();
         const auto two = get_list_of_all_files_in_dir(work.filePath("two")).size();
         QVERIFY2(two > one + 1, qPrintable(QString("%1 vs %2").arg(one).arg(two)));
@@ -142,10 +142,10 @@ private slots:
 
     void standard_output_matches_come_before_error_output_matches() {
         QTemporaryDir work;
-        const QString ffmpeg =
-            fx::fake_ffmpeg(work.path(), work.filePath("runs.log"),
-                            kVersionOk + "if [ \"$2\" = 2 ]; then echo 'crop=10:10:0:0' >&2; "
-                                         "echo 'log line crop=20:20:0:0 end'; fi\n");
+        const QString ffmpeg = test_support::fake_ffmpeg(
+            work.path(), work.filePath("runs.log"),
+            kVersionOk + "if [ \"$2\" = 2 ]; then echo 'crop=10:10:0:0' >&2; "
+                         "echo 'log line crop=20:20:0:0 end'; fi\n");
         QCOMPARE(FramesExtractor::detect_crop(black_, 3, ffmpeg), QString(" -vf crop=20:20:0:0 "));
     }
 
@@ -182,9 +182,10 @@ private slots:
         QFETCH(QString, kind);
         QFETCH(QString, message);
         QTemporaryDir work;
-        fx::ScopedEnv frame("FRAME",
-                            fx::write_frame_jpeg(work.filePath("f.jpeg"), Qt::red).toUtf8());
-        const QString ffmpeg = fx::fake_ffmpeg(work.path(), work.filePath("runs.log"), behaviour);
+        test_support::ScopedEnv frame(
+            "FRAME", test_support::write_frame_jpeg(work.filePath("f.jpeg"), Qt::red).toUtf8());
+        const QString ffmpeg =
+            test_support::fake_ffmpeg(work.path(), work.filePath("runs.log"), behaviour);
         const QString frames = work.filePath("frames");
         QVERIFY(QDir().mkpath(frames));
         message.replace("%F", ffmpeg)
@@ -220,7 +221,7 @@ private slots:
     void a_missing_video_starts_no_ffmpeg_at_all() {
         QTemporaryDir work;
         const QString log = work.filePath("runs.log");
-        const QString ffmpeg = fx::logging_ffmpeg(work.path(), log);
+        const QString ffmpeg = test_support::logging_ffmpeg(work.path(), log);
         const QString video = work.filePath("missing.mp4");
         try {
             FramesExtractor(video, work.path(), 1, ffmpeg);
@@ -239,7 +240,7 @@ private slots:
         } catch (const FFmpegNotFound& e) {
             QCOMPARE(e.message(), "FFmpeg not found at '" + work.filePath("no-ffmpeg") + "'.");
         }
-        fx::ScopedEnv path("PATH", work.path().toUtf8());
+        test_support::ScopedEnv path("PATH", work.path().toUtf8());
         try {
             FramesExtractor(black_, work.path(), 1, QString());
             QFAIL("no error");
@@ -253,17 +254,18 @@ private slots:
 
     void ffmpeg_is_found_on_the_search_path_when_none_is_given() {
         QTemporaryDir work;
-        const QString ffmpeg = fx::logging_ffmpeg(work.path(), work.filePath("runs.log"));
+        const QString ffmpeg = test_support::logging_ffmpeg(work.path(), work.filePath("runs.log"));
         QVERIFY(QDir().mkpath(work.filePath("frames")));
-        fx::ScopedEnv path("PATH", (work.path() + ":/usr/bin:/bin").toUtf8());
+        test_support::ScopedEnv path("PATH", (work.path() + ":/usr/bin:/bin").toUtf8());
         const FramesExtractor extractor(black_, work.filePath("frames"));
         QCOMPARE(extractor.ffmpeg_path, ffmpeg);
-        QCOMPARE(fx::logged_runs(work.filePath("runs.log")).size(), 14);
+        QCOMPARE(test_support::logged_runs(work.filePath("runs.log")).size(), 14);
     }
 
     void the_output_folder_is_what_counts() {
         QTemporaryDir work;
-        const QString ffmpeg = fx::fake_ffmpeg(work.path(), work.filePath("runs.log"), kVersionOk);
+        const QString ffmpeg =
+            test_support::fake_ffmpeg(work.path(), work.filePath("runs.log"), kVersionOk);
         // A folder that already holds a file passes, though FFmpeg wrote nothing...
         QFile stray(work.filePath("stray.txt"));
         QVERIFY(stray.open(QIODevice::WriteOnly));
@@ -278,14 +280,14 @@ private slots:
         QTemporaryDir work;
         const QString log = work.filePath("runs.log");
         // The extraction never ends on its own: it ignores "q" and only a signal ends it.
-        const QString ffmpeg = fx::fake_ffmpeg(
+        const QString ffmpeg = test_support::fake_ffmpeg(
             work.path(), log, kVersionOk + "[ \"$1\" = -i ] && exec sleep 600; exit 0");
         QVERIFY(QDir().mkpath(work.filePath("frames")));
-        const auto extraction_running = [&] { return fx::logged_runs(log).size() == 14; };
+        const auto extraction_running = [&] { return test_support::logged_runs(log).size() == 14; };
         QVERIFY_THROWS_EXCEPTION(
             FingerprintStopped,
             FramesExtractor(black_, work.filePath("frames"), 1, ffmpeg, extraction_running));
-        QCOMPARE(fx::logged_runs(log).size(), 14);
+        QCOMPARE(test_support::logged_runs(log).size(), 14);
     }
 };
 

@@ -3,7 +3,7 @@
 #include "fingerprinting/frame_image.h"
 #include "fingerprinting/lanczos_resampler.h"
 #include "fingerprinting/system_errors.h"
-#include "support/fingerprint_fixtures.h"
+#include "support/core/media.h"
 
 #include <QImage>
 #include <QTemporaryDir>
@@ -154,7 +154,7 @@ private slots:
     void images_are_read_in_their_own_colour_form() {
         QTemporaryDir dir;
         const QString colour = dir.filePath("colour.jpeg");
-        fingerprint_fixtures::write_frame_jpeg(colour, QColor(200, 30, 30));
+        test_support::write_frame_jpeg(colour, QColor(200, 30, 30));
         const SampleImage c = read_image_samples(colour);
         QCOMPARE(c.channels, 3);
         QCOMPARE(c.width, 64);

@@ -3,8 +3,9 @@
 #include "fingerprinting/exceptions.h"
 #include "fingerprinting/rlgdcf_fingerprint.h"
 #include "fingerprinting/system_errors.h"
-#include "support/fingerprint_fixtures.h"
-#include "support/test_support.h"
+#include "support/core/environment.h"
+#include "support/core/media.h"
+#include "support/core/programs.h"
 
 #include <QDir>
 #include <QFile>
@@ -15,7 +16,6 @@
 #include <stdexcept>
 
 using namespace fingerprinting;
-namespace fx = fingerprint_fixtures;
 
 class TestVideoFingerprint : public QObject {
     Q_OBJECT
@@ -30,12 +30,12 @@ private slots:
         ffmpeg_ = test_support::system_ffmpeg();
         sequence_ = clips_.filePath("sequence.mp4");
         // Luminance 76, 150, 29, 255, 0, 128: blue and black are darker than what comes before.
-        QVERIFY(fx::make_colour_sequence_clip(
+        QVERIFY(test_support::make_colour_sequence_clip(
             sequence_, {"red", "lime", "blue", "white", "black", "gray"}, 2));
     }
 
     void letters_name_the_colour_and_upper_case_marks_a_darker_frame() {
-        fx::PrivateTempFolder temp;
+        test_support::PrivateTempFolder temp;
         const VideoFingerprint fp(ffmpeg_, sequence_);
         QVERIFY2(QRegularExpression("^r+g+Bb*l+Ll*l+$").match(fp.fingerprint).hasMatch(),
                  qPrintable(fp.fingerprint));
@@ -44,7 +44,7 @@ private slots:
     }
 
     void the_three_strings_agree_letter_by_letter() {
-        fx::PrivateTempFolder temp;
+        test_support::PrivateTempFolder temp;
         const VideoFingerprint fp(ffmpeg_, sequence_);
         const qsizetype n = fp.frames.size();
         QVERIFY(n >= 12);
@@ -64,7 +64,7 @@ private slots:
     }
 
     void the_same_video_twice_gives_the_same_string_from_different_runs() {
-        fx::PrivateTempFolder temp;
+        test_support::PrivateTempFolder temp;
         const VideoFingerprint first(ffmpeg_, sequence_);
         const VideoFingerprint second(ffmpeg_, sequence_);
         QCOMPARE(first.fingerprint, second.fingerprint);
@@ -78,13 +78,13 @@ private slots:
         const QList<int> levels{0, 0, 100, 99, 98, 98, 200, 0};
         const QList<int> cases{0, 0, 0, 1, 1, 0, 0, 1};
         // color_case needs an object; one made from a stand-in FFmpeg that writes one frame.
-        fx::ScopedEnv frame("FRAME",
-                            fx::write_frame_jpeg(dir.filePath("f.jpeg"), Qt::red).toUtf8());
-        fx::PrivateTempFolder temp;
-        const QString ffmpeg =
-            fx::fake_ffmpeg(dir.path(), dir.filePath("runs.log"),
-                            "[ \"$1\" = -version ] && { echo 'ffmpeg version x'; exit 0; }\n"
-                            "[ \"$1\" = -i ] && cp \"$FRAME\" \"$(printf \"$last\" 1)\"; exit 0");
+        test_support::ScopedEnv frame(
+            "FRAME", test_support::write_frame_jpeg(dir.filePath("f.jpeg"), Qt::red).toUtf8());
+        test_support::PrivateTempFolder temp;
+        const QString ffmpeg = test_support::fake_ffmpeg(
+            dir.path(), dir.filePath("runs.log"),
+            "[ \"$1\" = -version ] && { echo 'ffmpeg version x'; exit 0; }\n"
+            "[ \"$1\" = -i ] && cp \"$FRAME\" \"$(printf \"$last\" 1)\"; exit 0");
         QFile video(dir.filePath("video.mp4"));
         QVERIFY(video.open(QIODevice::WriteOnly));
         video.close();
@@ -93,7 +93,8 @@ private slots:
         fp.previous_color = 0;
         for (int i = 0; i < levels.size(); ++i) {
             const QString path = dir.filePath(QString("grey_%1.png").arg(i));
-            QVERIFY(fx::write_uniform_image(path, QColor(levels[i], levels[i], levels[i]), 64, 64));
+            QVERIFY(test_support::write_uniform_image(path, QColor(levels[i], levels[i], levels[i]),
+                                                      64, 64));
             QCOMPARE(VideoFingerprint::image_luminance(path), levels[i]);
             QCOMPARE(fp.color_case(path), cases[i]);
             QCOMPARE(fp.previous_color, levels[i]);
@@ -108,7 +109,7 @@ private slots:
     }
 
     void wrong_arguments_fail_and_leave_nothing_behind() {
-        fx::PrivateTempFolder temp;
+        test_support::PrivateTempFolder temp;
         try {
             VideoFingerprint(ffmpeg_, QString(), std::nullopt);
             QFAIL("no error");
@@ -140,18 +141,19 @@ private slots:
         QVERIFY(garbage.open(QIODevice::WriteOnly));
         garbage.write("not a jpeg");
         garbage.close();
-        fx::ScopedEnv frame("FRAME", garbage.fileName().toUtf8());
+        test_support::ScopedEnv frame("FRAME", garbage.fileName().toUtf8());
         QFile video(dir.filePath("video.mp4"));
         QVERIFY(video.open(QIODevice::WriteOnly));
         video.write("no video in here");
         video.close();
         const QString ffmpeg =
-            behaviour.isEmpty() ? ffmpeg_
-                                : fx::fake_ffmpeg(dir.path(), dir.filePath("runs.log"), behaviour);
+            behaviour.isEmpty()
+                ? ffmpeg_
+                : test_support::fake_ffmpeg(dir.path(), dir.filePath("runs.log"), behaviour);
         const QString path =
             error == "missing video" ? dir.filePath("absent.mp4") : video.fileName();
 
-        fx::PrivateTempFolder temp;
+        test_support::PrivateTempFolder temp;
         QString caught;
         try {
             VideoFingerprint(ffmpeg, path);
@@ -180,12 +182,12 @@ private slots:
     void a_stop_ends_ffmpeg_and_removes_the_folders() {
         QTemporaryDir dir;
         const QString log = dir.filePath("runs.log");
-        const QString ffmpeg =
-            fx::fake_ffmpeg(dir.path(), log,
-                            "[ \"$1\" = -version ] && { echo 'ffmpeg version x'; exit 0; }\n"
-                            "[ \"$1\" = -i ] && exec sleep 600; exit 0");
-        fx::PrivateTempFolder temp;
-        const auto extraction_running = [&] { return fx::logged_runs(log).size() == 14; };
+        const QString ffmpeg = test_support::fake_ffmpeg(
+            dir.path(), log,
+            "[ \"$1\" = -version ] && { echo 'ffmpeg version x'; exit 0; }\n"
+            "[ \"$1\" = -i ] && exec sleep 600; exit 0");
+        test_support::PrivateTempFolder temp;
+        const auto extraction_running = [&] { return test_support::logged_runs(log).size() == 14; };
         QVERIFY_THROWS_EXCEPTION(
             FingerprintStopped,
             VideoFingerprint(ffmpeg, sequence_, std::nullopt, extraction_running));

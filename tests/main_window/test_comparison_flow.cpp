@@ -10,12 +10,12 @@
 
 #include "main_window.h"
 #include "similarity_detection/worker_class.h"
-#include "support/main_window_fixture.h"
-#include "support/test_support.h"
+#include "support/core/media.h"
+#include "support/gui/main_window_fixture.h"
 #include "ui_managment/ui_setup/classes_modifications/QSuperWidgets.h"
 #include "ui_managment/ui_setup/qt_designer_template/ui_varionne_design.h"
 
-using main_window_fixture::EventRecorder;
+using test_support::EventRecorder;
 
 namespace {
 
@@ -50,9 +50,9 @@ class TestComparisonFlow : public QObject {
     QString broken;    // not a video
 
     std::unique_ptr<MainWindow> window_with(const QString& left, const QString& right) {
-        auto window = main_window_fixture::make_window();
-        main_window_fixture::choose_video(*window, true, left);
-        main_window_fixture::choose_video(*window, false, right);
+        auto window = test_support::make_window();
+        test_support::choose_video(*window, true, left);
+        test_support::choose_video(*window, false, right);
         return window;
     }
 
@@ -121,7 +121,7 @@ private Q_SLOTS:
     void verdicts() {
         QFETCH(int, similarity);
         QFETCH(QString, verdict);
-        auto window = main_window_fixture::make_window();
+        auto window = test_support::make_window();
         window->comparisonProcessing = true;
         window->ui->compareTwoVideosButton->setText(CANCEL);
         EventRecorder recorder;
@@ -165,7 +165,7 @@ private Q_SLOTS:
         QCOMPARE(ui->similarityConclusionResultLabel->text(), WAITING);
         QCOMPARE(recorder.events, QStringList{"similarity_check_started"});
         if (!right_chosen_during_the_run.isEmpty()) {
-            main_window_fixture::choose_video(*window, false, right_chosen_during_the_run);
+            test_support::choose_video(*window, false, right_chosen_during_the_run);
         }
 
         QTRY_VERIFY_WITH_TIMEOUT(!window->comparisonProcessing, CHECK_TIMEOUT_MS);
@@ -212,12 +212,12 @@ private Q_SLOTS:
         Ui_MainWindow* ui = window->ui.get();
         EventRecorder recorder;
         QTest::mouseClick(ui->compareTwoVideosButton, Qt::LeftButton);
-        QVERIFY(main_window_fixture::saw_ffmpeg_child_within(60000));
+        QVERIFY(test_support::saw_ffmpeg_child_within(60000));
 
         QTest::mouseClick(ui->compareTwoVideosButton, Qt::LeftButton);
         // The worker thread has ended by the time the press returns; its finish is still queued.
         QVERIFY(window->worker->isFinished());
-        QCOMPARE(main_window_fixture::ffmpeg_children(), 0);
+        QCOMPARE(test_support::ffmpeg_children(), 0);
         QCOMPARE(ui->compareTwoVideosButton->text(), COMPARE);
         QCOMPARE(ui->similarityRateResultLabel->text(), CANCELLED);
         QCOMPARE(ui->similarityConclusionResultLabel->text(), CANCELLED);
@@ -234,7 +234,7 @@ private Q_SLOTS:
         QVERIFY(leftover_fingerprint_folders(temp.path()).isEmpty());
 
         // The next comparison starts afresh and shows its result.
-        main_window_fixture::choose_video(*window, true, pattern);
+        test_support::choose_video(*window, true, pattern);
         QTest::mouseClick(ui->compareTwoVideosButton, Qt::LeftButton);
         QVERIFY(!window->cancel_requested);
         QTRY_VERIFY_WITH_TIMEOUT(!window->comparisonProcessing, CHECK_TIMEOUT_MS);
@@ -255,7 +255,7 @@ private Q_SLOTS:
         window->show();
         EventRecorder recorder;
         QTest::mouseClick(window->ui->compareTwoVideosButton, Qt::LeftButton);
-        QVERIFY(main_window_fixture::saw_ffmpeg_child_within(60000));
+        QVERIFY(test_support::saw_ffmpeg_child_within(60000));
 
         if (cancelled_first) {
             window->cancel_similarity_check();
@@ -265,7 +265,7 @@ private Q_SLOTS:
         QVERIFY(!window->isVisible());
         QVERIFY(window->worker->isFinished());
         QVERIFY(!window->comparisonProcessing);
-        QCOMPARE(main_window_fixture::ffmpeg_children(), 0);
+        QCOMPARE(test_support::ffmpeg_children(), 0);
         QCOMPARE(recorder.events,
                  (QStringList{"similarity_check_started", "similarity_check_canceled",
                               "similarity_check_finished", "app_closed"}));
@@ -278,9 +278,9 @@ private Q_SLOTS:
         // running thread with it.
         auto window = window_with(long_clip, long_clip);
         QTest::mouseClick(window->ui->compareTwoVideosButton, Qt::LeftButton);
-        QVERIFY(main_window_fixture::saw_ffmpeg_child_within(60000));
+        QVERIFY(test_support::saw_ffmpeg_child_within(60000));
         window.reset();
-        QCOMPARE(main_window_fixture::ffmpeg_children(), 0);
+        QCOMPARE(test_support::ffmpeg_children(), 0);
         QCoreApplication::processEvents();
     }
 };

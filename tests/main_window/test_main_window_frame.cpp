@@ -5,11 +5,12 @@
 #include <QTest>
 
 #include "main_window.h"
-#include "support/main_window_fixture.h"
+#include "support/gui/main_window_fixture.h"
+#include "support/gui/widgets.h"
 #include "ui_managment/ui_setup/classes_modifications/grip_window_resizing.h"
 #include "ui_managment/ui_setup/qt_designer_template/ui_varionne_design.h"
 
-using main_window_fixture::EventRecorder;
+using test_support::EventRecorder;
 
 using Directions = QSet<QString>;
 Q_DECLARE_METATYPE(Directions)
@@ -38,10 +39,6 @@ void drag(MainWindow& window, QPoint from, QPoint by, Qt::MouseButton button = Q
     QCoreApplication::sendEvent(&window, &release);
 }
 
-bool same_icon(const QIcon& icon, const QString& resource) {
-    return icon.pixmap(24, 24).toImage() == QIcon(resource).pixmap(24, 24).toImage();
-}
-
 const QString MAXIMIZE = QStringLiteral(":/resources/svg_icons/maximize-pictavo.svg");
 const QString NORMALIZE = QStringLiteral(":/resources/svg_icons/minimize-size-pictavo.svg");
 
@@ -51,7 +48,7 @@ class TestMainWindowFrame : public QObject {
     Q_OBJECT
 
     std::unique_ptr<MainWindow> shown_window() {
-        auto window = main_window_fixture::make_window();
+        auto window = test_support::make_window();
         window->setMinimumSize(600, 400);
         window->setGeometry(100, 100, 1036, 609);
         window->show();
@@ -80,7 +77,7 @@ private Q_SLOTS:
     void resize_directions() {
         QFETCH(QPoint, pos);
         QFETCH(Directions, expected);
-        auto window = main_window_fixture::make_window();
+        auto window = test_support::make_window();
         window->resize(1036, 609);
         QCOMPARE(window->get_resize_directions(pos), expected);
     }
@@ -170,12 +167,12 @@ private Q_SLOTS:
         EventRecorder recorder;
         QPushButton* button = window->ui->headerChangeWindowSize;
         QVERIFY(!QIcon(MAXIMIZE).isNull());
-        QVERIFY(!same_icon(QIcon(MAXIMIZE), NORMALIZE));
-        QVERIFY(same_icon(button->icon(), MAXIMIZE));
+        QVERIFY(!test_support::same_icon(QIcon(MAXIMIZE), NORMALIZE, 24));
+        QVERIFY(test_support::same_icon(button->icon(), MAXIMIZE, 24));
 
         QTest::mouseClick(button, Qt::LeftButton);
         QVERIFY(window->isMaximized());
-        QVERIFY(same_icon(button->icon(), NORMALIZE));
+        QVERIFY(test_support::same_icon(button->icon(), NORMALIZE, 24));
         for (WindowGrips* grip : window->grips) {
             QVERIFY(grip->isHidden());
         }
@@ -190,7 +187,7 @@ private Q_SLOTS:
 
         QTest::mouseClick(button, Qt::LeftButton);
         QVERIFY(!window->isMaximized());
-        QVERIFY(same_icon(button->icon(), MAXIMIZE));
+        QVERIFY(test_support::same_icon(button->icon(), MAXIMIZE, 24));
         for (WindowGrips* grip : window->grips) {
             QVERIFY(!grip->isHidden());
         }
@@ -213,7 +210,7 @@ private Q_SLOTS:
 
         QVERIFY(!window->isMaximized());
         QTRY_COMPARE(window->pos(), global - press);
-        QVERIFY(same_icon(window->ui->headerChangeWindowSize->icon(), MAXIMIZE));
+        QVERIFY(test_support::same_icon(window->ui->headerChangeWindowSize->icon(), MAXIMIZE, 24));
         for (WindowGrips* grip : window->grips) {
             QVERIFY(!grip->isHidden());
         }

@@ -6,12 +6,12 @@
 
 #include "main_window.h"
 #include "similarity_detection/worker_class.h"
-#include "support/main_window_fixture.h"
+#include "support/gui/main_window_fixture.h"
 #include "ui_managment/ui_functions/usage_events.h"
 #include "ui_managment/ui_setup/media_player_controls.h"
 #include "ui_managment/ui_setup/qt_designer_template/ui_varionne_design.h"
 
-using main_window_fixture::EventRecorder;
+using test_support::EventRecorder;
 
 class TestMainWindowLifecycle : public QObject {
     Q_OBJECT
@@ -41,14 +41,14 @@ private Q_SLOTS:
 
     void built_without_callbacks() {
         EventRecorder recorder;
-        auto window = main_window_fixture::make_window();
+        auto window = test_support::make_window();
         QCoreApplication::processEvents();
         QVERIFY(!window->isVisible());
         QCOMPARE(recorder.events, QStringList{"app_opened"});
     }
 
     void start_state() {
-        auto window = main_window_fixture::make_window();
+        auto window = test_support::make_window();
         Ui_MainWindow* ui = window->ui.get();
         QVERIFY(!window->current_video_path_left);
         QVERIFY(!window->current_video_path_right);
@@ -108,7 +108,7 @@ private Q_SLOTS:
     }
 
     void exit_button_closes() {
-        auto window = main_window_fixture::make_window();
+        auto window = test_support::make_window();
         window->show();
         EventRecorder recorder;
         QTest::mouseClick(window->ui->headerExitButton, Qt::LeftButton);

@@ -11,8 +11,9 @@
 #include <QVideoWidget>
 
 #include "main_window.h"
-#include "support/main_window_fixture.h"
-#include "support/test_support.h"
+#include "support/core/media.h"
+#include "support/core/programs.h"
+#include "support/gui/main_window_fixture.h"
 #include "ui_managment/ui_setup/qt_designer_template/ui_varionne_design.h"
 
 class TestMainWindowScreenshots : public QObject {
@@ -46,14 +47,14 @@ private Q_SLOTS:
              "hflip,eq=brightness=0.06:saturation=1.3,crop=600:340", "-c:v", "libx264", "-pix_fmt",
              "yuv420p", "-c:a", "aac", copy}));
 
-        auto window = main_window_fixture::make_window();
+        auto window = test_support::make_window();
         window->move(40, 40);
         window->show();
         QVERIFY(QTest::qWaitForWindowExposed(window.get()));
         shoot(*window, QStringLiteral("main_window_idle.png"));
 
-        main_window_fixture::choose_video(*window, true, original);
-        main_window_fixture::choose_video(*window, false, copy);
+        test_support::choose_video(*window, true, original);
+        test_support::choose_video(*window, false, copy);
         QTRY_VERIFY_WITH_TIMEOUT(window->ui->videoTotalDurationRightTextLable->text() != "00:00:00",
                                  20000);
         // Move both previews a little into their clips, as a person looking at them would.

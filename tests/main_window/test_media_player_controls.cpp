@@ -12,18 +12,15 @@
 #include <QVideoWidget>
 
 #include "main_window.h"
-#include "support/main_window_fixture.h"
-#include "support/test_support.h"
+#include "support/core/media.h"
+#include "support/gui/main_window_fixture.h"
+#include "support/gui/widgets.h"
 #include "ui_managment/ui_setup/media_player_controls.h"
 #include "ui_managment/ui_setup/qt_designer_template/ui_varionne_design.h"
 
-using main_window_fixture::EventRecorder;
+using test_support::EventRecorder;
 
 namespace {
-
-bool same_icon(const QIcon& icon, const QString& resource) {
-    return icon.pixmap(16, 16).toImage() == QIcon(resource).pixmap(16, 16).toImage();
-}
 
 const QString PLAY = QStringLiteral(":/resources/svg_icons/play_button.svg");
 const QString PAUSE = QStringLiteral(":/resources/svg_icons/pause-pictavo.svg");
@@ -64,8 +61,8 @@ private Q_SLOTS:
 
     void loaded_clip_shows_its_first_frame_paused() {
         QVERIFY(!QIcon(PLAY).isNull());
-        QVERIFY(!same_icon(QIcon(PLAY), PAUSE));
-        auto window = main_window_fixture::make_window();
+        QVERIFY(!test_support::same_icon(QIcon(PLAY), PAUSE, 16));
+        auto window = test_support::make_window();
         window->show();
         Ui_MainWindow* ui = window->ui.get();
         MediaPlayerControls* controls = window->media_controls.get();
@@ -77,7 +74,7 @@ private Q_SLOTS:
                         frames << frame;
                     }
                 });
-        main_window_fixture::choose_video(*window, true, clip_3s);
+        test_support::choose_video(*window, true, clip_3s);
 
         QTRY_COMPARE_WITH_TIMEOUT(controls->mediaPlayerLeft->duration(), qint64(3000), 20000);
         QCOMPARE(ui->videoDurationLeftSlider->maximum(), 3000);
@@ -85,30 +82,30 @@ private Q_SLOTS:
         QTRY_VERIFY_WITH_TIMEOUT(!frames.isEmpty(), 20000);
         QCOMPARE(frames.first().size(), QSize(320, 240));
         QCOMPARE(controls->mediaPlayerLeft->playbackState(), QMediaPlayer::PausedState);
-        QVERIFY(same_icon(ui->playLeftButton->icon(), PLAY));
+        QVERIFY(test_support::same_icon(ui->playLeftButton->icon(), PLAY, 16));
         QCOMPARE(ui->currentTimeLeftTextLable->text(), QStringLiteral("00:00:00"));
         // The right side is untouched.
         QVERIFY(controls->mediaPlayerRight->source().isEmpty());
     }
 
     void play_pause_toggle_and_seek() {
-        auto window = main_window_fixture::make_window();
+        auto window = test_support::make_window();
         window->show();
         Ui_MainWindow* ui = window->ui.get();
         QMediaPlayer* player = window->media_controls->mediaPlayerLeft;
-        main_window_fixture::choose_video(*window, true, clip_3s);
+        test_support::choose_video(*window, true, clip_3s);
         QTRY_COMPARE_WITH_TIMEOUT(player->duration(), qint64(3000), 20000);
         EventRecorder recorder;
 
         QTest::mouseClick(ui->playLeftButton, Qt::LeftButton);
         QTRY_COMPARE(player->playbackState(), QMediaPlayer::PlayingState);
-        QVERIFY(same_icon(ui->playLeftButton->icon(), PAUSE));
+        QVERIFY(test_support::same_icon(ui->playLeftButton->icon(), PAUSE, 16));
         QTRY_VERIFY_WITH_TIMEOUT(player->position() > 0, 20000);
         QTRY_VERIFY(ui->videoDurationLeftSlider->value() > 0);
 
         QTest::mouseClick(ui->playLeftButton, Qt::LeftButton);
         QTRY_COMPARE(player->playbackState(), QMediaPlayer::PausedState);
-        QVERIFY(same_icon(ui->playLeftButton->icon(), PLAY));
+        QVERIFY(test_support::same_icon(ui->playLeftButton->icon(), PLAY, 16));
         QCOMPARE(recorder.events,
                  (QStringList{"video_preview_play_toggled", "video_preview_pause_toggled"}));
 
@@ -126,20 +123,20 @@ private Q_SLOTS:
         // Choosing the same file again reloads it from its first frame, paused.
         QTest::mouseClick(ui->playLeftButton, Qt::LeftButton);
         QTRY_VERIFY_WITH_TIMEOUT(player->position() > 200, 20000);
-        main_window_fixture::choose_video(*window, true, clip_3s);
+        test_support::choose_video(*window, true, clip_3s);
         QTRY_COMPARE_WITH_TIMEOUT(player->playbackState(), QMediaPlayer::PausedState, 20000);
         QTRY_VERIFY_WITH_TIMEOUT(player->position() < 100, 20000);
     }
 
     void play_without_a_video_still_sends_its_event() {
-        auto window = main_window_fixture::make_window();
+        auto window = test_support::make_window();
         EventRecorder recorder;
         QTest::mouseClick(window->ui->playRightButton, Qt::LeftButton);
         QCOMPARE(recorder.events, QStringList{"video_preview_play_toggled"});
     }
 
     void volume_follows_the_slider() {
-        auto window = main_window_fixture::make_window();
+        auto window = test_support::make_window();
         MediaPlayerControls* controls = window->media_controls.get();
         QCOMPARE(window->ui->currentVolumeLeftHorizontalSlider->value(), 100);
         QCOMPARE(window->ui->currentVolumeRightHorizontalSlider->value(), 100);
@@ -152,13 +149,13 @@ private Q_SLOTS:
     }
 
     void second_video_replaces_the_first() {
-        auto window = main_window_fixture::make_window();
+        auto window = test_support::make_window();
         window->show();
         Ui_MainWindow* ui = window->ui.get();
         QMediaPlayer* player = window->media_controls->mediaPlayerRight;
-        main_window_fixture::choose_video(*window, false, clip_3s);
+        test_support::choose_video(*window, false, clip_3s);
         QTRY_COMPARE_WITH_TIMEOUT(player->duration(), qint64(3000), 20000);
-        main_window_fixture::choose_video(*window, false, clip_2s);
+        test_support::choose_video(*window, false, clip_2s);
         QCOMPARE(player->source(), QUrl::fromLocalFile(clip_2s));
         QTRY_COMPARE_WITH_TIMEOUT(player->duration(), qint64(2000), 20000);
         QCOMPARE(ui->videoDurationRightSlider->maximum(), 2000);
@@ -167,10 +164,10 @@ private Q_SLOTS:
     }
 
     void release_leaves_the_player_empty() {
-        auto window = main_window_fixture::make_window();
+        auto window = test_support::make_window();
         window->show();
         MediaPlayerControls* controls = window->media_controls.get();
-        main_window_fixture::choose_video(*window, true, clip_3s);
+        test_support::choose_video(*window, true, clip_3s);
         QTest::mouseClick(window->ui->playLeftButton, Qt::LeftButton);
         QTRY_COMPARE_WITH_TIMEOUT(controls->mediaPlayerLeft->playbackState(),
                                   QMediaPlayer::PlayingState, 20000);

@@ -7,12 +7,12 @@
 
 #include "analytics/analytics_core.h"
 #include "main_window.h"
-#include "support/main_window_fixture.h"
-#include "support/test_support.h"
+#include "support/core/media.h"
+#include "support/gui/main_window_fixture.h"
 #include "ui_managment/ui_setup/qt_designer_template/ui_varionne_design.h"
 
-using main_window_fixture::DialogAnswer;
-using main_window_fixture::EventRecorder;
+using test_support::DialogAnswer;
+using test_support::EventRecorder;
 
 class TestSignalsSetup : public QObject {
     Q_OBJECT
@@ -35,13 +35,13 @@ private Q_SLOTS:
     void each_button_runs_its_handler_once() {
         const QString clip = dir.filePath(QStringLiteral("clip.mp4"));
         QVERIFY(test_support::make_lavfi_clip(clip, QStringLiteral("color=c=red:s=64x48:r=5"), 2));
-        auto window = main_window_fixture::make_window();
+        auto window = test_support::make_window();
         window->show();
         Ui_MainWindow* ui = window->ui.get();
         EventRecorder recorder;
         auto answer = std::make_shared<DialogAnswer>();
         answer->files = QStringList{clip};
-        main_window_fixture::answer_dialogs(*window, answer);
+        test_support::answer_dialogs(*window, answer);
 
         QTest::mouseClick(ui->importVideoLeftButton, Qt::LeftButton);
         QCOMPARE(answer->runs, 1);
@@ -75,7 +75,7 @@ private Q_SLOTS:
     }
 
     void referral_link_opens_each_time() {
-        auto window = main_window_fixture::make_window();
+        auto window = test_support::make_window();
         EventRecorder recorder;
         QTest::mouseClick(window->ui->SorlennReferralPushButton, Qt::LeftButton);
         QTest::mouseClick(window->ui->SorlennReferralPushButton, Qt::LeftButton);

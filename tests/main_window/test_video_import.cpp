@@ -8,13 +8,13 @@
 #include <QTest>
 
 #include "main_window.h"
-#include "support/main_window_fixture.h"
-#include "support/test_support.h"
+#include "support/core/media.h"
+#include "support/gui/main_window_fixture.h"
 #include "ui_managment/ui_functions/video_importer.h"
 #include "ui_managment/ui_setup/media_player_controls.h"
 #include "ui_managment/ui_setup/qt_designer_template/ui_varionne_design.h"
 
-using main_window_fixture::DialogAnswer;
+using test_support::DialogAnswer;
 
 class TestVideoImport : public QObject {
     Q_OBJECT
@@ -35,9 +35,9 @@ private Q_SLOTS:
     }
 
     void dialog_offers_one_existing_video() {
-        auto window = main_window_fixture::make_window();
+        auto window = test_support::make_window();
         auto answer = std::make_shared<DialogAnswer>();
-        main_window_fixture::answer_dialogs(*window, answer);
+        test_support::answer_dialogs(*window, answer);
         QTest::mouseClick(window->ui->importVideoLeftButton, Qt::LeftButton);
         QCOMPARE(answer->runs, 1);
         QCOMPARE(answer->last_name_filter, QStringLiteral("Videos (*.mp4 *.avi *.mov)"));
@@ -53,12 +53,12 @@ private Q_SLOTS:
     }
     void nothing_chosen_changes_nothing() {
         QFETCH(bool, cancelled);
-        auto window = main_window_fixture::make_window();
+        auto window = test_support::make_window();
         auto answer = std::make_shared<DialogAnswer>();
         if (!cancelled) {
             answer->files = QStringList{};
         }
-        main_window_fixture::answer_dialogs(*window, answer);
+        test_support::answer_dialogs(*window, answer);
         QTest::mouseClick(window->ui->importVideoLeftButton, Qt::LeftButton);
         QCOMPARE(answer->runs, 1);
         QVERIFY(!window->current_video_path_left);
@@ -69,10 +69,10 @@ private Q_SLOTS:
     }
 
     void compare_button_waits_for_both_sides() {
-        auto window = main_window_fixture::make_window();
+        auto window = test_support::make_window();
         Ui_MainWindow* ui = window->ui.get();
 
-        main_window_fixture::choose_video(*window, true, clip_a);
+        test_support::choose_video(*window, true, clip_a);
         QCOMPARE(window->current_video_path_left, std::optional<QString>(clip_a));
         QVERIFY(!window->current_video_path_right);
         QCOMPARE(ui->videoPreviewLeftStackedWidget->currentWidget(),
@@ -84,7 +84,7 @@ private Q_SLOTS:
         QVERIFY(!ui->compareTwoVideosButton->isEnabled());
         QCOMPARE(window->media_controls->mediaPlayerLeft->source(), QUrl::fromLocalFile(clip_a));
 
-        main_window_fixture::choose_video(*window, false, clip_b);
+        test_support::choose_video(*window, false, clip_b);
         QCOMPARE(window->current_video_path_right, std::optional<QString>(clip_b));
         QCOMPARE(ui->videoPreviewRightStackedWidget->currentWidget(),
                  ui->videoPreviewPageInRightWidget);
@@ -95,7 +95,7 @@ private Q_SLOTS:
         // The change button opens the same dialog and replaces that side's video only.
         auto answer = std::make_shared<DialogAnswer>();
         answer->files = QStringList{clip_b};
-        main_window_fixture::answer_dialogs(*window, answer);
+        test_support::answer_dialogs(*window, answer);
         QTest::mouseClick(ui->changeVideoLeftButton, Qt::LeftButton);
         QCOMPARE(answer->runs, 1);
         QCOMPARE(window->current_video_path_left, std::optional<QString>(clip_b));
@@ -110,12 +110,12 @@ private Q_SLOTS:
     }
 
     void import_after_a_result_keeps_the_result() {
-        auto window = main_window_fixture::make_window();
-        main_window_fixture::choose_video(*window, true, clip_a);
-        main_window_fixture::choose_video(*window, false, clip_b);
+        auto window = test_support::make_window();
+        test_support::choose_video(*window, true, clip_a);
+        test_support::choose_video(*window, false, clip_b);
         window->on_check_finished(true, 90);
         const QString rate = window->ui->similarityRateResultLabel->text();
-        main_window_fixture::choose_video(*window, false, clip_a);
+        test_support::choose_video(*window, false, clip_a);
         QCOMPARE(window->current_video_path_right, std::optional<QString>(clip_a));
         QCOMPARE(window->ui->similarityRateResultLabel->text(), rate);
         QVERIFY(window->ui->compareTwoVideosButton->isEnabled());

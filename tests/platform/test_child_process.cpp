@@ -1,8 +1,7 @@
 // The child-process runner: whole arguments without a shell, captured streams, line callbacks,
 // and a stop that ends even a child that ignores the polite steps.
 #include "platform/child_process.h"
-#include "support/fingerprint_fixtures.h"
-#include "support/test_support.h"
+#include "support/core/programs.h"
 
 #include <QTemporaryDir>
 #include <QtTest>
@@ -18,7 +17,7 @@ class TestChildProcess : public QObject {
 private slots:
     void arguments_reach_the_child_whole() {
         QTemporaryDir dir;
-        const QString echo = fingerprint_fixtures::write_script(
+        const QString echo = test_support::write_script(
             dir.path(), "echo_args", "for a in \"$@\"; do printf '[%s]\\n' \"$a\"; done\n");
         const QStringList arguments{"two words", "\"quoted\"", "$HOME", "a;b && c", "", "-x"};
         const auto result = run_child_process(echo, arguments);
@@ -55,10 +54,9 @@ private slots:
     void a_detached_child_gets_its_arguments_and_runs_on_its_own() {
         QTemporaryDir dir;
         const QString record = dir.filePath("record");
-        const QString child = fingerprint_fixtures::write_script(
+        const QString child = test_support::write_script(
             dir.path(), "detached",
-            QStringLiteral("printf '%s|' \"$@\" > '%1.part'; mv '%1.part' '%1'\n")
-                .arg(record));
+            QStringLiteral("printf '%s|' \"$@\" > '%1.part'; mv '%1.part' '%1'\n").arg(record));
         QVERIFY(platform::start_detached_child_process(child, {"two words", "$HOME"}));
         const auto recorded = [&record] {
             QFile file(record);

@@ -1,8 +1,9 @@
 // The similarity check end to end with the real FFmpeg: percentages, progress, the stop points,
 // a stop in the middle of a fingerprint, and failures turned into results.
 #include "similarity_detection/video_indexing.h"
-#include "support/fingerprint_fixtures.h"
-#include "support/test_support.h"
+#include "support/core/environment.h"
+#include "support/core/media.h"
+#include "support/core/programs.h"
 
 #include <QFile>
 #include <QTemporaryDir>
@@ -11,7 +12,6 @@
 #include <stdexcept>
 
 using namespace similarity_detection;
-namespace fx = fingerprint_fixtures;
 
 class TestSimilarityCheck : public QObject {
     Q_OBJECT
@@ -29,16 +29,16 @@ private slots:
         original_ = clips_.filePath("original.mp4");
         copy_ = clips_.filePath("copy.mp4");
         unrelated_ = clips_.filePath("unrelated.mp4");
-        QVERIFY(fx::make_colour_sequence_clip(original_, {"red", "lime"}, 3));
+        QVERIFY(test_support::make_colour_sequence_clip(original_, {"red", "lime"}, 3));
         QVERIFY(QFile::copy(original_, copy_));
         // No letter in common with the original: blue, then white.
-        QVERIFY(fx::make_colour_sequence_clip(unrelated_, {"blue", "white"}, 3));
+        QVERIFY(test_support::make_colour_sequence_clip(unrelated_, {"blue", "white"}, 3));
     }
 
     void copies_give_100_and_unrelated_clips_10() {
         QFETCH(QString, other);
         QFETCH(int, expected);
-        fx::PrivateTempFolder temp;
+        test_support::PrivateTempFolder temp;
         QList<int> progress;
         const SimilarityResult result = check_video_similarity_with_indexing(
             ffmpeg_, original_, [&](int p) { progress << p; }, [] { return true; },
@@ -56,7 +56,7 @@ private slots:
     }
 
     void without_a_stop_callback_the_check_runs_through() {
-        fx::PrivateTempFolder temp;
+        test_support::PrivateTempFolder temp;
         const SimilarityResult result = check_video_similarity_with_indexing(
             ffmpeg_, original_, [](int) {}, {}, copy_);
         QCOMPARE(result, SimilarityResult::of_percentage(100));
@@ -65,7 +65,7 @@ private slots:
     void a_stop_at_once_starts_no_ffmpeg() {
         QTemporaryDir work;
         const QString log = work.filePath("runs.log");
-        const QString ffmpeg = fx::logging_ffmpeg(work.path(), log);
+        const QString ffmpeg = test_support::logging_ffmpeg(work.path(), log);
         QList<int> progress;
         const SimilarityResult result = check_video_similarity_with_indexing(
             ffmpeg, original_, [&](int p) { progress << p; }, [] { return false; }, copy_);
@@ -78,23 +78,23 @@ private slots:
         QTemporaryDir work;
         const QString log = work.filePath("runs.log");
         // The original's extraction would never end by itself.
-        const QString ffmpeg =
-            fx::fake_ffmpeg(work.path(), log,
-                            "[ \"$1\" = -version ] && { echo 'ffmpeg version x'; exit 0; }\n"
-                            "[ \"$1\" = -i ] && exec sleep 600; exit 0");
-        fx::PrivateTempFolder temp;
+        const QString ffmpeg = test_support::fake_ffmpeg(
+            work.path(), log,
+            "[ \"$1\" = -version ] && { echo 'ffmpeg version x'; exit 0; }\n"
+            "[ \"$1\" = -i ] && exec sleep 600; exit 0");
+        test_support::PrivateTempFolder temp;
         QList<int> progress;
-        const auto go_on = [&] { return fx::logged_runs(log).size() < 14; };
+        const auto go_on = [&] { return test_support::logged_runs(log).size() < 14; };
         const SimilarityResult result = check_video_similarity_with_indexing(
             ffmpeg, original_, [&](int p) { progress << p; }, go_on, copy_);
         QCOMPARE(result, SimilarityResult::stopped());
         QVERIFY(progress.isEmpty());
-        QCOMPARE(fx::logged_runs(log).size(), 14);
+        QCOMPARE(test_support::logged_runs(log).size(), 14);
         QCOMPARE(temp.leftovers(), QStringList{});
     }
 
     void a_stop_between_the_fingerprints_comes_after_25() {
-        fx::PrivateTempFolder temp;
+        test_support::PrivateTempFolder temp;
         QList<int> progress;
         // Going on until 25 has been reported.
         const SimilarityResult result = check_video_similarity_with_indexing(
@@ -108,7 +108,7 @@ private slots:
         QFETCH(QString, copy);
         QFETCH(bool, throwing_progress);
         QFETCH(QList<int>, progress_seen);
-        fx::PrivateTempFolder temp;
+        test_support::PrivateTempFolder temp;
         QList<int> progress;
         const SimilarityResult result = check_video_similarity_with_indexing(
             ffmpeg_, original_,
@@ -134,14 +134,14 @@ private slots:
 
     void a_failed_extraction_is_no_similarity() {
         QTemporaryDir work;
-        fx::ScopedEnv frame("FRAME",
-                            fx::write_frame_jpeg(work.filePath("f.jpeg"), Qt::red).toUtf8());
+        test_support::ScopedEnv frame(
+            "FRAME", test_support::write_frame_jpeg(work.filePath("f.jpeg"), Qt::red).toUtf8());
         // One frame written, then FFmpeg fails: a truncated fingerprint must not be compared.
-        const QString ffmpeg = fx::fake_ffmpeg(
+        const QString ffmpeg = test_support::fake_ffmpeg(
             work.path(), work.filePath("runs.log"),
             "[ \"$1\" = -version ] && { echo 'ffmpeg version x'; exit 0; }\n"
             "[ \"$1\" = -i ] && { cp \"$FRAME\" \"$(printf \"$last\" 1)\"; exit 1; }; exit 0");
-        fx::PrivateTempFolder temp;
+        test_support::PrivateTempFolder temp;
         const SimilarityResult result = check_video_similarity_with_indexing(
             ffmpeg, original_, [](int) {}, [] { return true; }, copy_);
         QCOMPARE(result, SimilarityResult::failed());

@@ -1,8 +1,10 @@
 // The similarity worker thread: how results become `finished`, the replaced progress callback,
 // the default and the creator's stop callbacks, and stops of a real check.
 #include "similarity_detection/worker_class.h"
-#include "support/fingerprint_fixtures.h"
-#include "support/test_support.h"
+#include "support/core/console_capture.h"
+#include "support/core/environment.h"
+#include "support/core/media.h"
+#include "support/core/programs.h"
 
 #include <QElapsedTimer>
 #include <QFile>
@@ -10,12 +12,9 @@
 #include <QTemporaryDir>
 #include <QtTest>
 
-#include <cstdio>
 #include <stdexcept>
-#include <unistd.h>
 
 using namespace similarity_detection;
-namespace fx = fingerprint_fixtures;
 
 namespace {
 
@@ -28,21 +27,6 @@ QPair<bool, int> run_to_end(Worker& worker) {
         return {true, -1};
     }
     return {finished.at(0).at(0).toBool(), finished.at(0).at(1).toInt()};
-}
-
-// What the process writes to its standard output while `body` runs.
-template <class Body> QByteArray standard_output_of(Body body) {
-    QTemporaryFile capture;
-    capture.open();
-    std::fflush(stdout);
-    const int saved = dup(STDOUT_FILENO);
-    dup2(capture.handle(), STDOUT_FILENO);
-    body();
-    std::fflush(stdout);
-    dup2(saved, STDOUT_FILENO);
-    close(saved);
-    capture.seek(0);
-    return capture.readAll();
 }
 
 } // namespace
@@ -85,10 +69,9 @@ private slots:
                 throw std::runtime_error("unexpected argument 'colour'");
             },
             {});
-        QPair<bool, int> outcome;
-        const QByteArray printed = standard_output_of([&] { outcome = run_to_end(worker); });
-        QCOMPARE(outcome, qMakePair(false, 0));
-        QCOMPARE(printed, QByteArray("Worker error: unexpected argument 'colour'\n"));
+        test_support::StdoutCapture console;
+        QCOMPARE(run_to_end(worker), qMakePair(false, 0));
+        QCOMPARE(console.output(), QByteArray("Worker error: unexpected argument 'colour'\n"));
     }
 
     void the_progress_callback_is_replaced_by_the_signal() {
@@ -144,7 +127,7 @@ private slots:
         const QString video = work.filePath("clip.mp4");
         QVERIFY(test_support::make_lavfi_clip(video, "color=c=red:s=64x48:r=25", 2));
         SimilarityCheckArguments kwargs;
-        kwargs.ffmpeg_path = fx::logging_ffmpeg(work.path(), log);
+        kwargs.ffmpeg_path = test_support::logging_ffmpeg(work.path(), log);
         kwargs.original_video = video;
         kwargs.copy_video_path = video;
         Worker worker(kwargs);
@@ -161,13 +144,13 @@ private slots:
         const QString video = work.filePath("clip.mp4");
         QVERIFY(test_support::make_lavfi_clip(video, "color=c=red:s=64x48:r=25", 2));
         SimilarityCheckArguments kwargs;
-        kwargs.ffmpeg_path =
-            fx::fake_ffmpeg(work.path(), log,
-                            "[ \"$1\" = -version ] && { echo 'ffmpeg version x'; exit 0; }\n"
-                            "[ \"$1\" = -i ] && exec sleep 600; exit 0");
+        kwargs.ffmpeg_path = test_support::fake_ffmpeg(
+            work.path(), log,
+            "[ \"$1\" = -version ] && { echo 'ffmpeg version x'; exit 0; }\n"
+            "[ \"$1\" = -i ] && exec sleep 600; exit 0");
         kwargs.original_video = video;
         kwargs.copy_video_path = video;
-        fx::PrivateTempFolder temp;
+        test_support::PrivateTempFolder temp;
         Worker worker(kwargs);
         QSignalSpy finished(&worker, &Worker::finished);
         QSignalSpy progress(&worker, &Worker::progress);
@@ -175,10 +158,10 @@ private slots:
         // Wait (bounded, as a safeguard only) until the original's extraction is running.
         QElapsedTimer safeguard;
         safeguard.start();
-        while (fx::logged_runs(log).size() < 14 && safeguard.elapsed() < 120000) {
+        while (test_support::logged_runs(log).size() < 14 && safeguard.elapsed() < 120000) {
             QThread::msleep(20);
         }
-        QCOMPARE(fx::logged_runs(log).size(), 14);
+        QCOMPARE(test_support::logged_runs(log).size(), 14);
         worker.stop();
         QVERIFY(worker.wait());
         QCOMPARE(finished.size(), 1);

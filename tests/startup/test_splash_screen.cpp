@@ -9,8 +9,8 @@
 #include "deployment_settings.h"
 #include "main.h"
 #include "main_window.h"
-#include "support/analytics.h"
-#include "support/loopback_https_server.h"
+#include "support/core/deployment.h"
+#include "support/core/loopback_https_server.h"
 #include "ui_managment/ui_setup/classes_modifications/circular_progress.h"
 #include "ui_managment/ui_setup/splash_screen/ui_splash_screen.h"
 #include "user_services/encryption.h"
@@ -30,6 +30,8 @@
 
 #include <atomic>
 #include <cstdio>
+
+using test_support::LoopbackHttpsServer;
 
 namespace {
 
@@ -146,7 +148,7 @@ class TestSplashScreen : public QObject {
         env.insert("VARIONNE_SERVER_HOST",
                    QStringLiteral("127.0.0.1:%1").arg(server.https->port()));
         env.insert("VARIONNE_CA_FILE", server.https->ca_file());
-        env.insert("VARIONNE_PAYLOAD_KEY", analytics_test::test_payload_key());
+        env.insert("VARIONNE_PAYLOAD_KEY", test_support::test_payload_key());
         env.insert("VARIONNE_USER_ID_ENDPOINT", address("/user_id"));
         env.insert("VARIONNE_CLIENT_ID_ENDPOINT", address("/client_id"));
         env.insert("VARIONNE_EVENT_ENDPOINT", address("/event"));
@@ -191,9 +193,9 @@ private slots:
         if (qEnvironmentVariableIsSet("VARIONNE_SPLASH_ROAD"))
             return; // a child keeps the settings its parent gave it
         // The stand-in seals its replies and opens the events with the key the children get.
-        analytics_test::TestSettings settings;
-        settings.payload_key = analytics_test::test_payload_key();
-        analytics_test::apply_settings(settings);
+        test_support::TestSettings settings;
+        settings.payload_key = test_support::test_payload_key();
+        test_support::apply_settings(settings);
     }
 
     // --- in this process: the window itself -------------------------------------------------

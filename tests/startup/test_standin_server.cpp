@@ -3,7 +3,7 @@
 #include "analytics/analytics_core.h"
 #include "constants.h"
 #include "deployment_settings.h"
-#include "support/analytics.h"
+#include "support/core/deployment.h"
 #include "user_services/startup_check.h"
 
 #include <QDir>
@@ -51,9 +51,9 @@ private slots:
                          "server.pem"}));
 
         // Both sides seal with the key of this process's settings.
-        analytics_test::TestSettings settings;
-        settings.payload_key = analytics_test::test_payload_key(3);
-        analytics_test::apply_settings(settings);
+        test_support::TestSettings settings;
+        settings.payload_key = test_support::test_payload_key(3);
+        test_support::apply_settings(settings);
 
         const QString port_file = folder.filePath("port");
         server.start(
@@ -71,7 +71,7 @@ private slots:
         settings.user_id_endpoint = base + "user_id";
         settings.client_id_endpoint = base + "client_id";
         settings.event_endpoint = base + "event";
-        analytics_test::apply_settings(settings);
+        test_support::apply_settings(settings);
         qputenv("VARIONNE_SERVER_HOST", ("localhost:" + port).toUtf8());
         qputenv("APPDATA", folder.filePath("appdata").toUtf8());
         load_deployment_settings(folder.filePath("none.ini"));

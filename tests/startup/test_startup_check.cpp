@@ -1,7 +1,7 @@
 // The start-up check thread against a real HTTPS server on 127.0.0.1: manifest cases, the offer
 // protocol and stopping.
 #include "deployment_settings.h"
-#include "support/loopback_https_server.h"
+#include "support/core/loopback_https_server.h"
 #include "user_services/startup_check.h"
 
 #include <QDir>
@@ -9,6 +9,8 @@
 #include <QtTest>
 
 #include <memory>
+
+using test_support::LoopbackHttpsServer;
 
 namespace {
 

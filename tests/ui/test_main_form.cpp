@@ -1,5 +1,6 @@
 // The main window's form: its tree, sizes, policies, styles, icons and texts as the window code
 // expects them.
+#include "support/gui/widgets.h"
 #include "ui_managment/ui_setup/qt_designer_template/ui_varionne_design.h"
 
 #include <QApplication>
@@ -228,10 +229,6 @@ QString not_started_text() {
 QString change_video_help() {
     return QStringLiteral("<html><head/><body><p>Кнопка справа позволяет Вам выбрать другое видео "
                           "для проверки.</p></body></html>");
-}
-
-QImage rendered(const QIcon& icon, int side) {
-    return icon.pixmap(QSize(side, side)).toImage().convertToFormat(QImage::Format_ARGB32);
 }
 
 bool has_opaque_pixel(const QImage& image) {
@@ -777,9 +774,9 @@ private slots:
         const QIcon icon = name == u"MainWindow" ? window->windowIcon()
                                                  : qobject_cast<QPushButton*>(widget(name))->icon();
         QVERIFY(!icon.isNull());
-        const QImage drawn = rendered(icon, 32);
+        const QImage drawn = test_support::icon_image(icon, 32);
         QVERIFY(has_opaque_pixel(drawn));
-        QCOMPARE(drawn, rendered(QIcon(path), 32));
+        QCOMPARE(drawn, test_support::icon_image(QIcon(path), 32));
         if (auto* button = qobject_cast<QPushButton*>(widget(name))) {
             const QSize expected = icon_size.isEmpty() ? QPushButton().iconSize() : icon_size;
             QCOMPARE(button->iconSize(), expected);

@@ -1,5 +1,5 @@
 // The video information probe on clips made by FFmpeg.
-#include "support/test_support.h"
+#include "support/core/programs.h"
 #include "video_processing/get_video_data.h"
 
 #include <QTemporaryDir>

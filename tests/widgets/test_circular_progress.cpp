@@ -1,5 +1,5 @@
 // Tests of the round progress indicator: arc span, ring, text, animation and shadow.
-#include "support/widgets.h"
+#include "support/gui/widgets.h"
 #include "ui_managment/ui_setup/classes_modifications/circular_progress.h"
 
 #include <QFontMetrics>

@@ -1,6 +1,7 @@
 // Tests of the media preview tooltip: the preview chosen by extension, image scaling, the
 // caption and size hint, and the release of the player and the animation.
-#include "support/test_support.h"
+#include "support/core/media.h"
+#include "support/core/programs.h"
 #include "ui_managment/ui_setup/classes_modifications/QSuperWidgets.h"
 
 #include <QAudioOutput>

@@ -1,5 +1,5 @@
 // Tests of the animated percentage bar: track, fill and text painting, and the animation.
-#include "support/widgets.h"
+#include "support/gui/widgets.h"
 #include "ui_managment/ui_setup/classes_modifications/QSuperWidgets.h"
 
 #include <QFontMetrics>

@@ -1,4 +1,4 @@
-// Pixel helpers for the widget tests: render a widget offscreen and look for colours in it.
+// Pixel helpers for the widget tests: render a widget or an icon offscreen and look at its pixels.
 #pragma once
 
 #include <QColor>
@@ -7,6 +7,8 @@
 
 #include <functional>
 
+class QIcon;
+class QString;
 class QWidget;
 
 namespace test_support {
@@ -21,5 +23,11 @@ QRect bounding_box(const QImage& image, const std::function<bool(QColor)>& match
 
 // True when the two colours differ by at most `tolerance` in each of red, green and blue.
 bool near_colour(QColor a, QColor b, int tolerance = 12);
+
+// The icon drawn at `side` x `side` pixels.
+QImage icon_image(const QIcon& icon, int side);
+
+// True when `icon` draws, at `side` x `side` pixels, exactly what the icon of `resource` draws.
+bool same_icon(const QIcon& icon, const QString& resource, int side);
 
 } // namespace test_support

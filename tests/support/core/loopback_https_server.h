@@ -9,6 +9,8 @@
 #include <functional>
 #include <memory>
 
+namespace test_support {
+
 // Listens on 127.0.0.1 on a free port, on a thread of its own, so that a test may block its
 // own thread (a blocking call, a drain) while the server answers. At construction it makes,
 // with the openssl program in a temporary folder, a CA and a server certificate for
@@ -68,3 +70,5 @@ private:
     struct State;
     std::unique_ptr<State> state_;
 };
+
+} // namespace test_support

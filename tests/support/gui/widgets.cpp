@@ -1,6 +1,8 @@
-// Pixel helpers for the widget tests: render a widget offscreen and look for colours in it.
-#include "widgets.h"
+// Pixel helpers for the widget tests.
+#include "support/gui/widgets.h"
 
+#include <QIcon>
+#include <QString>
 #include <QWidget>
 
 #include <cstdlib>
@@ -29,6 +31,14 @@ bool near_colour(QColor a, QColor b, int tolerance) {
     return std::abs(a.red() - b.red()) <= tolerance &&
            std::abs(a.green() - b.green()) <= tolerance &&
            std::abs(a.blue() - b.blue()) <= tolerance;
+}
+
+QImage icon_image(const QIcon& icon, int side) {
+    return icon.pixmap(QSize(side, side)).toImage();
+}
+
+bool same_icon(const QIcon& icon, const QString& resource, int side) {
+    return icon_image(icon, side) == icon_image(QIcon(resource), side);
 }
 
 } // namespace test_support

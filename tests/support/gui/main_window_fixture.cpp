@@ -1,5 +1,5 @@
 // Fixtures for the main window's tests: an event recorder, answered file dialogs and clip pairs.
-#include "main_window_fixture.h"
+#include "support/gui/main_window_fixture.h"
 
 #include <QCoreApplication>
 #include <QDeadlineTimer>
@@ -14,7 +14,7 @@
 #include "ui_managment/ui_functions/video_importer.h"
 #include "ui_managment/ui_setup/qt_designer_template/ui_varionne_design.h"
 
-namespace main_window_fixture {
+namespace test_support {
 
 EventRecorder::EventRecorder() {
     set_window_event_tap([this](const QString& name) {
@@ -90,4 +90,4 @@ bool saw_ffmpeg_child_within(int timeout_ms) {
     return false;
 }
 
-} // namespace main_window_fixture
+} // namespace test_support

@@ -1,6 +1,6 @@
 // The loopback HTTPS server: QSslServer on its own thread, a minimal HTTP/1.1 reader, one
 // answer per connection.
-#include "loopback_https_server.h"
+#include "support/core/loopback_https_server.h"
 
 #include <QDir>
 #include <QFile>
@@ -18,6 +18,8 @@
 #include <QWaitCondition>
 
 #include <optional>
+
+namespace test_support {
 
 namespace {
 
@@ -311,3 +313,5 @@ quint16 LoopbackHttpsServer::closed_port() {
     probe.close();
     return port;
 }
+
+} // namespace test_support

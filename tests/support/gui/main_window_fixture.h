@@ -11,7 +11,7 @@
 class MainWindow;
 class QFileDialog;
 
-namespace main_window_fixture {
+namespace test_support {
 
 // Records every usage event of the main window and its players (and the stop of the analytics
 // loop, as USAGE_EVENTS_STOPPED) while it lives.
@@ -53,4 +53,4 @@ int ffmpeg_children();
 // moment, so a probe seen here may already be gone: callers must not look a second time.
 bool saw_ffmpeg_child_within(int timeout_ms);
 
-} // namespace main_window_fixture
+} // namespace test_support

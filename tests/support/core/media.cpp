@@ -1,0 +1,68 @@
+// Test media made by the system's FFmpeg, and images written with Qt's image writers.
+#include "support/core/media.h"
+
+#include "support/core/programs.h"
+
+#include <QImage>
+
+namespace test_support {
+
+bool make_lavfi_clip(const QString& path, const QString& lavfi_source, double seconds,
+                     bool with_audio) {
+    QStringList args{"-hide_banner", "-loglevel", "error", "-y", "-f", "lavfi", "-i", lavfi_source};
+    if (with_audio) {
+        args << "-f"
+             << "lavfi"
+             << "-i"
+             << "sine=frequency=440:sample_rate=44100";
+    }
+    args << "-t" << QString::number(seconds) << "-c:v"
+         << "libx264"
+         << "-preset"
+         << "ultrafast"
+         << "-pix_fmt"
+         << "yuv420p";
+    if (with_audio) {
+        args << "-c:a"
+             << "aac"
+             << "-shortest";
+    }
+    args << path;
+    return run_ffmpeg(args);
+}
+
+QString write_frame_jpeg(const QString& path, const QColor& colour) {
+    write_uniform_image(path, colour, 64, 64);
+    return path;
+}
+
+bool write_uniform_image(const QString& path, const QColor& colour, int width, int height) {
+    QImage image(width, height, QImage::Format_RGB888);
+    image.fill(colour);
+    return image.save(path, nullptr, 95);
+}
+
+bool make_colour_sequence_clip(const QString& path, const QStringList& colours, int seconds_each,
+                               const QString& size) {
+    QStringList args{"-hide_banner", "-loglevel", "error", "-y"};
+    QString graph;
+    for (int i = 0; i < colours.size(); ++i) {
+        args << "-f"
+             << "lavfi"
+             << "-i"
+             << QStringLiteral("color=c=%1:s=%2:r=25:d=%3").arg(colours[i], size).arg(seconds_each);
+        graph += QStringLiteral("[%1:v]").arg(i);
+    }
+    graph += QStringLiteral("concat=n=%1:v=1:a=0[v]").arg(colours.size());
+    args << "-filter_complex" << graph << "-map"
+         << "[v]"
+         << "-c:v"
+         << "libx264"
+         << "-preset"
+         << "ultrafast"
+         << "-pix_fmt"
+         << "yuv420p" << path;
+    return run_ffmpeg(args);
+}
+
+} // namespace test_support

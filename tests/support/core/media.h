@@ -1,0 +1,25 @@
+// Test media: clips made by the system's FFmpeg from lavfi sources, and images with chosen pixels.
+#pragma once
+
+#include <QColor>
+#include <QString>
+#include <QStringList>
+
+namespace test_support {
+
+// Writes an H.264 MP4 of `seconds` seconds from a lavfi source such as
+// "color=c=red:s=160x120:r=25" or "testsrc2=s=320x240:r=25". Returns false on failure.
+bool make_lavfi_clip(const QString& path, const QString& lavfi_source, double seconds,
+                     bool with_audio = false);
+
+// An H.264 clip of coloured segments, each `seconds_each` long (lavfi colour names).
+bool make_colour_sequence_clip(const QString& path, const QStringList& colours, int seconds_each,
+                               const QString& size = QStringLiteral("96x72"));
+
+// A JPEG copied wherever a fake FFmpeg is told to write frames.
+QString write_frame_jpeg(const QString& path, const QColor& colour);
+
+// An image of `width` x `height` in `colour`, written in the format of the file's extension.
+bool write_uniform_image(const QString& path, const QColor& colour, int width, int height);
+
+} // namespace test_support
