@@ -3,9 +3,10 @@
 // go through its script file.
 #include "json_text.h"
 #include "platform/child_process.h"
-#include "support/builder_fixtures.h"
-#include "support/scripted_random.h"
-#include "support/test_support.h"
+#include "support/core/media.h"
+#include "support/core/programs.h"
+#include "support/core/scripted_random.h"
+#include "support/engine/builder_fixtures.h"
 #include "video_processing/generate_ffmpeg_filters.h"
 
 #include <QFile>
@@ -16,7 +17,7 @@
 #include <cmath>
 
 using namespace video_processing;
-using builder_fixtures::filter_graph;
+using test_support::filter_graph;
 using json = nlohmann::ordered_json;
 
 namespace {
@@ -72,10 +73,10 @@ class BuilderRendersTest : public QObject {
 
 private:
     QTemporaryDir dir_;
-    builder_fixtures::Clips clips_;
+    test_support::BuilderClips clips_;
 
     json text_only(const std::string& text) const {
-        json settings = builder_fixtures::all_off_settings();
+        json settings = test_support::all_off_settings();
         settings["general"]["add_text"] = {
             {"status", true},
             {"text", text},
@@ -90,16 +91,16 @@ private:
 private slots:
     void initTestCase() {
         QVERIFY(dir_.isValid());
-        QVERIFY(builder_fixtures::make_clips(dir_.path(), &clips_));
+        QVERIFY(test_support::make_builder_clips(dir_.path(), &clips_));
         QVERIFY(!QStandardPaths::findExecutable("ffprobe").isEmpty());
     }
 
     void every_feature_but_the_collage_renders() {
         const QString output = dir_.filePath("every feature.mp4");
         BuildOptions options;
-        options.clock = [] { return builder_fixtures::fixed_time(); };
+        options.clock = [] { return test_support::fixed_build_time(); };
         // Batch creation keeps the express preview (on in these settings) from cutting the copy.
-        const BuiltCommand built = create_ffmpeg_command(builder_fixtures::all_on_settings(clips_),
+        const BuiltCommand built = create_ffmpeg_command(test_support::all_on_settings(clips_),
                                                          clips_.with_sound, output, true, options);
         QVERIFY(!built.command.contains("-t"));
         const QString failure = render(built.command);
@@ -134,10 +135,10 @@ private slots:
         random.expect("i2>0 i1>0 w18..18>18");
         const BuiltCommand built = create_ffmpeg_command(
             text_only("Note: [a] it's 50%, ok; {x|y} \"q\" \\ Привет"), clips_.with_sound,
-            dir_.filePath("unused.mp4"), std::nullopt, builder_fixtures::options(&random, false));
+            dir_.filePath("unused.mp4"), std::nullopt, test_support::build_options(&random, false));
         QVERIFY(random.finished());
         const QString expected_text = "Note: [a] it's 50%, ok; x \"q\" \\ Привет";
-        QCOMPARE(builder_fixtures::chosen(built, "add_text"), expected_text);
+        QCOMPARE(test_support::chosen_text(built, "add_text"), expected_text);
 
         const QString graph = filter_graph(built.command);
         const qsizetype start = graph.indexOf("drawtext=text='") + QString("drawtext=").size();

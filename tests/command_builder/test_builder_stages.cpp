@@ -1,7 +1,7 @@
 // The builder's stages with scripted draws: the watermark, the effects, the text and zoom, and
 // the sound, each against the exact filter texts, chosen values and order of draws.
-#include "support/builder_fixtures.h"
-#include "support/scripted_random.h"
+#include "support/core/scripted_random.h"
+#include "support/engine/builder_fixtures.h"
 #include "video_processing/build_state.h"
 #include "video_processing/generate_ffmpeg_filters.h"
 
@@ -9,9 +9,9 @@
 #include <QTest>
 
 using namespace video_processing;
-using builder_fixtures::chosen;
-using builder_fixtures::filter_graph;
-using builder_fixtures::graph_chains;
+using test_support::chosen_text;
+using test_support::filter_graph;
+using test_support::graph_chains;
 using json = nlohmann::ordered_json;
 using test_support::ScriptedRandom;
 
@@ -46,7 +46,7 @@ QString chosen_mismatch(const BuiltCommand& built, const QStringList& keys,
             if (entry.startsWith(key + "="))
                 want = entry.mid(key.size() + 1);
         }
-        const QString have = chosen(built, key.toUtf8().constData());
+        const QString have = chosen_text(built, key.toUtf8().constData());
         if (have != want)
             return key + ": " + have + " where " + want + " was expected";
     }
@@ -68,18 +68,18 @@ class BuilderStagesTest : public QObject {
 
 private:
     QTemporaryDir dir_;
-    builder_fixtures::Clips clips_;
+    test_support::BuilderClips clips_;
 
     BuiltCommand build(const json& settings, ScriptedRandom& random, bool text_align = true,
                        const QString& source = QString()) {
         return create_ffmpeg_command(settings, source.isEmpty() ? clips_.with_sound : source,
                                      dir_.filePath("copy.mp4"), std::nullopt,
-                                     builder_fixtures::options(&random, text_align));
+                                     test_support::build_options(&random, text_align));
     }
 
     // Raw strings here hold no apostrophe or backslash: moc's lexer takes them for plain strings.
     json with(const QString& patch) const {
-        json settings = builder_fixtures::all_off_settings();
+        json settings = test_support::all_off_settings();
         QString text = patch;
         text.replace("WATERMARK", clips_.watermark)
             .replace("AUDIO", clips_.audio)
@@ -91,7 +91,7 @@ private:
 private slots:
     void initTestCase() {
         QVERIFY(dir_.isValid());
-        QVERIFY(builder_fixtures::make_clips(dir_.path(), &clips_));
+        QVERIFY(test_support::make_builder_clips(dir_.path(), &clips_));
     }
 
     void watermark_data() {
@@ -519,7 +519,7 @@ private slots:
         const BuiltCommand built = build(with(patch), random);
         QVERIFY2(script_problem(random).isEmpty(), qPrintable(script_problem(random)));
         QCOMPARE(graph_chains(built.command).last(), audio);
-        QCOMPARE(chosen(built, "random_volume"), volume_shown);
+        QCOMPARE(chosen_text(built, "random_volume"), volume_shown);
     }
 
     void a_silent_source_draws_no_volume() {
@@ -531,7 +531,7 @@ private slots:
             random, true, clips_.silent);
         QVERIFY2(script_problem(random).isEmpty(), qPrintable(script_problem(random)));
         QVERIFY(!filter_graph(built.command).contains(":a]"));
-        QCOMPARE(chosen(built, "random_volume"), QString("-"));
+        QCOMPARE(chosen_text(built, "random_volume"), QString("-"));
         QCOMPARE(built.command.count("-map"), 1);
     }
 };

@@ -1,9 +1,9 @@
 // The command builder's frame: the exact argument list, the inputs and their looping, the output
 // options, and the checked reading of every settings key.
 #include "constants.h"
-#include "support/analytics.h"
-#include "support/builder_fixtures.h"
-#include "support/scripted_random.h"
+#include "support/core/console_capture.h"
+#include "support/core/scripted_random.h"
+#include "support/engine/builder_fixtures.h"
 #include "video_processing/generate_ffmpeg_filters.h"
 
 #include <QTemporaryDir>
@@ -13,9 +13,9 @@
 #include <limits>
 
 using namespace video_processing;
-using builder_fixtures::chosen;
-using builder_fixtures::filter_graph;
-using builder_fixtures::graph_chains;
+using test_support::chosen_text;
+using test_support::filter_graph;
+using test_support::graph_chains;
 using json = nlohmann::ordered_json;
 using test_support::ScriptedRandom;
 
@@ -55,14 +55,14 @@ class CommandBuilderTest : public QObject {
 
 private:
     QTemporaryDir dir_;
-    builder_fixtures::Clips clips_;
+    test_support::BuilderClips clips_;
     QString output_;
 
     BuiltCommand build(const json& settings, RandomSource* random,
                        std::optional<bool> batch = std::nullopt,
                        const QString& source = QString()) {
         return create_ffmpeg_command(settings, source.isEmpty() ? clips_.with_sound : source,
-                                     output_, batch, builder_fixtures::options(random));
+                                     output_, batch, test_support::build_options(random));
     }
 
     // The key path a build names when it fails, or a note that it did not fail.
@@ -78,14 +78,14 @@ private:
 private slots:
     void initTestCase() {
         QVERIFY(dir_.isValid());
-        QVERIFY(builder_fixtures::make_clips(dir_.path(), &clips_));
+        QVERIFY(test_support::make_builder_clips(dir_.path(), &clips_));
         output_ = dir_.filePath(QStringLiteral("copy.mp4"));
     }
 
     void every_feature_off_gives_the_plain_command() {
         ScriptedRandom random;
-        analytics_test::StdoutCapture capture;
-        const BuiltCommand built = build(builder_fixtures::all_off_settings(), &random);
+        test_support::StdoutCapture capture;
+        const BuiltCommand built = build(test_support::all_off_settings(), &random);
         const QStringList printed = capture.lines();
 
         const QString graph = "[0:v]null[main_video];[main_video]null[video_ready_for_watermark];"
@@ -109,7 +109,7 @@ private slots:
                                    "-c:a",
                                    "aac",
                                    "-metadata",
-                                   "creation_time=" + builder_fixtures::fixed_time_text(),
+                                   "creation_time=" + test_support::fixed_build_time_text(),
                                    "-metadata",
                                    "comment=",
                                    "-metadata",
@@ -135,18 +135,18 @@ private slots:
         QStringList quoted;
         for (const QString& argument : expected)
             quoted << "'" + argument + "'";
-        QCOMPARE(printed,
-                 (QStringList{builder_fixtures::fixed_time_text(), "[" + quoted.join(", ") + "]"}));
+        QCOMPARE(printed, (QStringList{test_support::fixed_build_time_text(),
+                                       "[" + quoted.join(", ") + "]"}));
     }
 
     void a_silent_source_gets_no_sound() {
         const BuiltCommand built =
-            build(builder_fixtures::all_off_settings(), nullptr, std::nullopt, clips_.silent);
+            build(test_support::all_off_settings(), nullptr, std::nullopt, clips_.silent);
         QVERIFY(!filter_graph(built.command).contains("[0:a]"));
         QVERIFY(filter_graph(built.command).endsWith("[video_after_text]null[vout]"));
         QCOMPARE(built.command.count("-map"), 1);
         QVERIFY(built.command.contains("-c:a"));
-        QCOMPARE(chosen(built, "random_volume"), QString("-"));
+        QCOMPARE(chosen_text(built, "random_volume"), QString("-"));
     }
 
     void removing_any_key_it_reads_fails_naming_it_data() {
@@ -156,8 +156,8 @@ private slots:
     }
     void removing_any_key_it_reads_fails_naming_it() {
         QFETCH(bool, all_on);
-        const json settings = all_on ? builder_fixtures::all_on_settings(clips_)
-                                     : builder_fixtures::all_off_settings();
+        const json settings =
+            all_on ? test_support::all_on_settings(clips_) : test_support::all_off_settings();
         QCOMPARE(failing_key(settings), QString("(no error)"));
         QStringList paths;
         member_paths(settings, QString(), &paths);
@@ -252,20 +252,20 @@ private slots:
     void bad_values_fail_naming_their_key() {
         QFETCH(QString, patch);
         QFETCH(QString, key);
-        QCOMPARE(failing_key(patched(builder_fixtures::all_on_settings(clips_), patch)), key);
+        QCOMPARE(failing_key(patched(test_support::all_on_settings(clips_), patch)), key);
     }
 
     void values_that_are_no_numbers_fail() {
         for (const double bad :
              {std::numeric_limits<double>::quiet_NaN(), std::numeric_limits<double>::infinity()}) {
-            json settings = builder_fixtures::all_on_settings(clips_);
+            json settings = test_support::all_on_settings(clips_);
             settings["video_only"]["fade_in"]["max"] = bad;
             QCOMPARE(failing_key(settings), QString("video_only.fade_in.max"));
         }
     }
 
     void a_bad_audio_file_fails_every_build() {
-        json settings = builder_fixtures::all_on_settings(clips_);
+        json settings = test_support::all_on_settings(clips_);
         settings["general"]["add_additional_audio"]["files_path"] = {
             clips_.audio.toStdString(), dir_.filePath("gone.m4a").toStdString()};
         for (int i = 0; i < 10; ++i)
@@ -275,13 +275,13 @@ private slots:
     void probe_failures_name_the_file() {
         const QString missing = dir_.filePath("нет такого.mp4");
         try {
-            build(builder_fixtures::all_off_settings(), nullptr, std::nullopt, missing);
+            build(test_support::all_off_settings(), nullptr, std::nullopt, missing);
             QFAIL("a missing source built");
         } catch (const MediaProbeError& error) {
             QVERIFY(error.message().contains(missing));
         }
         try {
-            build(builder_fixtures::all_off_settings(), nullptr, std::nullopt, clips_.audio);
+            build(test_support::all_off_settings(), nullptr, std::nullopt, clips_.audio);
             QFAIL("an audio file built as a source");
         } catch (const MediaProbeError& error) {
             QCOMPARE(error.message(), "Не удалось получить размеры видео из " + clips_.audio);
@@ -297,7 +297,7 @@ private slots:
     void inputs_keep_their_order_and_loops() {
         QFETCH(bool, repeat);
         QFETCH(bool, random_start);
-        json settings = builder_fixtures::all_off_settings();
+        json settings = test_support::all_off_settings();
         settings["general"]["add_watermark"] = {
             {"status", true},
             {"watermark_path", clips_.watermark.toStdString()},
@@ -344,7 +344,7 @@ private slots:
     }
 
     void additional_audio_without_sound_makes_no_chain() {
-        json settings = builder_fixtures::all_off_settings();
+        json settings = test_support::all_off_settings();
         settings["general"]["add_additional_audio"] = {
             {"status", true},
             {"files_path", {clips_.silent.toStdString()}},
@@ -455,12 +455,12 @@ private slots:
         QFETCH(QStringList, level);
         QFETCH(QStringList, last);
         const BuiltCommand built =
-            build(patched(builder_fixtures::all_off_settings(), patch), nullptr,
+            build(patched(test_support::all_off_settings(), patch), nullptr,
                   batch < 0 ? std::nullopt : std::optional<bool>(batch == 1));
         const QStringList expected =
             QStringList{"-c:v", "libx264"} + before_audio +
             QStringList{"-c:a",      "aac",
-                        "-metadata", "creation_time=" + builder_fixtures::fixed_time_text(),
+                        "-metadata", "creation_time=" + test_support::fixed_build_time_text(),
                         "-metadata", "comment=",
                         "-metadata", "copyright=",
                         "-metadata", "artwork="} +

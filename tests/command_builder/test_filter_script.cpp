@@ -1,9 +1,10 @@
 // Long filter graphs go to a script file: where the line lies, what the file holds, how its name
 // is chosen beside planted files and links, and that it goes with the result. Also the text_align
 // question to FFmpeg.
-#include "support/builder_fixtures.h"
-#include "support/fingerprint_fixtures.h"
-#include "support/scripted_random.h"
+#include "support/core/environment.h"
+#include "support/core/programs.h"
+#include "support/core/scripted_random.h"
+#include "support/engine/builder_fixtures.h"
 #include "video_processing/generate_ffmpeg_filters.h"
 
 #include <QDir>
@@ -15,8 +16,8 @@
 #include <thread>
 
 using namespace video_processing;
-using builder_fixtures::filter_graph;
-using fingerprint_fixtures::PrivateTempFolder;
+using test_support::filter_graph;
+using test_support::PrivateTempFolder;
 using json = nlohmann::ordered_json;
 
 namespace {
@@ -47,11 +48,11 @@ class FilterScriptTest : public QObject {
 
 private:
     QTemporaryDir dir_;
-    builder_fixtures::Clips clips_;
+    test_support::BuilderClips clips_;
     qsizetype base_length_ = 0;
 
     json text_settings(const QString& text) const {
-        json settings = builder_fixtures::all_off_settings();
+        json settings = test_support::all_off_settings();
         settings["general"]["add_text"] = {{"status", true},
                                            {"text", text.toStdString()},
                                            {"coordinates", {{160, 120}}},
@@ -68,7 +69,7 @@ private:
     }
 
     BuiltCommand build_text(const QString& text) {
-        return build(text_settings(text), builder_fixtures::options(nullptr, false));
+        return build(text_settings(text), test_support::build_options(nullptr, false));
     }
 
     static QString script_path(const BuiltCommand& built) {
@@ -79,7 +80,7 @@ private:
 private slots:
     void initTestCase() {
         QVERIFY(dir_.isValid());
-        QVERIFY(builder_fixtures::make_clips(dir_.path(), &clips_));
+        QVERIFY(test_support::make_builder_clips(dir_.path(), &clips_));
         base_length_ = code_points(filter_graph(build_text(QString()).command));
         QVERIFY(base_length_ > 100);
     }
@@ -164,7 +165,7 @@ private slots:
                 try {
                     for (int i = 0; i < 20; ++i)
                         results[t].push_back(
-                            build(settings, builder_fixtures::options(nullptr, false)));
+                            build(settings, test_support::build_options(nullptr, false)));
                 } catch (const std::exception& error) {
                     failures[t] = QString::fromUtf8(error.what());
                 }
@@ -191,7 +192,7 @@ private slots:
         // Read after the script is written.
         settings["general"].erase("videoQuality");
         QVERIFY_THROWS_EXCEPTION(CommandBuildError,
-                                 build(settings, builder_fixtures::options(nullptr, false)));
+                                 build(settings, test_support::build_options(nullptr, false)));
         QVERIFY(temp.leftovers().isEmpty());
     }
 
@@ -199,7 +200,7 @@ private slots:
         QTemporaryDir working;
         const QString previous = QDir::currentPath();
         QDir::setCurrent(working.path());
-        fingerprint_fixtures::ScopedEnv temp("TMPDIR", dir_.filePath("no such folder").toUtf8());
+        test_support::ScopedEnv temp("TMPDIR", dir_.filePath("no such folder").toUtf8());
         try {
             build_text(code_point_text(9000));
             QDir::setCurrent(previous);
@@ -214,11 +215,11 @@ private slots:
     void text_align_is_asked_once_per_program() {
         QTemporaryDir programs;
         const QString log = programs.filePath("asked.log");
-        const QString lists = fingerprint_fixtures::fake_ffmpeg(
+        const QString lists = test_support::fake_ffmpeg(
             programs.path(), log,
             "echo '   text_align        <flags>      ..FV....... set text alignment'");
         const auto asking = [&lists] {
-            BuildOptions options = builder_fixtures::options(nullptr);
+            BuildOptions options = test_support::build_options(nullptr);
             options.text_align_supported = [&lists] { return drawtext_supports_text_align(lists); };
             return options;
         };
@@ -226,12 +227,12 @@ private slots:
             const BuiltCommand built = build(text_settings("Hi"), asking());
             QVERIFY(filter_graph(built.command).contains(":text_align=center:x=160-(text_w/2)"));
         }
-        QCOMPARE(fingerprint_fixtures::logged_runs(log),
+        QCOMPARE(test_support::logged_runs(log),
                  (QList<QStringList>{{"-hide_banner", "-h", "filter=drawtext"}}));
 
         QTemporaryDir other;
-        const QString silent = fingerprint_fixtures::fake_ffmpeg(
-            other.path(), other.filePath("log"), "echo 'Filter drawtext'");
+        const QString silent = test_support::fake_ffmpeg(other.path(), other.filePath("log"),
+                                                         "echo 'Filter drawtext'");
         QVERIFY(!drawtext_supports_text_align(silent));
     }
 
@@ -240,10 +241,10 @@ private slots:
         const QString later = programs.filePath("ffmpeg");
         QVERIFY(drawtext_supports_text_align(later));
         QVERIFY(drawtext_supports_text_align(later));
-        fingerprint_fixtures::fake_ffmpeg(programs.path(), programs.filePath("log"),
-                                          "echo 'Filter drawtext'");
+        test_support::fake_ffmpeg(programs.path(), programs.filePath("log"),
+                                  "echo 'Filter drawtext'");
         QVERIFY(!drawtext_supports_text_align(later));
-        QCOMPARE(fingerprint_fixtures::logged_runs(programs.filePath("log")).size(), 1);
+        QCOMPARE(test_support::logged_runs(programs.filePath("log")).size(), 1);
     }
 };
 

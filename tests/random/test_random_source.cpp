@@ -1,6 +1,6 @@
 // The process-wide and seeded random sources, and the scripted one the builder tests rely on.
 #include "random_source.h"
-#include "support/scripted_random.h"
+#include "support/core/scripted_random.h"
 
 #include <QTest>
 

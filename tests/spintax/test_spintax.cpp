@@ -1,7 +1,7 @@
 // The text spinner: its grammar of groups, separators and escapes, its choices and its seeds.
 #include "random_source.h"
 #include "spintax/spintax.h"
-#include "support/scripted_random.h"
+#include "support/core/scripted_random.h"
 
 #include <QTest>
 

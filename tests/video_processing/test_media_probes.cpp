@@ -1,8 +1,9 @@
 // The builder's media probes (picture size, sound, random start) and the video information probe
 // on clips made by FFmpeg: track order, the last track deciding the trim, failures naming the
 // file, Cyrillic names and concurrent callers.
-#include "support/scripted_random.h"
-#include "support/test_support.h"
+#include "support/core/media.h"
+#include "support/core/programs.h"
+#include "support/core/scripted_random.h"
 #include "video_processing/get_video_data.h"
 #include "video_processing/media_probes.h"
 

@@ -1,14 +1,15 @@
 // Fixtures of the command builder tests.
 #include "builder_fixtures.h"
 
-#include "test_support.h"
+#include "support/core/media.h"
+#include "support/core/programs.h"
 
 #include <QDir>
 #include <QImage>
 
-namespace builder_fixtures {
+namespace test_support {
 
-bool make_clips(const QString& dir, Clips* clips) {
+bool make_builder_clips(const QString& dir, BuilderClips* clips) {
     const QDir folder(dir);
     clips->with_sound = folder.filePath(QStringLiteral("source with sound.mp4"));
     clips->silent = folder.filePath(QStringLiteral("silent source.mp4"));
@@ -62,7 +63,7 @@ nlohmann::ordered_json all_off_settings() {
     })json");
 }
 
-nlohmann::ordered_json all_on_settings(const Clips& clips) {
+nlohmann::ordered_json all_on_settings(const BuilderClips& clips) {
     nlohmann::ordered_json settings = nlohmann::ordered_json::parse(R"json({
       "general": {
         "add_watermark": {
@@ -116,20 +117,20 @@ nlohmann::ordered_json all_on_settings(const Clips& clips) {
     return settings;
 }
 
-std::chrono::system_clock::time_point fixed_time() {
+std::chrono::system_clock::time_point fixed_build_time() {
     // 2026-03-05T14:07:09Z is 1772719629 s after the epoch.
     return std::chrono::system_clock::time_point(std::chrono::seconds(1772719629) +
                                                  std::chrono::microseconds(42731));
 }
 
-QString fixed_time_text() {
+QString fixed_build_time_text() {
     return QStringLiteral("2026-03-05T14:07:09.042731Z");
 }
 
-video_processing::BuildOptions options(RandomSource* random, bool text_align) {
+video_processing::BuildOptions build_options(RandomSource* random, bool text_align) {
     video_processing::BuildOptions options;
     options.random = random;
-    options.clock = [] { return fixed_time(); };
+    options.clock = [] { return fixed_build_time(); };
     options.text_align_supported = [text_align] { return text_align; };
     return options;
 }
@@ -143,7 +144,7 @@ QStringList graph_chains(const QStringList& command) {
     return filter_graph(command).split(QLatin1Char(';'));
 }
 
-QString chosen(const video_processing::BuiltCommand& built, const char* key) {
+QString chosen_text(const video_processing::BuiltCommand& built, const char* key) {
     const nlohmann::ordered_json& value = built.chosen_values.at(key);
     if (value.is_string())
         return QString::fromStdString(value.get<std::string>());
@@ -151,4 +152,4 @@ QString chosen(const video_processing::BuiltCommand& built, const char* key) {
         .replace(QStringLiteral(","), QStringLiteral(", "));
 }
 
-} // namespace builder_fixtures
+} // namespace test_support
