@@ -1,6 +1,7 @@
 // Picture of the slider base for the documentation: both value kinds, both orientations, tick
 // marks, a pressed handle and the marks the macOS style patch draws itself. Runs only under an X
 // server with VARIONNE_SCREENSHOT_DIR set; tools/take_screenshots.sh does it.
+#include "support/gui/screenshots.h"
 #include "support/gui/test_sliders.h"
 
 #include <QApplication>
@@ -45,10 +46,9 @@ class TestSliderScreenshots : public QObject {
 
 private Q_SLOTS:
     void initTestCase() {
-        out = qEnvironmentVariable("VARIONNE_SCREENSHOT_DIR");
-        if (out.isEmpty() || QGuiApplication::platformName() != QLatin1String("xcb")) {
-            QSKIP("Set VARIONNE_SCREENSHOT_DIR and run under an X server to take the pictures.");
-        }
+        out = test_support::screenshot_folder();
+        if (out.isEmpty())
+            QSKIP(test_support::no_screenshot_folder);
     }
 
     void generic_sliders() {
@@ -124,7 +124,8 @@ private Q_SLOTS:
         press_handle(*real);
         QVERIFY(real->isSliderDown());
         QTest::qWait(300);
-        QVERIFY(window.grab().save(out + QStringLiteral("/generic_sliders.png")));
+        QVERIFY(
+            test_support::save_widget_picture(window, out, QStringLiteral("generic_sliders.png")));
     }
 };
 
