@@ -1,6 +1,7 @@
 // Pictures of the four colour picker themes for the documentation, each showing a typed colour
 // beside the previous one. Runs only under an X server with VARIONNE_SCREENSHOT_DIR set;
 // tools/take_screenshots.sh does it.
+#include "support/gui/screenshots.h"
 #include "ui_managment/ui_functions/color_picker/colorpicker_dialog.h"
 
 #include <QGuiApplication>
@@ -19,10 +20,9 @@ class TestColorPickerScreenshots : public QObject {
 
 private Q_SLOTS:
     void initTestCase() {
-        out = qEnvironmentVariable("VARIONNE_SCREENSHOT_DIR");
-        if (out.isEmpty() || QGuiApplication::platformName() != QLatin1String("xcb")) {
-            QSKIP("Set VARIONNE_SCREENSHOT_DIR and run under an X server to take the pictures.");
-        }
+        out = test_support::screenshot_folder();
+        if (out.isEmpty())
+            QSKIP(test_support::no_screenshot_folder);
     }
 
     void themes_data() {
@@ -50,7 +50,7 @@ private Q_SLOTS:
             // As after the Home key: the typed digits show from their start.
             shown.ui->hex->setCursorPosition(0);
             QTest::qWait(300);
-            saved = shown.grab().save(out + QLatin1Char('/') + file);
+            saved = test_support::save_widget_picture(shown, out, file);
             shown.reject();
         });
         ColorTuple previous{232, 121, 44};

@@ -3,6 +3,7 @@
 // the labelled range sliders (horizontal, vertical, labels on the handles), the labelled
 // one-handle sliders and the eight presets. Runs only under an X server with
 // VARIONNE_SCREENSHOT_DIR set; tools/take_screenshots.sh does it.
+#include "support/gui/screenshots.h"
 #include "support/gui/test_sliders.h"
 #include "ui_managment/ui_setup/classes_modifications/QSuperWidgets.h"
 
@@ -28,8 +29,8 @@ template <class Slider> QLabel* value_label(Slider* slider, QWidget* parent) {
     return label;
 }
 
-// Shows the window, lets it settle and saves its picture as `name` in `out`.
-bool save_picture(QWidget& window, const QString& out, const QString& name) {
+// Shows the window, makes it active, lets it settle and saves its picture as `name` in `out`.
+bool save_active_window(QWidget& window, const QString& out, const QString& name) {
     window.show();
     if (!QTest::qWaitForWindowExposed(&window))
         return false;
@@ -37,7 +38,7 @@ bool save_picture(QWidget& window, const QString& out, const QString& name) {
     // window is not made active by showing it).
     QApplication::setActiveWindow(&window);
     QTest::qWait(300);
-    return window.grab().save(out + QLatin1Char('/') + name);
+    return test_support::save_widget_picture(window, out, name);
 }
 
 // A window of captioned rows, one widget each.
@@ -79,10 +80,9 @@ class TestSliderScreenshots : public QObject {
 
 private Q_SLOTS:
     void initTestCase() {
-        out = qEnvironmentVariable("VARIONNE_SCREENSHOT_DIR");
-        if (out.isEmpty() || QGuiApplication::platformName() != QLatin1String("xcb")) {
-            QSKIP("Set VARIONNE_SCREENSHOT_DIR and run under an X server to take the pictures.");
-        }
+        out = test_support::screenshot_folder();
+        if (out.isEmpty())
+            QSKIP(test_support::no_screenshot_folder);
     }
 
     void generic_sliders() {
@@ -158,7 +158,8 @@ private Q_SLOTS:
         press_handle(*real);
         QVERIFY(real->isSliderDown());
         QTest::qWait(300);
-        QVERIFY(window.grab().save(out + QStringLiteral("/generic_sliders.png")));
+        QVERIFY(
+            test_support::save_widget_picture(window, out, QStringLiteral("generic_sliders.png")));
     }
 
     void labeled_range_sliders_horizontal() {
@@ -186,7 +187,8 @@ private Q_SLOTS:
         for (QWidget* slider : {static_cast<QWidget*>(plain), static_cast<QWidget*>(values),
                                 static_cast<QWidget*>(close), static_cast<QWidget*>(real)})
             slider->setMinimumWidth(380);
-        QVERIFY(save_picture(window, out, QStringLiteral("labeled_range_sliders_horizontal.png")));
+        QVERIFY(save_active_window(window, out,
+                                   QStringLiteral("labeled_range_sliders_horizontal.png")));
     }
 
     void labeled_range_sliders_vertical() {
@@ -218,7 +220,8 @@ private Q_SLOTS:
         auto* real = column(QStringLiteral("Real, three handles"),
                             new LabeledDoubleRangeSlider(Qt::Vertical, &window));
         real->setValue({12.5, 50, 87.25});
-        QVERIFY(save_picture(window, out, QStringLiteral("labeled_range_sliders_vertical.png")));
+        QVERIFY(
+            save_active_window(window, out, QStringLiteral("labeled_range_sliders_vertical.png")));
     }
 
     void labeled_range_sliders_on_handle() {
@@ -238,7 +241,8 @@ private Q_SLOTS:
                                new LabeledDoubleRangeSlider(&window));
         real->setEdgeLabelMode(EdgeLabelMode::NoLabel);
         real->setValue({30.5, 62.25});
-        QVERIFY(save_picture(window, out, QStringLiteral("labeled_range_sliders_on_handle.png")));
+        QVERIFY(
+            save_active_window(window, out, QStringLiteral("labeled_range_sliders_on_handle.png")));
     }
 
     void labeled_sliders() {
@@ -268,7 +272,7 @@ private Q_SLOTS:
                                 static_cast<QWidget*>(real), static_cast<QWidget*>(real_max),
                                 static_cast<QWidget*>(bare)})
             slider->setMinimumWidth(320);
-        QVERIFY(save_picture(window, out, QStringLiteral("labeled_sliders.png")));
+        QVERIFY(save_active_window(window, out, QStringLiteral("labeled_sliders.png")));
     }
 
     void preset_range_sliders() {
@@ -291,7 +295,7 @@ private Q_SLOTS:
                            .arg(slider->maximum()),
                        slider);
         }
-        QVERIFY(save_picture(window, out, QStringLiteral("preset_range_sliders.png")));
+        QVERIFY(save_active_window(window, out, QStringLiteral("preset_range_sliders.png")));
     }
 };
 
