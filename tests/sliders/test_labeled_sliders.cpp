@@ -485,6 +485,9 @@ void TestLabeledSliders::placement() {
     QFETCH(LabelPosition, position);
     QFETCH(double, shift_y);
     QTEST(place_handle_labels(spots, horizontal, position, 0, shift_y), "places");
+    // A shift that is no number converts without overflow (the sanitizer build checks it).
+    QCOMPARE(place_handle_labels(spots, horizontal, position, qQNaN(), shift_y).size(),
+             spots.size());
 }
 
 void TestLabeledSliders::handle_labels_stand_beside_their_handles() {

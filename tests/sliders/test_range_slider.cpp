@@ -10,6 +10,7 @@
 #include <QSignalSpy>
 #include <QTest>
 
+#include <climits>
 #include <functional>
 #include <memory>
 #include <stdexcept>
@@ -85,6 +86,7 @@ private Q_SLOTS:
     void value_model();
     void refused_input_changes_nothing();
     void pressed_and_hovered_index_follow_the_handle_count();
+    void whole_numbers_saturate();
 
     void style_sheets_get_the_override_rules();
     void mac_patch_and_the_override_rules();
@@ -313,6 +315,11 @@ void TestRangeSlider::pressed_and_hovered_index_follow_the_handle_count() {
     // The single-number move goes to the pressed handle, which exists.
     slider.setSliderPosition(70);
     QCOMPARE(slider.value(), (QList<double>{70}));
+}
+
+void TestRangeSlider::whole_numbers_saturate() {
+    QCOMPARE(whole_values({-3, 1e300, -1e300, qQNaN()}), (QList<int>{-3, INT_MAX, INT_MIN, 0}));
+    QCOMPARE(whole_value(2147483647.0), INT_MAX);
 }
 
 // --- style sheets, geometry, painting ---------------------------------------------------------

@@ -25,10 +25,6 @@ namespace {
 // The range an edge label holds while it shows (and edits) the slider's range.
 constexpr double RANGE_LABEL_LIMIT = 9999999;
 
-int truncated(double value) {
-    return int(std::trunc(std::clamp(value, double(INT_MIN), double(INT_MAX))));
-}
-
 } // namespace
 
 // --- SliderLabel ------------------------------------------------------------------------------
@@ -153,7 +149,7 @@ int _fm_width(const QFontMetrics& fm, const QString& text) {
 
 QList<QPoint> place_handle_labels(const QList<HandleLabelSpot>& spots, bool horizontal,
                                   LabelPosition position, double shift_x, double shift_y) {
-    const auto T = [](double v) { return int(std::trunc(v)); };
+    const auto T = [](double v) { return whole_value(std::trunc(v)); };
     const bool above = position == LabelPosition::LabelsAbove;
     const bool on_handle = position == LabelPosition::LabelsOnHandle;
     QList<QPoint> places;
@@ -257,7 +253,7 @@ void LabeledSlider::_on_slider_value_changed(double v) {
 }
 
 void LabeledSlider::_setValue(double value) {
-    _slider->setValue(truncated(value));
+    _slider->setValue(whole_value(std::trunc(value)));
 }
 
 void LabeledSlider::setOrientation(Qt::Orientation orientation) {
@@ -801,13 +797,13 @@ void LabeledRangeSlider::setSliderPosition(double pos) {
     _slider->setSliderPosition(pos);
 }
 int LabeledRangeSlider::minimum() const {
-    return int(_slider->minimum());
+    return whole_value(_slider->minimum());
 }
 void LabeledRangeSlider::setMinimum(int minimum) {
     _slider->setMinimum(minimum);
 }
 int LabeledRangeSlider::maximum() const {
-    return int(_slider->maximum());
+    return whole_value(_slider->maximum());
 }
 void LabeledRangeSlider::setMaximum(int maximum) {
     _slider->setMaximum(maximum);

@@ -3,13 +3,19 @@
 
 #include <algorithm>
 #include <climits>
+#include <cmath>
+
+int whole_value(double value) {
+    if (std::isnan(value))
+        return 0;
+    return int(std::clamp(value, double(INT_MIN), double(INT_MAX)));
+}
 
 QList<int> whole_values(const QList<double>& values) {
     QList<int> whole;
     whole.reserve(values.size());
-    // Saturated, so that no value can overflow the conversion.
     for (double v : values)
-        whole.append(int(std::clamp(v, double(INT_MIN), double(INT_MAX))));
+        whole.append(whole_value(v));
     return whole;
 }
 
@@ -25,15 +31,15 @@ IntSlider::IntSlider(Qt::Orientation orientation, QWidget* parent)
 }
 
 void IntSlider::_emitValueChanged() {
-    Q_EMIT valueChanged(int(value()));
+    Q_EMIT valueChanged(whole_value(value()));
 }
 
 void IntSlider::_emitSliderMoved() {
-    Q_EMIT sliderMoved(int(sliderPosition()));
+    Q_EMIT sliderMoved(whole_value(sliderPosition()));
 }
 
 void IntSlider::_emitRangeChanged() {
-    Q_EMIT rangeChanged(int(minimum()), int(maximum()));
+    Q_EMIT rangeChanged(whole_value(minimum()), whole_value(maximum()));
 }
 
 DoubleSlider::DoubleSlider(QWidget* parent) : GenericSlider(ValueKind::Real, parent) {
@@ -95,7 +101,7 @@ void RangeSlider::_emitSliderMoved() {
 }
 
 void RangeSlider::_emitRangeChanged() {
-    Q_EMIT rangeChanged(int(minimum()), int(maximum()));
+    Q_EMIT rangeChanged(whole_value(minimum()), whole_value(maximum()));
 }
 
 DoubleRangeSlider::DoubleRangeSlider(QWidget* parent) : RangeSlider(ValueKind::Real, parent) {

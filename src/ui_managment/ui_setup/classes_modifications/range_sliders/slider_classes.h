@@ -9,7 +9,10 @@
 
 #include <initializer_list>
 
-// The values of a whole-number slider as ints (its range ends fit an int, so every value does).
+// A whole-number slider's number as an int (its range ends fit an int, so every value does);
+// saturated, and 0 for a value that is not a number, so that no other number can overflow the
+// conversion.
+int whole_value(double value);
 QList<int> whole_values(const QList<double>& values);
 
 // Whole numbers (halves to the even neighbour), single step 1, page step 10.
