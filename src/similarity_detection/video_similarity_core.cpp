@@ -26,10 +26,6 @@ namespace {
 const QString VMAF_FILTER =
     QStringLiteral("[0:v]scale=40:40[v0];[1:v]scale=40:40[v1];[v0][v1]libvmaf");
 
-// One line keeps at most this much while it waits for its end; FFmpeg's own lines are far
-// shorter, so only a runaway writer is cut.
-constexpr int MAX_LINE_BYTES = 64 * 1024;
-
 // Newer FFmpeg builds write "VMAF score: x", the libvmaf 1.x ones "VMAF score = x".
 const QRegularExpression& score_pattern() {
     static const QRegularExpression pattern(QStringLiteral(R"(VMAF score(?::| =) (\d+\.\d+))"));
@@ -86,55 +82,28 @@ QStringList vmaf_command_arguments(const QString& reference_video, const QString
 
 VmafMeasurement calculate_vmaf(const VmafArguments& arguments) {
     std::optional<double> score;
-    bool stopped = false;
-    std::exception_ptr line_failure;
-
-    platform::ChildProcessOptions options;
-    options.keep_streams = false;
-    options.max_line_bytes = MAX_LINE_BYTES;
-    options.log_tail_lines = 1;
-    options.on_error_line = [&](const QString& line) {
-        // Lines that were already on their way when the run was ended count for nothing.
-        if (stopped || line_failure) {
-            return;
-        }
-        try {
+    QStringList command = vmaf_command_arguments(arguments.reference_video, arguments.test_video);
+    command.prepend(arguments.ffmpeg_path);
+    const video_processing::FfmpegLineRun run = video_processing::run_ffmpeg_lines(
+        command,
+        [&](const QString& line) {
             report_vmaf_progress(line, arguments);
-            if (stop_asked(arguments.stop_callback)) {
-                stopped = true;
-                return;
-            }
             const auto match = line.contains(QLatin1String("VMAF score"))
                                    ? score_pattern().match(line)
                                    : QRegularExpressionMatch();
             if (match.hasMatch()) {
                 score = match.captured(1).toDouble();
             }
-        } catch (...) {
-            line_failure = std::current_exception();
-        }
-    };
-    options.stop_requested = [&] {
-        if (!stopped && !line_failure) {
-            try {
-                stopped = stop_asked(arguments.stop_callback);
-            } catch (...) {
-                line_failure = std::current_exception();
-            }
-        }
-        return stopped || static_cast<bool>(line_failure);
-    };
+        },
+        arguments.stop_callback, 1);
+    const platform::ChildProcessResult& result = run.result;
 
-    const platform::ChildProcessResult result = platform::run_child_process(
-        arguments.ffmpeg_path,
-        vmaf_command_arguments(arguments.reference_video, arguments.test_video), options);
-
-    if (line_failure) {
-        const QString reason = platform::describe_exception(line_failure);
+    if (run.line_failure) {
+        const QString reason = platform::describe_exception(run.line_failure);
         write_console_line(QStringLiteral("\nError occurred: ") + reason);
         return {std::nullopt, reason};
     }
-    if (stopped) {
+    if (run.stopped) {
         write_console_line(QStringLiteral("\nProcess was terminated by user."));
         return {std::nullopt, QStringLiteral("stopped on request")};
     }

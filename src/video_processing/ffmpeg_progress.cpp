@@ -1,4 +1,4 @@
-// FFmpeg's progress fields.
+// Running FFmpeg line by line, and its progress fields.
 #include "video_processing/ffmpeg_progress.h"
 
 #include <QRegularExpression>
@@ -35,6 +35,55 @@ int percentage_of(double fraction) {
         return INT_MIN;
     }
     return static_cast<int>(percentage);
+}
+
+namespace {
+
+// A line keeps at most this much while it waits for its end; FFmpeg's own lines are far shorter,
+// so only a runaway writer is cut.
+constexpr int MAX_LINE_BYTES = 64 * 1024;
+
+} // namespace
+
+FfmpegLineRun run_ffmpeg_lines(const QStringList& command,
+                               const std::function<void(const QString& line)>& on_line,
+                               const platform::KeepGoingCallback& stop_callback,
+                               int log_tail_lines) {
+    FfmpegLineRun run;
+    const auto ask_stop = [&] {
+        try {
+            run.stopped = stop_callback && !stop_callback();
+        } catch (...) {
+            run.line_failure = std::current_exception();
+        }
+    };
+
+    platform::ChildProcessOptions options;
+    options.keep_streams = false;
+    options.max_line_bytes = MAX_LINE_BYTES;
+    options.log_tail_lines = log_tail_lines;
+    options.on_error_line = [&](const QString& line) {
+        if (run.stopped || run.line_failure) {
+            return;
+        }
+        try {
+            if (on_line) {
+                on_line(line);
+            }
+        } catch (...) {
+            run.line_failure = std::current_exception();
+            return;
+        }
+        ask_stop();
+    };
+    options.stop_requested = [&] {
+        if (!run.stopped && !run.line_failure) {
+            ask_stop();
+        }
+        return run.stopped || static_cast<bool>(run.line_failure);
+    };
+    run.result = platform::run_child_process(command.value(0), command.mid(1), options);
+    return run;
 }
 
 } // namespace video_processing

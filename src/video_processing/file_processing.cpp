@@ -18,9 +18,6 @@ namespace video_processing {
 
 namespace {
 
-// A line keeps at most this much while it waits for its end (a runaway writer cannot grow it).
-constexpr int MAX_LINE_BYTES = 64 * 1024;
-
 bool stop_asked(const platform::KeepGoingCallback& stop_callback) {
     return stop_callback && !stop_callback();
 }
@@ -83,56 +80,30 @@ bool create_video(const QStringList& command, double input_length_seconds,
     }
 
     StderrOutput stderr_output;
-    bool stopped = false;
-    std::exception_ptr line_failure;
-
-    platform::ChildProcessOptions options;
-    options.keep_streams = false;
-    options.max_line_bytes = MAX_LINE_BYTES;
-    options.log_tail_lines = 0;
-    options.on_error_line = [&](const QString& line) {
-        // Lines still on their way when the run was ended count for nothing.
-        if (stopped || line_failure) {
-            return;
-        }
-        try {
+    const FfmpegLineRun run = run_ffmpeg_lines(
+        command,
+        [&](const QString& line) {
             stderr_output.append(line);
             if (DEBUG_FFMPEG) {
                 write_console_line(line + QLatin1Char('\n'));
             }
             update_progress(line, input_length_seconds, video_length_coefficient,
                             progress_callback);
-            stopped = stop_asked(stop_callback);
-        } catch (...) {
-            line_failure = std::current_exception();
-        }
-    };
-    // Also asked while FFmpeg is silent, so that a stop never waits for its next line.
-    options.stop_requested = [&] {
-        if (!stopped && !line_failure) {
-            try {
-                stopped = stop_asked(stop_callback);
-            } catch (...) {
-                line_failure = std::current_exception();
-            }
-        }
-        return stopped || static_cast<bool>(line_failure);
-    };
-
-    const platform::ChildProcessResult result =
-        platform::run_child_process(command.first(), command.mid(1), options);
+        },
+        stop_callback);
+    const platform::ChildProcessResult& result = run.result;
     if (!result.started && !result.stopped) {
         throw platform::Error(QStringLiteral("FFmpeg could not be started (") + command.first() +
                               QStringLiteral("): ") + result.start_error_text);
     }
-    if (stopped) {
+    if (run.stopped) {
         write_console_line(QStringLiteral("\nProcess was terminated by user."));
         return false;
     }
     bool success = true;
-    if (line_failure) {
+    if (run.line_failure) {
         write_console_line(QStringLiteral("Error while reading FFmpeg's output: ") +
-                           platform::describe_exception(line_failure));
+                           platform::describe_exception(run.line_failure));
         success = false;
     }
     if (!result.normal_exit || result.exit_code != 0) {
