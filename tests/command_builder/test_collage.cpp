@@ -515,6 +515,14 @@ private slots:
             << ""
             << "1920x?"
             << "1280x720" << 6.0 << "" << main_file;
+        // A factor of 1.92e303: the products have no whole part that a number holds.
+        QTest::newRow("an original width of 1e-300")
+            << R"([{"x": 0, "y": 0, "width": 960, "height": 540, "z_index": 1, "original_width": 1e-300, "original_height": 1080}, {"x": 960, "y": 540, "width": 960, "height": 540, "z_index": 2}])"
+            << R"({"normalize_resolution": {"status": true}})"
+            << ""
+            << "1920x1080"
+            << "1280x720" << 6.0 << ""
+            << "out of range";
         QTest::newRow("moving over a video of 0 s") << two_pairs << "{}"
                                                     << "u0.5"
                                                     << "1920x1080"
