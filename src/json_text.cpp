@@ -2,6 +2,8 @@
 // generic serializer does not give (separators, escaping, line breaks).
 #include "json_text.h"
 
+#include "platform/text_encoding.h"
+
 #include <cmath>
 #include <cstdint>
 #include <optional>
@@ -10,40 +12,6 @@
 namespace {
 
 using Json = nlohmann::ordered_json;
-
-// Decodes one UTF-8 sequence at `i`; advances `i`. Gives nothing on a malformed sequence.
-std::optional<char32_t> next_code_point(std::string_view bytes, std::size_t& i) {
-    const auto byte = [&](std::size_t k) { return static_cast<unsigned char>(bytes[k]); };
-    const unsigned char lead = byte(i);
-    if (lead < 0x80) {
-        ++i;
-        return lead;
-    }
-    std::size_t length = 0;
-    char32_t code = 0;
-    char32_t minimum = 0;
-    if ((lead & 0xE0) == 0xC0) {
-        length = 2, code = lead & 0x1F, minimum = 0x80;
-    } else if ((lead & 0xF0) == 0xE0) {
-        length = 3, code = lead & 0x0F, minimum = 0x800;
-    } else if ((lead & 0xF8) == 0xF0) {
-        length = 4, code = lead & 0x07, minimum = 0x10000;
-    } else {
-        return std::nullopt;
-    }
-    if (i + length > bytes.size())
-        return std::nullopt;
-    for (std::size_t k = 1; k < length; ++k) {
-        const unsigned char next = byte(i + k);
-        if ((next & 0xC0) != 0x80)
-            return std::nullopt;
-        code = (code << 6) | (next & 0x3F);
-    }
-    if (code < minimum || code > 0x10FFFF || (code >= 0xD800 && code <= 0xDFFF))
-        return std::nullopt;
-    i += length;
-    return code;
-}
 
 void append_hex4(std::string& out, unsigned value) {
     static const char digits[] = "0123456789abcdef";
@@ -59,7 +27,7 @@ void append_string(std::string& out, const std::string& text, bool ascii_only) {
     std::size_t i = 0;
     while (i < text.size()) {
         const std::size_t start = i;
-        const std::optional<char32_t> code = next_code_point(text, i);
+        const std::optional<char32_t> code = platform::next_utf8_code_point(text, i);
         if (!code)
             throw JsonTextError("a text value is not valid UTF-8");
         switch (*code) {
@@ -205,15 +173,6 @@ std::string to_json_file_text(const nlohmann::ordered_json& value) {
     return out;
 }
 
-bool is_valid_utf8(std::string_view bytes) {
-    std::size_t i = 0;
-    while (i < bytes.size()) {
-        if (!next_code_point(bytes, i))
-            return false;
-    }
-    return true;
-}
-
 std::optional<nlohmann::ordered_json> parse_json_text(std::string_view text, std::string* error) {
     const auto fail = [&](const std::string& reason) -> std::optional<nlohmann::ordered_json> {
         if (error)
@@ -223,7 +182,7 @@ std::optional<nlohmann::ordered_json> parse_json_text(std::string_view text, std
     // The library skips a byte-order mark silently; JSON text must not start with one.
     if (text.substr(0, 3) == "\xEF\xBB\xBF")
         return fail("unexpected UTF-8 byte-order mark");
-    if (!is_valid_utf8(text))
+    if (!platform::is_valid_utf8(text))
         return fail("the text is not valid UTF-8");
     try {
         return nlohmann::ordered_json::parse(text.begin(), text.end());

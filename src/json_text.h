@@ -5,15 +5,16 @@
 #include <nlohmann/json.hpp>
 
 #include <optional>
-#include <stdexcept>
 #include <string>
 #include <string_view>
 
+#include "platform/errors.h"
+
 // A value that JSON text cannot carry: a number that is not finite, a text that is not
 // UTF-8, binary data.
-class JsonTextError : public std::runtime_error {
+class JsonTextError : public platform::Error {
 public:
-    using std::runtime_error::runtime_error;
+    using platform::Error::Error;
 };
 
 // One line, ", " between members and elements, ": " after keys, keys in insertion order,
@@ -30,6 +31,3 @@ std::string to_json_file_text(const nlohmann::ordered_json& value);
 // malformed UTF-8 all make it invalid. Gives no value then, with the reason in `error`.
 std::optional<nlohmann::ordered_json> parse_json_text(std::string_view text,
                                                       std::string* error = nullptr);
-
-// Strict UTF-8: no overlong forms, no surrogates, nothing beyond U+10FFFF.
-bool is_valid_utf8(std::string_view bytes);

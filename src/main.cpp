@@ -19,7 +19,7 @@ SplashScreen::SplashScreen() : SplashScreen(TEST_MODE) {}
 
 SplashScreen::SplashScreen(bool test_mode)
     : QMainWindow(nullptr), ui(std::make_unique<Ui_SplashScreen>()), updater_path(UPDATER_PATH()),
-      test_mode(test_mode) {
+      test_mode_(test_mode) {
     ui->setupUi(this);
 
     QIcon icon;
@@ -38,7 +38,7 @@ SplashScreen::SplashScreen(bool test_mode)
     progress->setParent(ui->centralwidget); // keeps its position: concentric with the circle
     progress->show();
 
-    if (!test_mode)
+    if (!test_mode_)
         start_event_loop_thread();
     show();
     QTimer::singleShot(0, this, &SplashScreen::run_checks_then_start);
@@ -52,7 +52,7 @@ SplashScreen::~SplashScreen() {
 }
 
 void SplashScreen::run_checks_then_start() {
-    if (test_mode) {
+    if (test_mode_) {
         init_main_window();
         return;
     }
@@ -123,7 +123,7 @@ void SplashScreen::handle_startup_checks_done() {
 
 void SplashScreen::init_main_window() {
     main_window = std::make_unique<MainWindow>(
-        APP_VERSION, test_mode, [this](MainWindow* window) { on_main_window_ready(window); },
+        APP_VERSION, test_mode_, [this](MainWindow* window) { on_main_window_ready(window); },
         [this](int value) { set_progress(value); });
 }
 
@@ -144,7 +144,7 @@ void SplashScreen::end_application() {
         thread->stop();
         thread->wait();
     }
-    if (!test_mode)
+    if (!test_mode_)
         stop_event_loop();
     QCoreApplication::exit(0);
 }

@@ -46,5 +46,5 @@ private:
     // joined before the application's event loop is told to return 0.
     void end_application();
 
-    const bool test_mode;
+    const bool test_mode_;
 };

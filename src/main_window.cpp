@@ -44,13 +44,13 @@ const QString FAILED_CONCLUSION_TEXT =
 
 } // namespace
 
-MainWindow::MainWindow(const QString& APP_VERSION, bool TEST_MODE,
-                       std::function<void(MainWindow*)> on_ready_callback,
-                       std::function<void(int)> on_progress_callback)
-    : QMainWindow(nullptr), TEST_MODE(TEST_MODE),
-      on_progress_callback(std::move(on_progress_callback)),
-      on_ready_callback(std::move(on_ready_callback)) {
-    initialize_properties(APP_VERSION, TEST_MODE);
+MainWindow::MainWindow(const QString& app_version, bool test_mode,
+                       std::function<void(MainWindow*)> ready_callback,
+                       std::function<void(int)> progress_callback)
+    : QMainWindow(nullptr), TEST_MODE(test_mode),
+      on_progress_callback(std::move(progress_callback)),
+      on_ready_callback(std::move(ready_callback)) {
+    initialize_properties(app_version, test_mode);
     setup_ui();
     setup_ui_elements();
     setup_signals();
@@ -63,11 +63,11 @@ MainWindow::MainWindow(const QString& APP_VERSION, bool TEST_MODE,
     send_window_event(QStringLiteral("app_opened"));
     splash_screen_progress(100);
 
-    if (this->on_ready_callback) {
+    if (on_ready_callback) {
         // From the event loop, so that the splash has stored the window before it shows it.
         QTimer::singleShot(0, this, [this] {
-            if (this->on_ready_callback) {
-                this->on_ready_callback(this);
+            if (on_ready_callback) {
+                on_ready_callback(this);
             }
         });
     }
@@ -87,9 +87,9 @@ void MainWindow::splash_screen_progress(int value) {
     }
 }
 
-void MainWindow::initialize_properties(const QString& APP_VERSION, bool TEST_MODE) {
-    this->APP_VERSION = APP_VERSION;
-    this->TEST_MODE = TEST_MODE;
+void MainWindow::initialize_properties(const QString& app_version, bool test_mode) {
+    APP_VERSION = app_version;
+    TEST_MODE = test_mode;
     resizing = false;
     _dragging = false;
     start_pos.reset();
@@ -318,6 +318,19 @@ void MainWindow::mouseReleaseEvent(QMouseEvent* /*event*/) {
 }
 
 // --- comparison flow ------------------------------------------------------------------------
+
+void MainWindow::set_chosen_video(VideoSide side, const QString& video_path) {
+    const bool left = side == VideoSide::left;
+    std::optional<QString>& stored = left ? current_video_path_left : current_video_path_right;
+    stored = video_path;
+    media_controls->load_video(side, *stored);
+    QStackedWidget* preview =
+        left ? ui->videoPreviewLeftStackedWidget : ui->videoPreviewRightStackedWidget;
+    preview->setCurrentWidget(left ? ui->videoPreviewPageInLeftWidget
+                                   : ui->videoPreviewPageInRightWidget);
+    (left ? ui->changeVideoLeftButton : ui->changeVideoRightButton)->setEnabled(true);
+    try_to_activate_similarity_check_button();
+}
 
 void MainWindow::try_to_activate_similarity_check_button() {
     const bool left = current_video_path_left && !current_video_path_left->isEmpty();

@@ -19,6 +19,7 @@ class Ui_MainWindow;
 class WindowGrips;
 class VideoImporter;
 class MediaPlayerControls;
+enum class VideoSide;
 namespace similarity_detection {
 class Worker;
 }
@@ -52,6 +53,10 @@ public:
     void minimize_to_taskbar();
 
     // --- comparison flow ------------------------------------------------------------------
+    // A video chosen for one side: stored as that side's path, loaded into its player (first
+    // frame, paused), its preview page shown and its change button enabled; then the compare
+    // button is enabled once both sides hold a video.
+    void set_chosen_video(VideoSide side, const QString& video_path);
     void try_to_activate_similarity_check_button();
     void start_similarity_check();
     void update_progress(int value);

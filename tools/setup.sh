@@ -46,12 +46,8 @@ install_missing
 case "$mode" in
   run)
     build build -DVARIONNE_TESTS=OFF -DVARIONNE_BENCH=OFF
-    [ -x "$here/tools/start.sh" ] && exec "$here/tools/start.sh" "$here/build/bin"
-    if [ -z "${DISPLAY:-}${WAYLAND_DISPLAY:-}" ]; then
-      echo "No display found: starting Varionne inside a virtual X server (xvfb-run)."
-      exec xvfb-run -a -s "-screen 0 1600x900x24" "$here/build/bin/Varionne"
-    fi
-    exec "$here/build/bin/Varionne"
+    # start.sh starts the stand-in server when needed, and a virtual X server without a display.
+    exec "$here/tools/start.sh" "$here/build/bin"
     ;;
   test)
     build build

@@ -1,7 +1,24 @@
 #!/usr/bin/env bash
-# Takes the main window's pictures in docs/ under a virtual X server (needs a built build/).
+# Takes the pictures in docs/ under a virtual X server (needs a built build/): the main
+# window's, the page stack's and the colour picker's four themes, or only the sets named
+# (main_window, page_stack, color_picker).
 set -euo pipefail
 here=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
 mkdir -p "$here/docs"
-VARIONNE_SCREENSHOT_DIR="$here/docs" QT_QPA_PLATFORM=xcb \
-  xvfb-run -a -s "-screen 0 1600x900x24" "$here/build/bin/test_main_window_screenshots"
+sets=("$@")
+((${#sets[@]})) || sets=(main_window page_stack color_picker)
+
+shoot() { # shoot <test program> <screen>
+  VARIONNE_SCREENSHOT_DIR="$here/docs" QT_QPA_PLATFORM=xcb \
+    xvfb-run -a -s "-screen 0 $2x24" "$here/build/bin/$1"
+}
+
+for set in "${sets[@]}"; do
+  case "$set" in
+    main_window) shoot test_main_window_screenshots 1600x900 ;;
+    # A slide and a fade, each held at half its time.
+    page_stack) shoot test_page_stack_screenshots 1280x800 ;;
+    color_picker) shoot test_color_picker_screenshots 1600x900 ;;
+    *) echo "unknown picture set: $set" >&2; exit 2 ;;
+  esac
+done

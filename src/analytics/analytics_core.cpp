@@ -28,7 +28,7 @@ void initialize_analytics(const AnalyticsOptions& options) {
     if (event_loop.load())
         return;
     load_deployment_settings();
-    const QSslConfiguration ssl_context = make_ssl_context(deployment_settings().ca_file);
+    const QSslConfiguration ssl_context = platform::make_ssl_context(deployment_settings().ca_file);
     InstallationIdentifiers identifiers =
         settle_installation_identifiers(ssl_context, options.request_timeout);
     event_loop.store(new UsageEventLoop(std::move(identifiers), ssl_context,

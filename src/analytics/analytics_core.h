@@ -7,10 +7,11 @@
 
 #include <chrono>
 
-#include "analytics/https_call.h"
+#include "platform/https_call.h"
 
 struct AnalyticsOptions {
-    std::chrono::milliseconds request_timeout = HTTPS_CALL_TIMEOUT; // each call to the server
+    std::chrono::milliseconds request_timeout =
+        platform::HTTPS_CALL_TIMEOUT; // each call to the server
     std::chrono::milliseconds drain_limit =
         std::chrono::seconds(5); // longest wait in stop_event_loop
 };

@@ -7,6 +7,7 @@
 #include "constants.h"
 #include "deployment_settings.h"
 #include "json_text.h"
+#include "platform/text_encoding.h"
 #include "user_services/encryption.h"
 #include "user_services/user_store.h"
 
@@ -40,26 +41,13 @@ std::optional<QString> registry_text(const QString& name) {
     return get_registry_value(REGISTY_CURRENT_USER, REGISTY_KEY_PATH, name);
 }
 
-// The client identifier behind its stored form, when that is base64 text of UTF-8 bytes.
-std::optional<QString> decode_client_id(const QString& encoded) {
-    QByteArray bytes;
-    try {
-        bytes = decode_base64_text(encoded);
-    } catch (const SealingError&) {
-        return std::nullopt;
-    }
-    if (!is_valid_utf8(std::string_view(bytes.constData(), static_cast<std::size_t>(bytes.size()))))
-        return std::nullopt;
-    return QString::fromUtf8(bytes);
-}
-
 QString encode_client_id(const QString& client_id) {
     return QString::fromLatin1(client_id.toUtf8().toBase64());
 }
 
 // The object inside a sealed reply: the opened value must be a JSON string that holds the
 // JSON text of an object.
-std::optional<Json> open_reply(const HttpsReply& reply) {
+std::optional<Json> open_reply(const platform::HttpsReply& reply) {
     if (!reply.body)
         return std::nullopt;
     std::optional<Json> opened;
@@ -80,11 +68,12 @@ std::optional<Json> open_reply(const HttpsReply& reply) {
 
 QString request_user_id(const QSslConfiguration& ssl_context, std::chrono::milliseconds timeout) {
     static const QString fallback = QStringLiteral("ip_request_failed");
-    const std::optional<QUrl> endpoint = decode_endpoint(deployment_settings().user_id_endpoint);
+    const std::optional<QUrl> endpoint =
+        platform::decode_endpoint(deployment_settings().user_id_endpoint);
     if (!endpoint)
         return fallback;
-    const std::optional<Json> reply =
-        open_reply(blocking_https_request("GET", *endpoint, std::nullopt, ssl_context, timeout));
+    const std::optional<Json> reply = open_reply(
+        platform::blocking_https_request("GET", *endpoint, std::nullopt, ssl_context, timeout));
     if (!reply)
         return fallback;
     const auto ip = reply->find("ip");
@@ -95,7 +84,8 @@ QString request_user_id(const QSslConfiguration& ssl_context, std::chrono::milli
 
 QString request_client_id(const QString& user_id, const QSslConfiguration& ssl_context,
                           std::chrono::milliseconds timeout) {
-    const std::optional<QUrl> endpoint = decode_endpoint(deployment_settings().client_id_endpoint);
+    const std::optional<QUrl> endpoint =
+        platform::decode_endpoint(deployment_settings().client_id_endpoint);
     if (!endpoint)
         return user_id;
     QByteArray body;
@@ -106,7 +96,7 @@ QString request_client_id(const QString& user_id, const QSslConfiguration& ssl_c
         return user_id;
     }
     const std::optional<Json> reply =
-        open_reply(blocking_https_request("POST", *endpoint, body, ssl_context, timeout));
+        open_reply(platform::blocking_https_request("POST", *endpoint, body, ssl_context, timeout));
     if (!reply)
         return user_id;
     const auto client_id = reply->find("client_id");
@@ -128,11 +118,11 @@ InstallationIdentifiers settle_installation_identifiers(const QSslConfiguration&
 
     std::optional<QString> client_id;
     if (const std::optional<QString> encoded = stored_text(kClientId))
-        client_id = decode_client_id(*encoded);
+        client_id = platform::base64_to_text(*encoded);
     if (!client_id) {
         const std::optional<QString> encoded = registry_text(kClientId);
         if (encoded)
-            client_id = decode_client_id(*encoded);
+            client_id = platform::base64_to_text(*encoded);
         if (client_id && !encoded->isEmpty())
             store_text(kClientId, *encoded);
     }

@@ -7,7 +7,7 @@
 
 #include <chrono>
 
-#include "analytics/https_call.h"
+#include "platform/https_call.h"
 
 struct InstallationIdentifiers {
     QString user_id;
@@ -21,7 +21,7 @@ struct InstallationIdentifiers {
 // value counts as absent and is left as it is. Never throws for a failed call or store.
 InstallationIdentifiers
 settle_installation_identifiers(const QSslConfiguration& ssl_context,
-                                std::chrono::milliseconds timeout = HTTPS_CALL_TIMEOUT);
+                                std::chrono::milliseconds timeout = platform::HTTPS_CALL_TIMEOUT);
 
 // The user identifier as the user-identifier endpoint reports it, or "ip_request_failed".
 QString request_user_id(const QSslConfiguration& ssl_context, std::chrono::milliseconds timeout);

@@ -11,8 +11,8 @@
 
 #include <chrono>
 
-#include "analytics/https_call.h"
 #include "analytics/installation_identifiers.h"
+#include "platform/https_call.h"
 
 class UsageEventSender;
 
@@ -22,7 +22,7 @@ class UsageEventSender;
 class UsageEventLoop {
 public:
     UsageEventLoop(InstallationIdentifiers identifiers, QSslConfiguration ssl_context,
-                   std::chrono::milliseconds request_timeout = HTTPS_CALL_TIMEOUT,
+                   std::chrono::milliseconds request_timeout = platform::HTTPS_CALL_TIMEOUT,
                    std::chrono::milliseconds drain_limit = std::chrono::seconds(5));
     // Stops the loop first when it still runs: a running QThread is never destroyed.
     ~UsageEventLoop();

@@ -7,11 +7,11 @@
 #include <QNetworkRequest>
 #include <QTimer>
 
-#include "analytics/https_call.h"
 #include "analytics/usage_event_loop.h"
 #include "console_line.h"
 #include "deployment_settings.h"
 #include "json_text.h"
+#include "platform/https_call.h"
 #include "user_services/encryption.h"
 
 namespace {
@@ -30,7 +30,7 @@ void UsageEventSender::send_analytics_event_request_setup(
     try {
         const nlohmann::ordered_json envelope =
             UsageEventLoop::event_envelope(loop_->identifiers(), event_name, additional_params);
-        endpoint = decode_endpoint(deployment_settings().event_endpoint);
+        endpoint = platform::decode_endpoint(deployment_settings().event_endpoint);
         body = QByteArray::fromStdString(to_json_line(encrypt_data(envelope).toStdString()));
     } catch (const std::exception&) {
         // Nothing to send (no key, a value JSON cannot carry): the event ends without a trace.

@@ -4,19 +4,15 @@
 
 #include "fingerprinting/frame_image.h"
 
-#include <stdexcept>
-
 namespace dominant_color {
 
-DominantColor::DominantColor(const QString& image_path)
-    : DominantColor(image_path, fingerprinting::read_image_samples(image_path)) {}
+DominantColor::DominantColor(const QString& path)
+    : DominantColor(path, fingerprinting::read_image_samples(path)) {}
 
-DominantColor::DominantColor(const QString& image_path, const fingerprinting::SampleImage& image)
-    : image_path(image_path) {
-    const int side = resize_value;
-    if (side < 1) {
-        throw std::invalid_argument("DominantColor::resize_value must be at least 1");
-    }
+DominantColor::DominantColor(const QString& path, const fingerprinting::SampleImage& image)
+    : image_path(path) {
+    constexpr int side = resize_value;
+    static_assert(side >= 1, "the image is reduced to at least one pixel");
     // Reduced in the image's own colour form; a grey image then reads as R = G = B.
     const fingerprinting::SampleImage resized = fingerprinting::lanczos_resize(image, side, side);
 

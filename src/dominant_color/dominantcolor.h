@@ -20,10 +20,10 @@ inline const QString VERSION = QStringLiteral("1.0.1");
 class DominantColor {
 public:
     // Side of the square the image is reduced to, and the margin (percent of the classified
-    // pixels) by which a colour must lead the other two. Read by every construction; the
-    // program keeps these defaults.
-    static inline int resize_value = 16;
-    static inline int minimum_percent_difference_of_rgb = 10;
+    // pixels) by which a colour must lead the other two. Constants: several threads classify
+    // frames at once, and every one of them must read the same values.
+    static constexpr int resize_value = 16;
+    static constexpr int minimum_percent_difference_of_rgb = 10;
 
     // Classifies the image file; throws fingerprinting::ImageReadError when it cannot be read.
     explicit DominantColor(const QString& image_path);

@@ -2,7 +2,6 @@
 #include "fingerprinting/downloader.h"
 
 #include "fingerprinting/exceptions.h"
-#include "fingerprinting/system_errors.h"
 #include "fingerprinting/utils.h"
 #include "platform/child_process.h"
 
@@ -10,8 +9,8 @@
 
 namespace fingerprinting {
 
-Download::Download(const QString& url, const QString& output_dir, bool worst)
-    : url(url), output_dir(output_dir), worst(worst) {
+Download::Download(const QString& video_url, const QString& folder, bool worst_format)
+    : url(video_url), output_dir(folder), worst(worst_format) {
     if (!does_path_exists(output_dir)) {
         throw DownloadOutPutDirDoesNotExist(
             QStringLiteral("No directory found at '%1' for storing the downloaded video. Can not "
@@ -38,11 +37,10 @@ void Download::download_video() {
               << QStringLiteral("--") << url;
     const platform::ChildProcessResult result = platform::run_child_process(yt_dlp_path, arguments);
     if (!result.started) {
-        throw DownloadFailed(QStringLiteral("'%1' could not be started: %2")
-                                 .arg(yt_dlp_path, result.start_error_text));
+        throw DownloadFailed(platform::start_failure_text(result, yt_dlp_path));
     }
-    const QString yt_dlp_output = decoded_output(result.standard_output, yt_dlp_path);
-    const QString yt_dlp_error = decoded_output(result.standard_error, yt_dlp_path);
+    const QString yt_dlp_output = platform::decoded_output(result.standard_output, yt_dlp_path);
+    const QString yt_dlp_error = platform::decoded_output(result.standard_error, yt_dlp_path);
     if (get_list_of_all_files_in_dir(output_dir).isEmpty()) {
         throw DownloadFailed(QLatin1Char('\'') + yt_dlp_path +
                              QStringLiteral("' failed to download the video at") +

@@ -1,12 +1,11 @@
 // The duration probe: one FFmpeg run without an output file.
 #include "fingerprinting/duration_probe.h"
 
-#include "fingerprinting/exceptions.h"
 #include "fingerprinting/system_errors.h"
+#include "fingerprinting/utils.h"
 #include "platform/child_process.h"
 
 #include <QRegularExpression>
-#include <QStandardPaths>
 
 namespace fingerprinting {
 
@@ -24,23 +23,17 @@ std::optional<double> duration_in_text(const QString& text) {
 double video_duration(const QString& video_path, const std::optional<QString>& ffmpeg_path) {
     QString program = ffmpeg_path.value_or(QString());
     if (program.isEmpty()) {
-        program = QStandardPaths::findExecutable(QStringLiteral("ffmpeg"));
-        if (program.isEmpty()) {
-            throw FFmpegNotFound(QStringLiteral(
-                "FFmpeg is not on the system path. Install FFmpeg and add it to the path.Or you "
-                "can also pass the path via the 'ffmpeg_path' parameter."));
-        }
+        program = ffmpeg_from_search_path();
     }
     const QStringList arguments{QStringLiteral("-i"), video_path};
     const QString command = platform::joined_command_line(program, arguments);
     const platform::ChildProcessResult result = platform::run_child_process(program, arguments);
     if (!result.started) {
-        throw ProcessStartError(
-            QStringLiteral("Cannot start '%1': %2").arg(command, result.start_error_text));
+        platform::throw_start_failure(result, command);
     }
     const std::optional<double> seconds =
-        duration_in_text(decoded_output(result.standard_output, command) +
-                         decoded_output(result.standard_error, command));
+        duration_in_text(platform::decoded_output(result.standard_output, command) +
+                         platform::decoded_output(result.standard_error, command));
     if (!seconds) {
         throw DurationNotFound(
             QStringLiteral("FFmpeg reported no duration for '%1'.").arg(video_path));

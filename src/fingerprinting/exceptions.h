@@ -1,17 +1,16 @@
 // The error types of the fingerprint package; each carries only its message text.
 #pragma once
 
-#include <QString>
+#include "platform/errors.h"
 
-#include <stdexcept>
+#include <QString>
 
 namespace fingerprinting {
 
-// Base of the errors below; what() holds the message as UTF-8.
-class PackageError : public std::runtime_error {
+// Base of the errors below.
+class PackageError : public platform::Error {
 public:
-    explicit PackageError(const QString& message);
-    QString message() const { return QString::fromUtf8(what()); }
+    using platform::Error::Error;
 };
 
 // The frames output directory passed to the frame extractor does not exist.
@@ -30,6 +29,10 @@ public:
 class FFmpegNotFound : public FFmpegError {
 public:
     using FFmpegError::FFmpegError;
+    // No "ffmpeg" on the program search path, and no path given.
+    static FFmpegNotFound not_on_search_path();
+    // No file at `ffmpeg_path`.
+    static FFmpegNotFound not_at(const QString& ffmpeg_path);
 };
 
 // FFmpeg failed to extract any frame at all. Maybe the input video is damaged or corrupt.

@@ -4,13 +4,12 @@
 #include "fingerprinting/exceptions.h"
 #include "fingerprinting/system_errors.h"
 #include "fingerprinting/utils.h"
+#include "platform/app_paths.h"
 #include "platform/child_process.h"
 
-#include <QFileInfo>
 #include <QHash>
 #include <QLocale>
 #include <QRegularExpression>
-#include <QStandardPaths>
 
 #include <cmath>
 #include <stdexcept>
@@ -33,7 +32,7 @@ QString interval_text(double interval) {
 }
 
 platform::ChildProcessResult run(const QString& program, const QStringList& arguments,
-                                 const std::function<bool()>& stop_requested,
+                                 const platform::StopRequestedCallback& stop_requested,
                                  bool merge_output = false) {
     platform::ChildProcessOptions options;
     options.merge_output = merge_output;
@@ -45,23 +44,18 @@ platform::ChildProcessResult run(const QString& program, const QStringList& argu
     return result;
 }
 
-void throw_start_error(const platform::ChildProcessResult& result, const QString& command) {
-    throw ProcessStartError(
-        QStringLiteral("Cannot start '%1': %2").arg(command, result.start_error_text));
-}
-
 } // namespace
 
 const QList<int> FramesExtractor::time_start_list{2,   5,   10,   20,   40,   100,
                                                   300, 600, 1200, 2400, 7200, 14400};
 
-FramesExtractor::FramesExtractor(const QString& video_path, const QString& output_dir,
-                                 double interval, const std::optional<QString>& ffmpeg_path,
-                                 std::function<bool()> stop_requested)
-    : video_path(video_path), output_dir(output_dir), interval(interval),
+FramesExtractor::FramesExtractor(const QString& video, const QString& frames_dir,
+                                 double frame_interval, const std::optional<QString>& ffmpeg,
+                                 platform::StopRequestedCallback stop_requested)
+    : video_path(video), output_dir(frames_dir), interval(frame_interval),
       stop_requested_(std::move(stop_requested)) {
-    if (ffmpeg_path && !ffmpeg_path->isEmpty()) {
-        this->ffmpeg_path = *ffmpeg_path;
+    if (ffmpeg && !ffmpeg->isEmpty()) {
+        ffmpeg_path = *ffmpeg;
     }
     if (!does_path_exists(video_path)) {
         throw FileNotFoundError(
@@ -73,26 +67,21 @@ FramesExtractor::FramesExtractor(const QString& video_path, const QString& outpu
 
 void FramesExtractor::_check_ffmpeg() {
     if (ffmpeg_path.isEmpty()) {
-        const QString found = QStandardPaths::findExecutable(QStringLiteral("ffmpeg"));
-        if (found.isEmpty()) {
-            throw FFmpegNotFound(QStringLiteral(
-                "FFmpeg is not on the system path. Install FFmpeg and add it to the path.Or you "
-                "can also pass the path via the 'ffmpeg_path' parameter."));
-        }
-        ffmpeg_path = found;
+        ffmpeg_path = ffmpeg_from_search_path();
     }
     const QStringList arguments{QStringLiteral("-version")};
     const QString command = platform::joined_command_line(ffmpeg_path, arguments);
     const platform::ChildProcessResult result = run(ffmpeg_path, arguments, stop_requested_, true);
     if (!result.started) {
-        if (result.start_error == QProcess::FailedToStart && !QFileInfo::exists(ffmpeg_path)) {
-            throw FFmpegNotFound(QStringLiteral("FFmpeg not found at '%1'.").arg(ffmpeg_path));
+        if (result.program_missing) {
+            throw FFmpegNotFound::not_at(ffmpeg_path);
         }
-        throw_start_error(result, command);
+        platform::throw_start_failure(result, command);
     }
-    const QString output = decoded_output(result.standard_output, command);
+    const QString output = platform::decoded_output(result.standard_output, command);
     if (!result.normal_exit || result.exit_code != 0) {
-        throw ProcessExitError(command, result.normal_exit ? result.exit_code : -1, output);
+        throw platform::ProcessExitError(command, result.normal_exit ? result.exit_code : -1,
+                                         output);
     }
     if (!output.contains(QLatin1String("ffmpeg version"))) {
         throw FFmpegError(QStringLiteral("ffmpeg at '%1' is not really ffmpeg. Output of ffmpeg "
@@ -138,21 +127,31 @@ std::optional<QString> FramesExtractor::most_frequent(const QStringList& values)
     return best;
 }
 
+QStringList FramesExtractor::crop_filter_arguments(const std::optional<QString>& crop_value) {
+    if (crop_value && !crop_value->isEmpty()) {
+        return {QStringLiteral("-vf"), *crop_value};
+    }
+    return {};
+}
+
+QString FramesExtractor::crop_filter_text(const std::optional<QString>& crop_value) {
+    const QStringList arguments = crop_filter_arguments(crop_value);
+    if (arguments.isEmpty()) {
+        return QStringLiteral(" ");
+    }
+    return QLatin1Char(' ') + arguments.join(QLatin1Char(' ')) + QLatin1Char(' ');
+}
+
 QString FramesExtractor::detect_crop(const std::optional<QString>& video_path, int frames,
                                      const std::optional<QString>& ffmpeg_path,
-                                     const std::function<bool()>& stop_requested) {
-    const std::optional<QString> mode =
-        detect_crop_value(video_path, frames, ffmpeg_path, stop_requested);
-    if (mode && !mode->isEmpty()) {
-        return QStringLiteral(" -vf ") + *mode + QLatin1Char(' ');
-    }
-    return QStringLiteral(" ");
+                                     const platform::StopRequestedCallback& stop_requested) {
+    return crop_filter_text(detect_crop_value(video_path, frames, ffmpeg_path, stop_requested));
 }
 
 std::optional<QString>
 FramesExtractor::detect_crop_value(const std::optional<QString>& video_path, int frames,
                                    const std::optional<QString>& ffmpeg_path,
-                                   const std::function<bool()>& stop_requested) {
+                                   const platform::StopRequestedCallback& stop_requested) {
     if (!video_path || !ffmpeg_path) {
         throw std::invalid_argument("detect_crop needs a video path and an FFmpeg path");
     }
@@ -162,11 +161,11 @@ FramesExtractor::detect_crop_value(const std::optional<QString>& video_path, int
         const QString command = platform::joined_command_line(*ffmpeg_path, arguments);
         const platform::ChildProcessResult result = run(*ffmpeg_path, arguments, stop_requested);
         if (!result.started) {
-            throw_start_error(result, command);
+            platform::throw_start_failure(result, command);
         }
         // A probe past the end or one that fails simply reports no crop value.
-        crop_list << find_crop_values(decoded_output(result.standard_output, command) +
-                                      decoded_output(result.standard_error, command));
+        crop_list << find_crop_values(platform::decoded_output(result.standard_output, command) +
+                                      platform::decoded_output(result.standard_error, command));
     }
     return most_frequent(crop_list);
 }
@@ -174,15 +173,11 @@ FramesExtractor::detect_crop_value(const std::optional<QString>& video_path, int
 void FramesExtractor::extract() {
     const std::optional<QString> crop_value =
         detect_crop_value(video_path, 3, ffmpeg_path, stop_requested_);
-    const bool cropped = crop_value && !crop_value->isEmpty();
-    const QString crop_text =
-        cropped ? QStringLiteral(" -vf ") + *crop_value + QLatin1Char(' ') : QStringLiteral(" ");
-    const QString pattern = join_path(output_dir, kFramePattern);
+    const QString crop_text = crop_filter_text(crop_value);
+    const QString pattern = platform::join_path(output_dir, kFramePattern);
 
     QStringList arguments{QStringLiteral("-i"), video_path};
-    if (cropped) {
-        arguments << QStringLiteral("-vf") << *crop_value;
-    }
+    arguments << crop_filter_arguments(crop_value);
     arguments << QStringLiteral("-s") << QStringLiteral("64x64") << QStringLiteral("-r")
               << interval_text(interval) << pattern;
     // The command as text only serves the messages, in the form users know from FFmpeg's docs.
@@ -192,10 +187,10 @@ void FramesExtractor::extract() {
 
     const platform::ChildProcessResult result = run(ffmpeg_path, arguments, stop_requested_);
     if (!result.started) {
-        throw_start_error(result, command);
+        platform::throw_start_failure(result, command);
     }
-    const QString output = decoded_output(result.standard_output, command);
-    const QString error_output = decoded_output(result.standard_error, command);
+    const QString output = platform::decoded_output(result.standard_output, command);
+    const QString error_output = platform::decoded_output(result.standard_error, command);
     const QString details =
         QLatin1Char('\n') + command + QLatin1Char('\n') + output + QLatin1Char('\n') + error_output;
     if (get_list_of_all_files_in_dir(output_dir).isEmpty()) {

@@ -2,10 +2,11 @@
 // black bars that twelve cropdetect probes agree on most often.
 #pragma once
 
+#include "platform/stop_callbacks.h"
+
 #include <QString>
 #include <QStringList>
 
-#include <functional>
 #include <optional>
 
 namespace fingerprinting {
@@ -18,7 +19,7 @@ public:
     // while each FFmpeg run goes on; a stop ends the run and throws FingerprintStopped.
     FramesExtractor(const QString& video_path, const QString& output_dir, double interval = 1,
                     const std::optional<QString>& ffmpeg_path = std::nullopt,
-                    std::function<bool()> stop_requested = {});
+                    platform::StopRequestedCallback stop_requested = {});
 
     QString video_path;
     QString output_dir;
@@ -31,7 +32,7 @@ public:
     static QString detect_crop(const std::optional<QString>& video_path = std::nullopt,
                                int frames = 3,
                                const std::optional<QString>& ffmpeg_path = std::nullopt,
-                               const std::function<bool()>& stop_requested = {});
+                               const platform::StopRequestedCallback& stop_requested = {});
 
     void extract();
 
@@ -43,14 +44,18 @@ public:
     static QStringList find_crop_values(const QString& text);
     // The value seen most often; on equal counts the one seen first. None for an empty list.
     static std::optional<QString> most_frequent(const QStringList& values);
+    // The most frequent crop value of the probes, if any probe reported one.
+    static std::optional<QString>
+    detect_crop_value(const std::optional<QString>& video_path, int frames,
+                      const std::optional<QString>& ffmpeg_path,
+                      const platform::StopRequestedCallback& stop_requested = {});
+    // The extraction's crop filter for a crop value: "-vf" and the value, or nothing without one.
+    static QStringList crop_filter_arguments(const std::optional<QString>& crop_value);
+    // The same as text, in the form detect_crop gives it: " -vf <value> ", or " ".
+    static QString crop_filter_text(const std::optional<QString>& crop_value);
 
 private:
-    static std::optional<QString> detect_crop_value(const std::optional<QString>& video_path,
-                                                    int frames,
-                                                    const std::optional<QString>& ffmpeg_path,
-                                                    const std::function<bool()>& stop_requested);
-
-    std::function<bool()> stop_requested_;
+    platform::StopRequestedCallback stop_requested_;
 };
 
 } // namespace fingerprinting

@@ -8,6 +8,7 @@
 #include "fingerprinting/lanczos_resampler.h"
 #include "fingerprinting/system_errors.h"
 #include "fingerprinting/utils.h"
+#include "platform/app_paths.h"
 
 #include <QDir>
 #include <QFileInfo>
@@ -25,10 +26,11 @@ bool is_blank(const std::optional<QString>& text) {
 
 } // namespace
 
-VideoFingerprint::VideoFingerprint(const QString& ffmpeg_path, const std::optional<QString>& path,
-                                   const std::optional<QString>& url,
-                                   std::function<bool()> stop_requested)
-    : path(path), url(url), ffmpeg_path(ffmpeg_path), stop_requested_(std::move(stop_requested)) {
+VideoFingerprint::VideoFingerprint(const QString& ffmpeg, const std::optional<QString>& video,
+                                   const std::optional<QString>& web_address,
+                                   platform::StopRequestedCallback stop_requested)
+    : path(video), url(web_address), ffmpeg_path(ffmpeg),
+      stop_requested_(std::move(stop_requested)) {
     task_uid = get_task_uid();
     create_required_dirs_and_check_for_errors();
     try {
@@ -65,8 +67,8 @@ void VideoFingerprint::create_required_dirs_and_check_for_errors() {
         base_storage_path = storage;
         temp_root = root;
     }
-    storage_path = join_path(*base_storage_path, task_uid);
-    frames_dir = join_path(storage_path, QStringLiteral("frames"));
+    storage_path = platform::join_path(*base_storage_path, task_uid);
+    frames_dir = platform::join_path(storage_path, QStringLiteral("frames"));
     for (const QString& folder : {*base_storage_path, storage_path, frames_dir}) {
         if (!QDir().mkpath(folder)) {
             QDir(temp_root).removeRecursively();

@@ -3,11 +3,11 @@
 #pragma once
 
 #include "fingerprinting/lanczos_resampler.h"
+#include "platform/stop_callbacks.h"
 
 #include <QString>
 #include <QStringList>
 
-#include <functional>
 #include <optional>
 
 namespace fingerprinting {
@@ -24,7 +24,7 @@ public:
     // frames; a stop throws FingerprintStopped.
     VideoFingerprint(const QString& ffmpeg_path, const std::optional<QString>& path = std::nullopt,
                      const std::optional<QString>& url = std::nullopt,
-                     std::function<bool()> stop_requested = {});
+                     platform::StopRequestedCallback stop_requested = {});
 
     std::optional<QString> path;
     std::optional<QString> url;
@@ -56,7 +56,7 @@ private:
     void create_required_dirs_and_check_for_errors();
     void generate_fingerprint();
 
-    std::function<bool()> stop_requested_;
+    platform::StopRequestedCallback stop_requested_;
 };
 
 } // namespace fingerprinting

@@ -1,10 +1,13 @@
 // File-system helpers of the fingerprint package.
 #include "fingerprinting/utils.h"
 
+#include "fingerprinting/exceptions.h"
 #include "fingerprinting/system_errors.h"
+#include "platform/app_paths.h"
 
 #include <QDir>
 #include <QFileInfo>
+#include <QStandardPaths>
 #include <QTemporaryDir>
 
 #include <algorithm>
@@ -29,7 +32,7 @@ QStringList get_list_of_all_files_in_dir(const QString& directory) {
     QStringList paths;
     paths.reserve(names.size());
     for (const QString& name : names) {
-        paths << join_path(directory, name);
+        paths << platform::join_path(directory, name);
     }
     // Character-code order: with zero-padded frame numbers this is frame order.
     std::sort(paths.begin(), paths.end(),
@@ -44,7 +47,7 @@ std::pair<QString, QString> create_and_return_temporary_directory() {
                               .arg(QDir::tempPath(), root.errorString()));
     }
     const QString temp_root = QDir::toNativeSeparators(root.path());
-    const QString path = join_path(temp_root, QStringLiteral("temp_storage_dir"));
+    const QString path = platform::join_path(temp_root, QStringLiteral("temp_storage_dir"));
     if (!QDir().mkpath(path)) {
         throw SystemError(QStringLiteral("Cannot create the folder '%1'").arg(path));
     }
@@ -53,14 +56,12 @@ std::pair<QString, QString> create_and_return_temporary_directory() {
     return {path, temp_root};
 }
 
-QString join_path(const QString& directory, const QString& name) {
-    if (directory.isEmpty()) {
-        return name;
+QString ffmpeg_from_search_path() {
+    const QString found = QStandardPaths::findExecutable(QStringLiteral("ffmpeg"));
+    if (found.isEmpty()) {
+        throw FFmpegNotFound::not_on_search_path();
     }
-    if (directory.endsWith(QLatin1Char('/')) || directory.endsWith(QDir::separator())) {
-        return directory + name;
-    }
-    return directory + QDir::separator() + name;
+    return found;
 }
 
 } // namespace fingerprinting

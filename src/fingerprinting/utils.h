@@ -1,4 +1,5 @@
-// File-system helpers shared by the frame extractor, the fingerprint and the downloader.
+// File-system helpers shared by the frame extractor, the fingerprint, the downloader and the
+// duration probe.
 #pragma once
 
 #include <QString>
@@ -19,7 +20,7 @@ QStringList get_list_of_all_files_in_dir(const QString& directory);
 // "temp_storage_dir" (`path`). Returns (path, temp_root); throws SystemError when it cannot.
 std::pair<QString, QString> create_and_return_temporary_directory();
 
-// `directory` and `name` joined by the platform's separator (none added after a trailing one).
-QString join_path(const QString& directory, const QString& name);
+// The FFmpeg on the program search path; FFmpegNotFound when there is none.
+QString ffmpeg_from_search_path();
 
 } // namespace fingerprinting

@@ -5,7 +5,9 @@
 
 namespace platform {
 
-QString application_dir() { return QCoreApplication::applicationDirPath(); }
+QString application_dir() {
+    return QCoreApplication::applicationDirPath();
+}
 
 QString executable_name(const QString& base_name) {
 #ifdef Q_OS_WIN
@@ -16,7 +18,22 @@ QString executable_name(const QString& base_name) {
 }
 
 QString ffmpeg_program_path() {
-    return QDir(application_dir()).filePath(QStringLiteral("extensions/") + executable_name("ffmpeg"));
+    return QDir(application_dir())
+        .filePath(QStringLiteral("extensions/") + executable_name("ffmpeg"));
+}
+
+QString join_path(const QString& folder, const QString& name) {
+#ifdef Q_OS_WIN
+    const QChar separator = QLatin1Char('\\');
+    const bool ends_in_separator =
+        folder.endsWith(QLatin1Char('\\')) || folder.endsWith(QLatin1Char('/'));
+#else
+    const QChar separator = QLatin1Char('/');
+    const bool ends_in_separator = folder.endsWith(QLatin1Char('/'));
+#endif
+    if (folder.isEmpty() || ends_in_separator)
+        return folder + name;
+    return folder + separator + name;
 }
 
 } // namespace platform

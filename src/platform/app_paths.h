@@ -1,4 +1,5 @@
-// Where the program's helper programs live: beside the executable, never in the working folder.
+// Paths: the program's folder, where its helper programs live (beside the executable, never in
+// the working folder), and this platform's way of joining a path.
 #pragma once
 
 #include <QString>
@@ -13,5 +14,9 @@ QString executable_name(const QString& base_name);
 
 // "extensions/ffmpeg(.exe)" in the program's own folder.
 QString ffmpeg_program_path();
+
+// Appends `name` after one separator of this platform ("\" on Windows, "/" elsewhere); no
+// second separator is added when `folder` already ends in one (on Windows "/" counts as one too).
+QString join_path(const QString& folder, const QString& name);
 
 } // namespace platform

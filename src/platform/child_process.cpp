@@ -1,7 +1,12 @@
 // Runs child programs without a shell or console window, with a polled, escalating stop.
 #include "platform/child_process.h"
 
-#include <QStringDecoder>
+#include "platform/system_errors.h"
+#include "platform/text_encoding.h"
+
+#include <QDir>
+#include <QFileInfo>
+#include <QStandardPaths>
 
 #include <algorithm>
 
@@ -72,6 +77,15 @@ void stop_child(QProcess& process, int grace_ms) {
     process.waitForFinished(-1);
 }
 
+bool is_missing_program(const QString& program) {
+    const bool bare_name =
+        !program.contains(QLatin1Char('/')) && !program.contains(QDir::separator());
+    if (bare_name) {
+        return QStandardPaths::findExecutable(program).isEmpty();
+    }
+    return !QFileInfo::exists(program);
+}
+
 } // namespace
 
 QString ChildProcessResult::log_tail_text() const {
@@ -102,6 +116,8 @@ ChildProcessResult run_child_process(const QString& program, const QStringList& 
     if (!process.waitForStarted(-1)) {
         result.start_error = process.error();
         result.start_error_text = process.errorString();
+        result.program_missing =
+            result.start_error == QProcess::FailedToStart && is_missing_program(program);
         return result;
     }
     result.started = true;
@@ -152,15 +168,6 @@ bool start_detached_child_process(const QString& program, const QStringList& arg
     return process.startDetached();
 }
 
-std::optional<QString> decode_utf8(const QByteArray& bytes) {
-    QStringDecoder decoder(QStringDecoder::Utf8, QStringDecoder::Flag::Stateless);
-    QString text = decoder.decode(bytes);
-    if (decoder.hasError()) {
-        return std::nullopt;
-    }
-    return text;
-}
-
 QString joined_command_line(const QString& program, const QStringList& arguments) {
     QStringList parts;
     parts.reserve(arguments.size() + 1);
@@ -172,6 +179,26 @@ QString joined_command_line(const QString& program, const QStringList& arguments
         }
     }
     return parts.join(QLatin1Char(' '));
+}
+
+QString start_failure_text(const ChildProcessResult& result, const QString& command) {
+    return QStringLiteral("Cannot start '%1': %2").arg(command, result.start_error_text);
+}
+
+void throw_start_failure(const ChildProcessResult& result, const QString& command) {
+    if (result.program_missing) {
+        throw ProgramNotFoundError(start_failure_text(result, command));
+    }
+    throw ProcessStartError(start_failure_text(result, command));
+}
+
+QString decoded_output(const QByteArray& bytes, const QString& command) {
+    std::optional<QString> text = decode_utf8(bytes);
+    if (!text) {
+        throw OutputDecodeError(
+            QStringLiteral("The output of '%1' is not valid UTF-8.").arg(command));
+    }
+    return *text;
 }
 
 } // namespace platform

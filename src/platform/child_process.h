@@ -3,6 +3,8 @@
 // child within about a second.
 #pragma once
 
+#include "platform/stop_callbacks.h"
+
 #include <QByteArray>
 #include <QProcess>
 #include <QString>
@@ -10,7 +12,6 @@
 
 #include <deque>
 #include <functional>
-#include <optional>
 
 namespace platform {
 
@@ -19,7 +20,7 @@ struct ChildProcessOptions {
     bool merge_output = false;
     // Polled while the child runs (and once before it starts); true asks the child to stop:
     // "q" on its input first (FFmpeg's own clean stop), then terminate, then kill.
-    std::function<bool()> stop_requested;
+    StopRequestedCallback stop_requested;
     // Every complete line of the error stream (lines end at "\n" or "\r", as FFmpeg's
     // progress line does), decoded leniently, on the calling thread while the child runs.
     std::function<void(const QString& line)> on_error_line;
@@ -35,6 +36,9 @@ struct ChildProcessResult {
     // When the child could not be started: why, and the platform's text for it.
     QProcess::ProcessError start_error = QProcess::UnknownError;
     QString start_error_text;
+    // When the child could not be started because there is no such program: no file at the
+    // program's path, or a bare program name that the search path does not hold.
+    bool program_missing = false;
     // True when the stop check asked for the stop (also when the child was never started).
     bool stopped = false;
     // False for a child that crashed or was killed; exit_code is then meaningless.
@@ -60,11 +64,19 @@ ChildProcessResult run_child_process(const QString& program, const QStringList& 
 // could not be started.
 bool start_detached_child_process(const QString& program, const QStringList& arguments);
 
-// Strict UTF-8: no value when the bytes are not valid UTF-8.
-std::optional<QString> decode_utf8(const QByteArray& bytes);
-
 // The command as one readable line, for messages only: each argument that holds a blank or a
 // double quote is put between double quotes.
 QString joined_command_line(const QString& program, const QStringList& arguments);
+
+// "Cannot start '<command>': <the platform's reason>", for a result that was not started.
+QString start_failure_text(const ChildProcessResult& result, const QString& command);
+
+// Raises the error of a child that could not be started, with start_failure_text():
+// ProgramNotFoundError when the program is missing, else ProcessStartError.
+[[noreturn]] void throw_start_failure(const ChildProcessResult& result, const QString& command);
+
+// A child program's captured output as strict UTF-8; OutputDecodeError naming `command` when
+// the bytes are not valid UTF-8.
+QString decoded_output(const QByteArray& bytes, const QString& command);
 
 } // namespace platform

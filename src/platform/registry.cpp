@@ -12,6 +12,7 @@
 #include <QFileInfo>
 #include <QSettings>
 
+#include "platform/app_paths.h"
 #include "platform/user_data_dir.h"
 #endif
 

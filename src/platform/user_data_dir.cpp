@@ -13,18 +13,4 @@ QString roaming_app_data_dir() {
     return QStandardPaths::writableLocation(QStandardPaths::GenericConfigLocation);
 }
 
-QString join_path(const QString& folder, const QString& name) {
-#ifdef Q_OS_WIN
-    const QChar separator = QLatin1Char('\\');
-    const bool ends_in_separator =
-        folder.endsWith(QLatin1Char('\\')) || folder.endsWith(QLatin1Char('/'));
-#else
-    const QChar separator = QLatin1Char('/');
-    const bool ends_in_separator = folder.endsWith(QLatin1Char('/'));
-#endif
-    if (folder.isEmpty() || ends_in_separator)
-        return folder + name;
-    return folder + separator + name;
-}
-
 } // namespace platform

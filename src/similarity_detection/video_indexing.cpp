@@ -3,19 +3,15 @@
 
 #include "fingerprinting/rlgdcf_fingerprint.h"
 #include "fingerprinting/system_errors.h"
+#include "platform/errors.h"
 #include "similarity_detection/levenshtein.h"
 
 #include <algorithm>
 #include <cmath>
+#include <exception>
 #include <stdexcept>
 
 namespace similarity_detection {
-
-namespace {
-
-struct Stopped {};
-
-} // namespace
 
 double calculate_similarity(const QString& string1, const QString& string2) {
     const qsizetype max_length = std::max(string1.size(), string2.size());
@@ -39,15 +35,16 @@ int rounded_similarity(double similarity) {
 SimilarityResult
 check_video_similarity_with_indexing(const QString& ffmpeg_path, const QString& original_video,
                                      const std::function<void(int)>& progress_callback,
-                                     const std::function<bool()>& stop_callback,
+                                     const platform::KeepGoingCallback& stop_callback,
                                      const QString& copy_video_path) {
+    // The same question, asked while a fingerprint runs, so that a stop also ends FFmpeg.
+    const platform::StopRequestedCallback stop_requested =
+        platform::stop_requested_from(stop_callback);
     auto stop_point = [&] {
-        if (stop_callback && !stop_callback()) {
-            throw Stopped{};
+        if (stop_requested && stop_requested()) {
+            throw fingerprinting::FingerprintStopped();
         }
     };
-    // The same question, asked while a fingerprint runs, so that a stop also ends FFmpeg.
-    auto stop_requested = [&] { return stop_callback && !stop_callback(); };
     try {
         stop_point();
         const QString fingerprint_original =
@@ -68,12 +65,10 @@ check_video_similarity_with_indexing(const QString& ffmpeg_path, const QString& 
             rounded_similarity(calculate_similarity(fingerprint_original, fingerprint_copy));
         progress_callback(100);
         return SimilarityResult::of_percentage(similarity_to_original);
-    } catch (const Stopped&) {
-        return SimilarityResult::stopped();
     } catch (const fingerprinting::FingerprintStopped&) {
         return SimilarityResult::stopped();
     } catch (...) {
-        return SimilarityResult::failed();
+        return SimilarityResult::failed(platform::describe_exception(std::current_exception()));
     }
 }
 

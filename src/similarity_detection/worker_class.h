@@ -1,17 +1,17 @@
 // The thread that runs one similarity check and reports it through queued signals.
 #pragma once
 
+#include "platform/worker_thread.h"
 #include "similarity_detection/similarity_result.h"
 #include "similarity_detection/video_indexing.h"
 
-#include <QThread>
-
-#include <atomic>
 #include <functional>
 
 namespace similarity_detection {
 
-class Worker : public QThread {
+// stop() and is_running() come from the base: stop() makes the default stop callback answer
+// false from then on.
+class Worker : public platform::WorkerThread {
     Q_OBJECT
 
 public:
@@ -29,21 +29,16 @@ public:
     Function func;
     SimilarityCheckArguments kwargs;
 
-    // From any thread: makes the default stop callback answer false from now on.
-    void stop();
-    bool is_running() const;
-
 signals:
     // The outcome, emitted exactly once per run, last: (true, percentage) when the check ran
-    // through, else (false, 0). Not QThread's own end-of-thread signal.
+    // through, else (false, 0). A failure (a failed check, or an error of `func` itself) first
+    // writes "Worker error: " and its reason to the console.
     void finished(bool success, int similarity);
     void progress(int percentage);
 
 protected:
-    void run() override;
-
-private:
-    std::atomic<bool> _is_running{true};
+    void work() override;
+    void report_failure(const QString& reason) override;
 };
 
 } // namespace similarity_detection

@@ -4,11 +4,13 @@
 #include <openssl/evp.h>
 #include <openssl/rand.h>
 
+#include <functional>
 #include <memory>
 
 #include "console_line.h"
 #include "deployment_settings.h"
 #include "json_text.h"
+#include "platform/text_encoding.h"
 
 namespace {
 
@@ -22,67 +24,6 @@ using CipherContext = std::unique_ptr<EVP_CIPHER_CTX, CipherContextFree>;
 
 const unsigned char* bytes_of(const QByteArray& data) {
     return reinterpret_cast<const unsigned char*>(data.constData());
-}
-
-int base64_digit(unsigned char c) {
-    if (c >= 'A' && c <= 'Z')
-        return c - 'A';
-    if (c >= 'a' && c <= 'z')
-        return c - 'a' + 26;
-    if (c >= '0' && c <= '9')
-        return c - '0' + 52;
-    if (c == '+')
-        return 62;
-    if (c == '/')
-        return 63;
-    return -1;
-}
-
-// Python's non-strict base64 reading, which is how the server and its clients read ours.
-QByteArray decode_base64_ascii(const QByteArray& ascii) {
-    QByteArray out;
-    out.reserve(ascii.size() / 4 * 3 + 3);
-    int quad_position = 0;
-    int pads = 0;
-    unsigned left = 0;
-    for (const char ch : ascii) {
-        const auto c = static_cast<unsigned char>(ch);
-        if (c == '=') {
-            if (quad_position >= 2 && quad_position + ++pads >= 4)
-                return out;
-            continue;
-        }
-        const int digit = base64_digit(c);
-        if (digit < 0)
-            continue;
-        pads = 0;
-        const auto d = static_cast<unsigned>(digit);
-        switch (quad_position) {
-        case 0:
-            left = d;
-            quad_position = 1;
-            break;
-        case 1:
-            out += static_cast<char>(((left << 2) | (d >> 4)) & 0xFF);
-            left = d & 0x0F;
-            quad_position = 2;
-            break;
-        case 2:
-            out += static_cast<char>(((left << 4) | (d >> 2)) & 0xFF);
-            left = d & 0x03;
-            quad_position = 3;
-            break;
-        default:
-            out += static_cast<char>(((left << 6) | d) & 0xFF);
-            quad_position = 0;
-            break;
-        }
-    }
-    if (quad_position == 1)
-        throw SealingError("invalid base64 text: one character more than a multiple of four");
-    if (quad_position != 0)
-        throw SealingError("invalid base64 text: incorrect padding");
-    return out;
 }
 
 // bytes.fromhex: pairs of hexadecimal digits, white space allowed between pairs.
@@ -130,7 +71,7 @@ std::optional<nlohmann::ordered_json> open_blob(const QByteArray& key, const QBy
         return fail(QStringLiteral("the authentication tag does not verify"));
     const std::string_view text(plaintext->constData(),
                                 static_cast<std::size_t>(plaintext->size()));
-    if (!is_valid_utf8(text))
+    if (!platform::is_valid_utf8(text))
         return fail(QStringLiteral("the plaintext is not valid UTF-8"));
     std::string error;
     std::optional<nlohmann::ordered_json> value = parse_json_text(text, &error);
@@ -141,33 +82,33 @@ std::optional<nlohmann::ordered_json> open_blob(const QByteArray& key, const QBy
     return value;
 }
 
-} // namespace
-
-QByteArray decode_base64_text(const QString& text) {
-    for (const QChar ch : text) {
-        if (ch.unicode() > 0x7F)
-            throw SealingError("the text holds a character outside ASCII");
+// The key is read before the text: without a key nothing is decoded at all.
+std::optional<nlohmann::ordered_json> open_base64(const std::function<QByteArray()>& decode) {
+    const QByteArray key = current_key();
+    QByteArray blob;
+    try {
+        blob = decode();
+    } catch (const platform::Base64Error& error) {
+        throw SealingError(error.message());
     }
-    return decode_base64_ascii(text.toLatin1());
+    return open_blob(key, blob);
 }
 
-QByteArray decode_base64_bytes(const QByteArray& bytes) {
-    return decode_base64_ascii(bytes);
-}
+} // namespace
 
 QByteArray payload_key_bytes(const QString& base64_key) {
     if (base64_key.trimmed().isEmpty())
         throw SealingError("no payload key is set");
     QByteArray hex_bytes;
     try {
-        hex_bytes = decode_base64_text(base64_key);
-    } catch (const SealingError&) {
+        hex_bytes = platform::decode_base64_text(base64_key);
+    } catch (const platform::Base64Error&) {
         throw SealingError("the payload key is not base64 text");
     }
-    if (!is_valid_utf8(
-            std::string_view(hex_bytes.constData(), static_cast<std::size_t>(hex_bytes.size()))))
+    const std::optional<QString> hex_text = platform::decode_utf8(hex_bytes);
+    if (!hex_text)
         throw SealingError("the payload key is not hexadecimal text");
-    const std::optional<QByteArray> key = decode_hex(QString::fromUtf8(hex_bytes));
+    const std::optional<QByteArray> key = decode_hex(*hex_text);
     if (!key)
         throw SealingError("the payload key is not hexadecimal text");
     if (key->size() != 32)
@@ -255,11 +196,9 @@ QString encrypt_data(const nlohmann::ordered_json& data) {
 }
 
 std::optional<nlohmann::ordered_json> decrypt_data(const QString& encrypted_data) {
-    const QByteArray key = current_key();
-    return open_blob(key, decode_base64_text(encrypted_data));
+    return open_base64([&] { return platform::decode_base64_text(encrypted_data); });
 }
 
 std::optional<nlohmann::ordered_json> decrypt_data(const QByteArray& encrypted_data) {
-    const QByteArray key = current_key();
-    return open_blob(key, decode_base64_bytes(encrypted_data));
+    return open_base64([&] { return platform::decode_base64_bytes(encrypted_data); });
 }

@@ -7,13 +7,14 @@
 #include <nlohmann/json.hpp>
 
 #include <optional>
-#include <stdexcept>
+
+#include "platform/errors.h"
 
 // A payload that cannot be sealed or opened at all: no usable payload key, a value JSON
 // cannot carry, a text that is not base64, a text that decodes to nothing.
-class SealingError : public std::runtime_error {
+class SealingError : public platform::Error {
 public:
-    using std::runtime_error::runtime_error;
+    using platform::Error::Error;
 };
 
 // Base64 text of: a fresh 12-byte nonce, the 16-byte tag, and the AES-256-GCM ciphertext of the
@@ -27,12 +28,6 @@ QString encrypt_data(const nlohmann::ordered_json& data);
 std::optional<nlohmann::ordered_json> decrypt_data(const QString& encrypted_data);
 // The same for raw bytes, whose bytes outside ASCII are skipped like any non-base64 character.
 std::optional<nlohmann::ordered_json> decrypt_data(const QByteArray& encrypted_data);
-
-// Lenient base64 as the server writes it: characters outside the alphabet are skipped and
-// decoding ends at the first complete padding. Throws SealingError for a character outside
-// ASCII or an incomplete last group.
-QByteArray decode_base64_text(const QString& text);
-QByteArray decode_base64_bytes(const QByteArray& bytes);
 
 // The 32 key bytes from the payload key setting (base64 of 64 hexadecimal digits). Throws
 // SealingError when no key is set or it does not have that form.

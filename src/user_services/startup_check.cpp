@@ -8,8 +8,8 @@
 
 #include <chrono>
 
-#include "analytics/https_call.h"
 #include "deployment_settings.h"
+#include "platform/https_call.h"
 
 namespace {
 
@@ -43,41 +43,42 @@ std::optional<bool> is_newer_version(const QString& candidate, const QString& cu
     return QVersionNumber::compare(*candidate_version, *current_version) > 0;
 }
 
-InitialCheckWorker::InitialCheckWorker(const QString& APP_VERSION, const QString& UPDATE_CHECK_URL)
-    : QThread(nullptr), APP_VERSION(APP_VERSION), UPDATE_CHECK_URL(UPDATE_CHECK_URL) {}
+InitialCheckWorker::InitialCheckWorker(const QString& app_version, const QString& update_check_url)
+    : APP_VERSION(app_version), UPDATE_CHECK_URL(update_check_url) {}
 
 InitialCheckWorker::~InitialCheckWorker() {
     // A thread object must never go while its thread still runs.
-    _is_running.store(false);
-    wake.notify_all();
-    wait();
+    stop_and_wait();
 }
 
 void InitialCheckWorker::stop() {
-    {
-        std::lock_guard<std::mutex> lock(wake_mutex);
-        _is_running.store(false);
-    }
-    wake.notify_all();
+    WorkerThread::stop();
     wait(QDeadlineTimer(500));
 }
 
-void InitialCheckWorker::sleep_one_second() {
-    std::unique_lock<std::mutex> lock(wake_mutex);
-    wake.wait_for(lock, std::chrono::seconds(1), [this] { return !_is_running.load(); });
+void InitialCheckWorker::on_stop_requested() {
+    // Taking the lock once orders the cleared flag before the wake-up: a sleep that has just
+    // tested the flag is already waiting when the notification comes.
+    { const std::lock_guard<std::mutex> lock(wake_mutex_); }
+    wake_.notify_all();
 }
 
-void InitialCheckWorker::report_failure() {
+void InitialCheckWorker::sleep_one_second() {
+    std::unique_lock<std::mutex> lock(wake_mutex_);
+    wake_.wait_for(lock, std::chrono::seconds(1), [this] { return !is_running(); });
+}
+
+void InitialCheckWorker::report_failure(const QString& /*reason*/) {
     emit show_message_box(failure_title, failure_message);
 }
 
 std::optional<InitialCheckWorker::Manifest> InitialCheckWorker::fetch_manifest() {
     // Only the authorities of the configured CA file are trusted; a stop request cuts the fetch
     // short, and so does the time-out.
-    const HttpsReply reply =
-        blocking_https_request("GET", QUrl(UPDATE_CHECK_URL), std::nullopt,
-                               make_ssl_context(deployment_settings().ca_file), request_timeout,
-                               [this] { return !_is_running.load(); });
+    const platform::HttpsReply reply =
+        platform::blocking_https_request("GET", QUrl(UPDATE_CHECK_URL), std::nullopt,
+                                         platform::make_ssl_context(deployment_settings().ca_file),
+                                         request_timeout, [this] { return !is_running(); });
     if (!reply.body || (reply.status >= 400 && reply.status <= 599))
         return std::nullopt;
 
@@ -93,35 +94,29 @@ std::optional<InitialCheckWorker::Manifest> InitialCheckWorker::fetch_manifest()
     return Manifest{version.toString(), manifest.value(QStringLiteral("description")).toString()};
 }
 
-void InitialCheckWorker::run() {
-    try {
-        const std::optional<Manifest> manifest = fetch_manifest();
-        if (!manifest) {
-            if (_is_running.load())
-                report_failure();
-            return;
-        }
-        const std::optional<bool> newer = is_newer_version(manifest->latest_version, APP_VERSION);
-        if (!newer) {
-            report_failure();
-            return;
-        }
-        if (*newer) {
-            emit update_required(manifest->latest_version, manifest->description);
-            while (!update_response_received.load(std::memory_order_acquire) &&
-                   _is_running.load()) {
-                sleep_one_second();
-            }
-            if (!continue_after_update_check.load() || !_is_running.load())
-                return;
-        }
-        if (!_is_running.load())
-            return;
-        emit progress_updated(50);
-        emit startup_checks_done();
-        emit progress_updated(98);
-    } catch (...) {
-        // Nothing may leave the thread's body; any error on the way is a failed check.
-        report_failure();
+void InitialCheckWorker::work() {
+    const std::optional<Manifest> manifest = fetch_manifest();
+    if (!manifest) {
+        if (is_running())
+            report_failure(QStringLiteral("the update manifest could not be read"));
+        return;
     }
+    const std::optional<bool> newer = is_newer_version(manifest->latest_version, APP_VERSION);
+    if (!newer) {
+        report_failure(QStringLiteral("the update manifest names no valid version"));
+        return;
+    }
+    if (*newer) {
+        emit update_required(manifest->latest_version, manifest->description);
+        while (!update_response_received.load(std::memory_order_acquire) && is_running()) {
+            sleep_one_second();
+        }
+        if (!continue_after_update_check.load() || !is_running())
+            return;
+    }
+    if (!is_running())
+        return;
+    emit progress_updated(50);
+    emit startup_checks_done();
+    emit progress_updated(98);
 }

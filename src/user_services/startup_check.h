@@ -2,7 +2,6 @@
 #pragma once
 
 #include <QString>
-#include <QThread>
 #include <QVersionNumber>
 
 #include <atomic>
@@ -11,7 +10,8 @@
 #include <mutex>
 #include <optional>
 
-#include "analytics/https_call.h"
+#include "platform/https_call.h"
+#include "platform/worker_thread.h"
 
 // A dotted version such as "1.0.10": non-negative integers separated by full stops, nothing
 // else. Trailing zeros are dropped, so "1.0" and "1.0.0" compare equal. No value for any
@@ -22,20 +22,23 @@ std::optional<QVersionNumber> parse_dotted_version(const QString& text);
 // No value when either text is no valid version.
 std::optional<bool> is_newer_version(const QString& candidate, const QString& current);
 
-class InitialCheckWorker : public QThread {
+// The run flag, is_running() and the catch-all around the check come from the base; any error
+// on the way is a failed check.
+class InitialCheckWorker : public platform::WorkerThread {
     Q_OBJECT
 public:
     InitialCheckWorker(const QString& APP_VERSION, const QString& UPDATE_CHECK_URL);
     ~InitialCheckWorker() override;
 
     // Asks the thread to end at its next test of the flag, then waits up to 500 ms for it.
-    // Also cuts short a fetch in progress and the wait for the user's answer.
+    // Also cuts short a fetch in progress and the wait for the user's answer. (The base's stop,
+    // which does not wait, stays hidden behind this one.)
     void stop();
 
     const QString APP_VERSION;
     const QString UPDATE_CHECK_URL;
     // How long the manifest fetch may take before the check counts as failed; set before start.
-    std::chrono::milliseconds request_timeout = HTTPS_CALL_TIMEOUT;
+    std::chrono::milliseconds request_timeout = platform::HTTPS_CALL_TIMEOUT;
 
     // The splash answers an offer by writing the first flag, then the second; the second is
     // written with release order and read with acquire order, so the answer is always seen whole.
@@ -50,7 +53,10 @@ signals:
     void show_message_box(const QString& title, const QString& message);
 
 protected:
-    void run() override;
+    void work() override;
+    // Shows the one failure message; the reason itself is neither shown nor written.
+    void report_failure(const QString& reason) override;
+    void on_stop_requested() override;
 
 private:
     struct Manifest {
@@ -59,11 +65,9 @@ private:
     };
     // The manifest as the server sent it, or no value when the fetch or the parse failed.
     std::optional<Manifest> fetch_manifest();
-    void report_failure();
-    // Sleeps up to a second, or less when stop() is called meanwhile.
+    // Sleeps up to a second, or less when a stop is requested meanwhile.
     void sleep_one_second();
 
-    std::atomic<bool> _is_running{true};
-    std::mutex wake_mutex;
-    std::condition_variable wake;
+    std::mutex wake_mutex_;
+    std::condition_variable wake_;
 };

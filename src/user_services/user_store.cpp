@@ -7,6 +7,7 @@
 
 #include "constants.h"
 #include "json_text.h"
+#include "platform/text_encoding.h"
 
 namespace {
 
@@ -34,7 +35,7 @@ FileContent read_file() {
         throw UserStoreError("the per-user file cannot be read: " +
                              file.errorString().toStdString());
     const std::string_view text(bytes.constData(), static_cast<std::size_t>(bytes.size()));
-    if (!is_valid_utf8(text))
+    if (!platform::is_valid_utf8(text))
         throw UserStoreError("the per-user file is not UTF-8 text");
     content.is_blank = bytes.trimmed().isEmpty();
     std::optional<Json> parsed = parse_json_text(text);

@@ -6,22 +6,22 @@
 #include <nlohmann/json.hpp>
 
 #include <optional>
-#include <stdexcept>
 
+#include "platform/errors.h"
 #include "platform/registry.h"
 
 // The per-user file or its folder cannot be read or written, or the file holds something the
 // store will not overwrite (not UTF-8, not a JSON object, not JSON at all).
-class UserStoreError : public std::runtime_error {
+class UserStoreError : public platform::Error {
 public:
-    using std::runtime_error::runtime_error;
+    using platform::Error::Error;
 };
 
 // A registry read or write that the registry refused for another reason than a missing key or
 // value.
-class RegistryError : public std::runtime_error {
+class RegistryError : public platform::Error {
 public:
-    using std::runtime_error::runtime_error;
+    using platform::Error::Error;
 };
 
 // The member `value_name` of the per-user file; no value when the file does not exist, is not

@@ -1,7 +1,7 @@
 // The checked settings reads.
 #include "video_processing/settings_reader.h"
 
-#include "json_text.h"
+#include "platform/text_encoding.h"
 #include "video_processing/command_build_error.h"
 
 #include <QFileInfo>
@@ -46,7 +46,7 @@ QString checked_text(const nlohmann::ordered_json& value, const KeyPath& path) {
     if (!value.is_string())
         fail(path, QStringLiteral("must be a text"));
     const std::string& bytes = value.get_ref<const std::string&>();
-    if (!is_valid_utf8(bytes))
+    if (!platform::is_valid_utf8(bytes))
         fail(path, QStringLiteral("is no valid UTF-8 text"));
     return QString::fromStdString(bytes);
 }

@@ -50,7 +50,8 @@ class TestUsageEvents : public QObject {
                                              std::chrono::milliseconds request_timeout = 30s,
                                              std::chrono::milliseconds drain_limit = 30s) {
         apply_settings({test_payload_key(), server.ca_file(), {}, {}, event_url});
-        return std::make_unique<UsageEventLoop>(kIdentifiers, make_ssl_context(server.ca_file()),
+        return std::make_unique<UsageEventLoop>(kIdentifiers,
+                                                platform::make_ssl_context(server.ca_file()),
                                                 request_timeout, drain_limit);
     }
 

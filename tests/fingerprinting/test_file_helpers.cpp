@@ -2,6 +2,7 @@
 // fresh temporary roots.
 #include "fingerprinting/system_errors.h"
 #include "fingerprinting/utils.h"
+#include "platform/app_paths.h"
 #include "support/core/environment.h"
 
 #include <QDir>
@@ -50,7 +51,7 @@ private slots:
         QStringList expected;
         for (const char* name : {"Upper", "lower", "sub", "video_frame_0000009.jpeg",
                                  "video_frame_0000010.jpeg", "video_frame_0000011.jpeg"}) {
-            expected << join_path(dir.path(), name);
+            expected << platform::join_path(dir.path(), name);
         }
         QCOMPARE(get_list_of_all_files_in_dir(dir.path()), expected);
     }
@@ -67,7 +68,7 @@ private slots:
         QVERIFY(root_a != root_b);
         for (const auto& [path, root] : {std::pair{path_a, root_a}, std::pair{path_b, root_b}}) {
             QCOMPARE(QFileInfo(root).absolutePath(), QFileInfo(temp.path()).absoluteFilePath());
-            QCOMPARE(path, join_path(root, "temp_storage_dir"));
+            QCOMPARE(path, platform::join_path(root, "temp_storage_dir"));
             QVERIFY(QFileInfo(path).isDir());
             QVERIFY(QDir(path).isEmpty());
         }

@@ -4,6 +4,7 @@
 #include "fingerprinting/framesextractor.h"
 #include "fingerprinting/system_errors.h"
 #include "fingerprinting/utils.h"
+#include "platform/app_paths.h"
 #include "support/core/environment.h"
 #include "support/core/media.h"
 #include "support/core/programs.h"
@@ -63,8 +64,9 @@ private slots:
         for (int i = 0; i < starts.size(); ++i) {
             QCOMPARE(runs[1 + i], expected_probe(letterboxed_, starts[i]));
         }
-        QCOMPARE(runs[13], (QStringList{"-i", letterboxed_, "-vf", "crop=96:48:0:24", "-s", "64x64",
-                                        "-r", "1", join_path(frames, "video_frame_%07d.jpeg")}));
+        QCOMPARE(runs[13],
+                 (QStringList{"-i", letterboxed_, "-vf", "crop=96:48:0:24", "-s", "64x64", "-r",
+                              "1", platform::join_path(frames, "video_frame_%07d.jpeg")}));
 
         const QStringList files = get_list_of_all_files_in_dir(frames);
         // About one a second of the 3-second clip (FFmpeg's rate conversion may add a frame or
@@ -88,7 +90,7 @@ private slots:
         FramesExtractor(black_, frames, 1, ffmpeg);
         QCOMPARE(test_support::logged_runs(log).last(),
                  (QStringList{"-i", black_, "-s", "64x64", "-r", "1",
-                              join_path(frames, "video_frame_%07d.jpeg")}));
+                              platform::join_path(frames, "video_frame_%07d.jpeg")}));
     }
 
     void an_interval_of_two_gives_two_frames_a_second() {
@@ -190,7 +192,7 @@ private slots:
         QVERIFY(QDir().mkpath(frames));
         message.replace("%F", ffmpeg)
             .replace("%V", black_)
-            .replace("%P", join_path(frames, "video_frame_%07d.jpeg"));
+            .replace("%P", platform::join_path(frames, "video_frame_%07d.jpeg"));
         QString caught_kind;
         QString caught_message;
         try {

@@ -1,8 +1,11 @@
 // The child-process runner: whole arguments without a shell, captured streams, line callbacks,
 // and a stop that ends even a child that ignores the polite steps.
 #include "platform/child_process.h"
+#include "platform/system_errors.h"
+#include "platform/text_encoding.h"
 #include "support/core/programs.h"
 
+#include <QFile>
 #include <QTemporaryDir>
 #include <QtTest>
 
@@ -44,11 +47,41 @@ private slots:
         QVERIFY(together.standard_error.isEmpty());
     }
 
-    void a_missing_program_is_reported_not_started() {
-        const auto result = run_child_process("/nonexistent/program", {});
+    void a_child_that_cannot_start_is_reported_not_started() {
+        QFETCH(QString, program);
+        QFETCH(bool, missing);
+        QTemporaryDir dir;
+        QFile not_executable(dir.filePath("not-executable"));
+        QVERIFY(not_executable.open(QIODevice::WriteOnly));
+        not_executable.write("#!/bin/sh\n");
+        not_executable.close();
+        program.replace("%D", dir.path());
+
+        const auto result = run_child_process(program, {});
         QVERIFY(!result.started);
         QCOMPARE(result.start_error, QProcess::FailedToStart);
         QVERIFY(!result.start_error_text.isEmpty());
+        QCOMPARE(result.program_missing, missing);
+        const QString text = "Cannot start 'the command': " + result.start_error_text;
+        QCOMPARE(platform::start_failure_text(result, "the command"), text);
+        try {
+            platform::throw_start_failure(result, "the command");
+            QFAIL("no error");
+        } catch (const platform::ProgramNotFoundError& error) {
+            QVERIFY(missing);
+            QCOMPARE(error.message(), text);
+        } catch (const platform::ProcessStartError& error) {
+            QVERIFY(!missing);
+            QCOMPARE(error.message(), text);
+        }
+    }
+
+    void a_child_that_cannot_start_is_reported_not_started_data() {
+        QTest::addColumn<QString>("program"); // "%D": a folder holding a file that cannot run
+        QTest::addColumn<bool>("missing");
+        QTest::newRow("no file at the path") << "/nonexistent/program" << true;
+        QTest::newRow("a name off the search path") << "varionne-no-such-program" << true;
+        QTest::newRow("a file that cannot run") << "%D/not-executable" << false;
     }
 
     void a_detached_child_gets_its_arguments_and_runs_on_its_own() {
@@ -129,6 +162,10 @@ private slots:
         QCOMPARE(platform::decode_utf8("ffmpeg version \xc3\xa9"),
                  std::optional<QString>(u"ffmpeg version é"_qs));
         QVERIFY(!platform::decode_utf8("bad \xff\xfe bytes").has_value());
+        // Overlong forms, surrogates and anything beyond U+10FFFF are no UTF-8 either.
+        for (const char* bytes : {"\xc0\xaf", "\xed\xa0\x80", "\xf4\x90\x80\x80", "cut \xe2\x82"}) {
+            QVERIFY2(!platform::decode_utf8(bytes).has_value(), bytes);
+        }
         QCOMPARE(platform::decode_utf8(QByteArray()), std::optional<QString>(QString()));
     }
 

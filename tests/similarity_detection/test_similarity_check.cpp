@@ -108,6 +108,7 @@ private slots:
         QFETCH(QString, copy);
         QFETCH(bool, throwing_progress);
         QFETCH(QList<int>, progress_seen);
+        QFETCH(QString, reason);
         test_support::PrivateTempFolder temp;
         QList<int> progress;
         const SimilarityResult result = check_video_similarity_with_indexing(
@@ -119,7 +120,9 @@ private slots:
                 }
             },
             [] { return true; }, copy == "missing" ? clips_.filePath("missing.mp4") : copy_);
-        QCOMPARE(result, SimilarityResult::failed());
+        QVERIFY(result.is_failed());
+        QCOMPARE(result.percentage(), 0);
+        QCOMPARE(result.failure_reason(), reason.replace("%M", clips_.filePath("missing.mp4")));
         QCOMPARE(progress, progress_seen);
         QCOMPARE(temp.leftovers(), QStringList{});
     }
@@ -128,8 +131,11 @@ private slots:
         QTest::addColumn<QString>("copy");
         QTest::addColumn<bool>("throwing_progress");
         QTest::addColumn<QList<int>>("progress_seen");
-        QTest::newRow("missing copy") << "missing" << false << QList<int>{25};
-        QTest::newRow("progress callback raises on 25") << "copy" << true << QList<int>{25};
+        QTest::addColumn<QString>("reason"); // "%M": the missing copy's path
+        QTest::newRow("missing copy") << "missing" << false << QList<int>{25}
+                                      << "No video found at '%M' for frame extraction.";
+        QTest::newRow("progress callback raises on 25")
+            << "copy" << true << QList<int>{25} << "progress failed";
     }
 
     void a_failed_extraction_is_no_similarity() {
@@ -144,7 +150,11 @@ private slots:
         test_support::PrivateTempFolder temp;
         const SimilarityResult result = check_video_similarity_with_indexing(
             ffmpeg, original_, [](int) {}, [] { return true; }, copy_);
-        QCOMPARE(result, SimilarityResult::failed());
+        QVERIFY(result.is_failed());
+        QCOMPARE(result.percentage(), 0);
+        QVERIFY2(result.failure_reason().startsWith(
+                     "FFmpeg stopped with exit status 1 while extracting frames."),
+                 qPrintable(result.failure_reason()));
         QCOMPARE(temp.leftovers(), QStringList{});
     }
 };

@@ -39,6 +39,7 @@ private slots:
         QFETCH(int, kind);
         QFETCH(bool, success);
         QFETCH(int, similarity);
+        QFETCH(QByteArray, console_output);
         Worker worker(
             [kind](const SimilarityCheckArguments&) {
                 switch (kind) {
@@ -47,20 +48,59 @@ private slots:
                 case 1:
                     return SimilarityResult::stopped();
                 default:
-                    return SimilarityResult::failed();
+                    return SimilarityResult::failed("no frame could be read");
                 }
             },
             {});
+        test_support::StdoutCapture console;
         QCOMPARE(run_to_end(worker), qMakePair(success, similarity));
+        QCOMPARE(console.output(), console_output);
     }
 
     void results_map_to_finished_data() {
         QTest::addColumn<int>("kind");
         QTest::addColumn<bool>("success");
         QTest::addColumn<int>("similarity");
-        QTest::newRow("percentage") << 0 << true << 70;
-        QTest::newRow("stopped") << 1 << false << 0;
-        QTest::newRow("failed") << 2 << false << 0;
+        QTest::addColumn<QByteArray>("console_output");
+        QTest::newRow("percentage") << 0 << true << 70 << QByteArray();
+        QTest::newRow("stopped") << 1 << false << 0 << QByteArray();
+        QTest::newRow("failed") << 2 << false << 0
+                                << QByteArray("Worker error: no frame could be read\n");
+    }
+
+    // A real check on a file that cannot be fingerprinted: its reason reaches the console line.
+    void the_reason_of_a_failed_check_reaches_the_console() {
+        QFETCH(QByteArray, content);
+        QFETCH(QString, reason);
+        QTemporaryDir work;
+        const QString original = work.filePath("original.mp4");
+        if (!content.isNull()) {
+            QFile file(original);
+            QVERIFY(file.open(QIODevice::WriteOnly));
+            file.write(content);
+        }
+        SimilarityCheckArguments kwargs;
+        kwargs.ffmpeg_path = test_support::system_ffmpeg();
+        kwargs.original_video = original;
+        kwargs.copy_video_path = original;
+        test_support::PrivateTempFolder temp;
+        Worker worker(kwargs);
+        test_support::StdoutCapture console;
+        QCOMPARE(run_to_end(worker), qMakePair(false, 0));
+        const QString printed = QString::fromUtf8(console.output());
+        const QString expected = "Worker error: " + reason.replace("%O", original);
+        QVERIFY2(printed.startsWith(expected), qPrintable(printed));
+        QVERIFY(printed.endsWith('\n'));
+        QCOMPARE(printed.count("Worker error: "), 1);
+    }
+
+    void the_reason_of_a_failed_check_reaches_the_console_data() {
+        QTest::addColumn<QByteArray>("content"); // null: no file at all
+        QTest::addColumn<QString>("reason");     // "%O": the original's path
+        QTest::newRow("not a video")
+            << QByteArray("just some text, no video\n") << "FFmpeg could not extract any frames.";
+        QTest::newRow("missing") << QByteArray()
+                                 << "No video found at '%O' for frame extraction.\n";
     }
 
     void a_function_that_throws_is_reported_and_fails() {

@@ -204,7 +204,7 @@ private slots:
         QVERIFY2(server.is_ready(), qPrintable(server.error()));
         trust_only(server.ca_file());
         InitialCheckWorker worker("1.0.0", server.url(manifest_path));
-        QCOMPARE(worker.request_timeout, HTTPS_CALL_TIMEOUT);
+        QCOMPARE(worker.request_timeout, platform::HTTPS_CALL_TIMEOUT);
         worker.request_timeout = std::chrono::milliseconds(300);
         Recorder recorder(worker);
         worker.start();

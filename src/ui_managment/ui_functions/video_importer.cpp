@@ -3,14 +3,11 @@
 
 #include <QDialog>
 #include <QFileDialog>
-#include <QPushButton>
-#include <QStackedWidget>
 
 #include "main_window.h"
-#include "ui_managment/ui_setup/media_player_controls.h"
-#include "ui_managment/ui_setup/qt_designer_template/ui_varionne_design.h"
+#include "ui_managment/video_side.h"
 
-VideoImporter::VideoImporter(MainWindow* parent) : parent(parent) {}
+VideoImporter::VideoImporter(MainWindow* window) : parent(window) {}
 
 std::optional<QStringList> VideoImporter::run_dialog_modally(QFileDialog& dialog) {
     if (dialog.exec() != QDialog::Accepted) {
@@ -33,27 +30,17 @@ std::optional<QString> VideoImporter::choose_video() {
 }
 
 void VideoImporter::import_file_left() {
-    const std::optional<QString> path = choose_video();
-    if (!path) {
-        return;
-    }
-    Ui_MainWindow* ui = parent->ui.get();
-    parent->current_video_path_left = *path;
-    parent->media_controls->load_video_left(*parent->current_video_path_left);
-    ui->videoPreviewLeftStackedWidget->setCurrentWidget(ui->videoPreviewPageInLeftWidget);
-    ui->changeVideoLeftButton->setEnabled(true);
-    parent->try_to_activate_similarity_check_button();
+    import_file(VideoSide::left);
 }
 
 void VideoImporter::import_file_right() {
+    import_file(VideoSide::right);
+}
+
+void VideoImporter::import_file(VideoSide side) {
     const std::optional<QString> path = choose_video();
     if (!path) {
         return;
     }
-    Ui_MainWindow* ui = parent->ui.get();
-    parent->current_video_path_right = *path;
-    parent->media_controls->load_video_right(*parent->current_video_path_right);
-    ui->videoPreviewRightStackedWidget->setCurrentWidget(ui->videoPreviewPageInRightWidget);
-    ui->changeVideoRightButton->setEnabled(true);
-    parent->try_to_activate_similarity_check_button();
+    parent->set_chosen_video(side, *path);
 }

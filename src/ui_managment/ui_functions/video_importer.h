@@ -13,6 +13,7 @@
 
 class MainWindow;
 class QFileDialog;
+enum class VideoSide;
 
 // Notifies that a batch of imported files has been processed.
 class VideoImporterSignals : public QObject {
@@ -52,6 +53,8 @@ public:
     Signals signals_;
 
 private:
+    // The twins' one body: the chosen video becomes the video of `side` in the window.
+    void import_file(VideoSide side);
     // The chosen file's path, or no value when nothing was chosen.
     std::optional<QString> choose_video();
 };

@@ -47,13 +47,13 @@ struct MediaPlayerControls::Panel {
     QLabel* total_duration_label;
 };
 
-MediaPlayerControls::MediaPlayerControls(MainWindow* parent) : parent(parent) {
-    create_player(Side::left);
-    create_player(Side::right);
+MediaPlayerControls::MediaPlayerControls(MainWindow* window) : parent(window) {
+    create_player(VideoSide::left);
+    create_player(VideoSide::right);
 }
 
 MediaPlayerControls::~MediaPlayerControls() {
-    for (const QMetaObject::Connection& connection : connections) {
+    for (const QMetaObject::Connection& connection : connections_) {
         QObject::disconnect(connection);
     }
     // The video widgets may go before the players when the window frees its children.
@@ -66,9 +66,9 @@ MediaPlayerControls::~MediaPlayerControls() {
     }
 }
 
-MediaPlayerControls::Panel MediaPlayerControls::panel(Side side) const {
+MediaPlayerControls::Panel MediaPlayerControls::panel(VideoSide side) const {
     Ui_MainWindow* ui = parent->ui.get();
-    if (side == Side::left) {
+    if (side == VideoSide::left) {
         return {mediaPlayerLeft,
                 audioOutputLeft,
                 ui->videoPreviewLeft,
@@ -92,11 +92,11 @@ MediaPlayerControls::Panel MediaPlayerControls::panel(Side side) const {
             ui->videoTotalDurationRightTextLable};
 }
 
-void MediaPlayerControls::create_player(Side side) {
+void MediaPlayerControls::create_player(VideoSide side) {
     auto* player = new QMediaPlayer(parent);
     auto* audio_output = new QAudioOutput(parent);
-    (side == Side::left ? mediaPlayerLeft : mediaPlayerRight) = player;
-    (side == Side::left ? audioOutputLeft : audioOutputRight) = audio_output;
+    (side == VideoSide::left ? mediaPlayerLeft : mediaPlayerRight) = player;
+    (side == VideoSide::left ? audioOutputLeft : audioOutputRight) = audio_output;
 
     const Panel p = panel(side);
     player->setVideoOutput(p.video_output);
@@ -105,58 +105,58 @@ void MediaPlayerControls::create_player(Side side) {
     audio_output->setVolume(1.0);
     p.volume_slider->setValue(100);
 
-    connections << QObject::connect(p.volume_slider, &QSlider::valueChanged, parent,
-                                    [this, side](int volume) { change_volume(side, volume); });
-    connections << QObject::connect(
+    connections_ << QObject::connect(p.volume_slider, &QSlider::valueChanged, parent,
+                                     [this, side](int volume) { change_volume(side, volume); });
+    connections_ << QObject::connect(
         player, &QMediaPlayer::positionChanged, parent,
         [this, side](qint64 position) { update_position(side, position); });
-    connections << QObject::connect(
+    connections_ << QObject::connect(
         player, &QMediaPlayer::durationChanged, parent,
         [this, side](qint64 duration) { update_duration(side, duration); });
 }
 
 void MediaPlayerControls::setup_media_controls_left() {
-    setup_media_controls(Side::left);
+    setup_media_controls(VideoSide::left);
 }
 void MediaPlayerControls::setup_media_controls_right() {
-    setup_media_controls(Side::right);
+    setup_media_controls(VideoSide::right);
 }
 
-void MediaPlayerControls::setup_media_controls(Side side) {
+void MediaPlayerControls::setup_media_controls(VideoSide side) {
     const Panel p = panel(side);
     QMediaPlayer* player = p.player;
     QSlider* position_slider = p.position_slider;
-    connections << QObject::connect(p.play_button, &QPushButton::clicked, parent,
-                                    [this, side] { toggle_play_pause(side); });
-    connections << QObject::connect(p.back_button, &QPushButton::clicked, parent, [player] {
+    connections_ << QObject::connect(p.play_button, &QPushButton::clicked, parent,
+                                     [this, side] { toggle_play_pause(side); });
+    connections_ << QObject::connect(p.back_button, &QPushButton::clicked, parent, [player] {
         player->setPosition(player->position() - SKIP_MILLISECONDS);
     });
-    connections << QObject::connect(p.forward_button, &QPushButton::clicked, parent, [player] {
+    connections_ << QObject::connect(p.forward_button, &QPushButton::clicked, parent, [player] {
         player->setPosition(player->position() + SKIP_MILLISECONDS);
     });
-    connections << QObject::connect(position_slider, &QSlider::sliderReleased, parent,
-                                    [this, side] { seek_video(side); });
-    connections << QObject::connect(
+    connections_ << QObject::connect(position_slider, &QSlider::sliderReleased, parent,
+                                     [this, side] { seek_video(side); });
+    connections_ << QObject::connect(
         player, &QMediaPlayer::positionChanged, position_slider,
         [position_slider](qint64 position) { position_slider->setValue(slider_value(position)); });
-    connections << QObject::connect(player, &QMediaPlayer::durationChanged, position_slider,
-                                    [position_slider](qint64 duration) {
-                                        position_slider->setMaximum(slider_value(duration));
-                                    });
-    connections << QObject::connect(player, &QMediaPlayer::playbackStateChanged, parent,
-                                    [this, side](QMediaPlayer::PlaybackState state) {
-                                        on_playback_state_changed(side, state);
-                                    });
+    connections_ << QObject::connect(player, &QMediaPlayer::durationChanged, position_slider,
+                                     [position_slider](qint64 duration) {
+                                         position_slider->setMaximum(slider_value(duration));
+                                     });
+    connections_ << QObject::connect(player, &QMediaPlayer::playbackStateChanged, parent,
+                                     [this, side](QMediaPlayer::PlaybackState state) {
+                                         on_playback_state_changed(side, state);
+                                     });
 }
 
 void MediaPlayerControls::load_video_left(const QString& video_path) {
-    load_video(Side::left, video_path);
+    load_video(VideoSide::left, video_path);
 }
 void MediaPlayerControls::load_video_right(const QString& video_path) {
-    load_video(Side::right, video_path);
+    load_video(VideoSide::right, video_path);
 }
 
-void MediaPlayerControls::load_video(Side side, const QString& video_path) {
+void MediaPlayerControls::load_video(VideoSide side, const QString& video_path) {
     stop_and_release_player(side);
     const Panel p = panel(side);
     p.player->setVideoOutput(p.video_output);
@@ -169,13 +169,13 @@ void MediaPlayerControls::load_video(Side side, const QString& video_path) {
 }
 
 void MediaPlayerControls::stop_and_release_player_left() {
-    stop_and_release_player(Side::left);
+    stop_and_release_player(VideoSide::left);
 }
 void MediaPlayerControls::stop_and_release_player_right() {
-    stop_and_release_player(Side::right);
+    stop_and_release_player(VideoSide::right);
 }
 
-void MediaPlayerControls::stop_and_release_player(Side side) {
+void MediaPlayerControls::stop_and_release_player(VideoSide side) {
     QMediaPlayer* player = panel(side).player;
     player->stop();
     player->setAudioOutput(nullptr);
@@ -185,13 +185,13 @@ void MediaPlayerControls::stop_and_release_player(Side side) {
 }
 
 void MediaPlayerControls::toggle_play_pause_left() {
-    toggle_play_pause(Side::left);
+    toggle_play_pause(VideoSide::left);
 }
 void MediaPlayerControls::toggle_play_pause_right() {
-    toggle_play_pause(Side::right);
+    toggle_play_pause(VideoSide::right);
 }
 
-void MediaPlayerControls::toggle_play_pause(Side side) {
+void MediaPlayerControls::toggle_play_pause(VideoSide side) {
     QMediaPlayer* player = panel(side).player;
     if (player->playbackState() == QMediaPlayer::PlayingState) {
         player->pause();
@@ -203,62 +203,63 @@ void MediaPlayerControls::toggle_play_pause(Side side) {
 }
 
 void MediaPlayerControls::seek_video_left() {
-    seek_video(Side::left);
+    seek_video(VideoSide::left);
 }
 void MediaPlayerControls::seek_video_right() {
-    seek_video(Side::right);
+    seek_video(VideoSide::right);
 }
 
-void MediaPlayerControls::seek_video(Side side) {
+void MediaPlayerControls::seek_video(VideoSide side) {
     const Panel p = panel(side);
     p.player->setPosition(p.position_slider->value());
 }
 
 void MediaPlayerControls::update_position_left(qint64 position) {
-    update_position(Side::left, position);
+    update_position(VideoSide::left, position);
 }
 void MediaPlayerControls::update_position_right(qint64 position) {
-    update_position(Side::right, position);
+    update_position(VideoSide::right, position);
 }
 
-void MediaPlayerControls::update_position(Side side, qint64 position) {
+void MediaPlayerControls::update_position(VideoSide side, qint64 position) {
     const Panel p = panel(side);
     p.position_slider->setValue(slider_value(position));
     p.current_time_label->setText(format_time(position));
 }
 
 void MediaPlayerControls::update_duration_left(qint64 duration) {
-    update_duration(Side::left, duration);
+    update_duration(VideoSide::left, duration);
 }
 void MediaPlayerControls::update_duration_right(qint64 duration) {
-    update_duration(Side::right, duration);
+    update_duration(VideoSide::right, duration);
 }
 
-void MediaPlayerControls::update_duration(Side side, qint64 duration) {
+void MediaPlayerControls::update_duration(VideoSide side, qint64 duration) {
     const Panel p = panel(side);
     p.position_slider->setMaximum(slider_value(duration));
     p.total_duration_label->setText(format_time(duration));
 }
 
 void MediaPlayerControls::change_volume_left(int volume) {
-    change_volume(Side::left, volume);
+    change_volume(VideoSide::left, volume);
 }
 void MediaPlayerControls::change_volume_right(int volume) {
-    change_volume(Side::right, volume);
+    change_volume(VideoSide::right, volume);
 }
 
-void MediaPlayerControls::change_volume(Side side, int volume) {
+void MediaPlayerControls::change_volume(VideoSide side, int volume) {
     panel(side).audio_output->setVolume(static_cast<float>(volume / 100.0));
 }
 
 void MediaPlayerControls::on_playback_state_changed_left(QMediaPlayer::PlaybackState state) {
-    on_playback_state_changed(Side::left, state);
+    on_playback_state_changed(VideoSide::left, state);
 }
 void MediaPlayerControls::on_playback_state_changed_right(QMediaPlayer::PlaybackState state) {
-    on_playback_state_changed(Side::right, state);
+    on_playback_state_changed(VideoSide::right, state);
 }
 
-void MediaPlayerControls::on_playback_state_changed(Side side, QMediaPlayer::PlaybackState state) {
+void MediaPlayerControls::on_playback_state_changed(VideoSide side,
+                                                    QMediaPlayer::PlaybackState state) {
     QPushButton* button = panel(side).play_button;
     switch (state) {
     case QMediaPlayer::StoppedState:

@@ -8,6 +8,7 @@
 
 class MainWindow;
 class QAudioOutput;
+enum class VideoSide;
 
 class MediaPlayerControls {
 public:
@@ -23,6 +24,9 @@ public:
 
     void load_video_left(const QString& video_path);
     void load_video_right(const QString& video_path);
+    // The twins' one body: the player of `side` stops, releases, loads `video_path` and shows
+    // its first frame, paused.
+    void load_video(VideoSide side, const QString& video_path);
     void stop_and_release_player_left();
     void stop_and_release_player_right();
 
@@ -49,22 +53,20 @@ public:
     QAudioOutput* audioOutputRight = nullptr;
 
 private:
-    enum class Side { left, right };
     struct Panel;
-    Panel panel(Side side) const;
+    Panel panel(VideoSide side) const;
 
-    void create_player(Side side);
-    void setup_media_controls(Side side);
-    void load_video(Side side, const QString& video_path);
-    void stop_and_release_player(Side side);
-    void toggle_play_pause(Side side);
-    void seek_video(Side side);
-    void update_position(Side side, qint64 position);
-    void update_duration(Side side, qint64 duration);
-    void change_volume(Side side, int volume);
-    void on_playback_state_changed(Side side, QMediaPlayer::PlaybackState state);
+    void create_player(VideoSide side);
+    void setup_media_controls(VideoSide side);
+    void stop_and_release_player(VideoSide side);
+    void toggle_play_pause(VideoSide side);
+    void seek_video(VideoSide side);
+    void update_position(VideoSide side, qint64 position);
+    void update_duration(VideoSide side, qint64 duration);
+    void change_volume(VideoSide side, int volume);
+    void on_playback_state_changed(VideoSide side, QMediaPlayer::PlaybackState state);
 
     // Every connection whose handler reaches this object; cut when it goes, since the players
     // themselves live on until the window frees its children.
-    QList<QMetaObject::Connection> connections;
+    QList<QMetaObject::Connection> connections_;
 };

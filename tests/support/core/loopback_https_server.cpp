@@ -183,13 +183,13 @@ LoopbackHttpsServer::LoopbackHttpsServer(Handler handler, Options options)
     s.worker = new LoopbackServerWorker;
     State* state = state_.get();
     s.worker->on_request = [state](Request request, QSslSocket* socket) {
-        Handler handler;
+        Handler current_handler;
         bool silent = false;
         {
             QMutexLocker lock(&state->mutex);
             state->requests.append(request);
             state->request_arrived.wakeAll();
-            handler = state->handler;
+            current_handler = state->handler;
             silent = state->silent;
         }
         if (silent)
@@ -197,8 +197,8 @@ LoopbackHttpsServer::LoopbackHttpsServer(Handler handler, Options options)
         Response response{404, "not found", "text/plain"};
         // A throwing handler must not take the server thread down; the client sees a 500.
         try {
-            if (handler)
-                response = handler(request);
+            if (current_handler)
+                response = current_handler(request);
         } catch (const std::exception& error) {
             response = Response{500, error.what(), "text/plain"};
         } catch (...) {

@@ -8,8 +8,8 @@ namespace {
 constexpr int thickness = 10;
 }
 
-WindowGrips::WindowGrips(QWidget* parent, const QString& position, void* ui)
-    : QWidget(parent), position(position), ui(ui), _parent(parent) {
+WindowGrips::WindowGrips(QWidget* parent, const QString& grip_position, void* form)
+    : QWidget(parent), position(grip_position), ui(form), parent_(parent) {
     init_grip();
 }
 
@@ -26,10 +26,10 @@ void WindowGrips::init_grip() {
 }
 
 void WindowGrips::update_grip_position() {
-    if (!_parent)
+    if (!parent_)
         return;
-    const int w = _parent->width();
-    const int h = _parent->height();
+    const int w = parent_->width();
+    const int h = parent_->height();
     const int t = thickness;
     if (position == u"top_left")
         setGeometry(0, 0, t, t);

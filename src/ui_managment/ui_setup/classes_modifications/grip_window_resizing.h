@@ -28,5 +28,5 @@ protected:
     void resizeEvent(QResizeEvent* event) override;
 
 private:
-    QWidget* const _parent;
+    QWidget* const parent_;
 };

@@ -302,8 +302,274 @@ QPushButton* make_referral_button(QWidget* parent, const char* object_name, bool
     return button;
 }
 
+// The parts of a video panel, each as the form's member of the left panel and of the right
+// one. A member is named like the object it holds, so the member names are the object names.
+template <typename T> struct PanelPart {
+    T* Ui_MainWindow::*left;
+    T* Ui_MainWindow::*right;
+    const char* left_name;
+    const char* right_name;
+};
+
+#define VARIONNE_PANEL_PART(left, right)                                                           \
+    { &Ui_MainWindow::left, &Ui_MainWindow::right, #left, #right }
+
+// In building order.
+struct VideoPanelParts {
+    PanelPart<QFrame> panel;
+    PanelPart<QVBoxLayout> panel_layout;
+    PanelPart<QStackedWidget> preview_stack;
+    PanelPart<QWidget> preview_page;
+    PanelPart<QVBoxLayout> preview_page_layout;
+    PanelPart<QFrame> video_frame;
+    PanelPart<QVBoxLayout> video_frame_layout;
+    PanelPart<QVideoWidget> video;
+    PanelPart<QWidget> import_page;
+    PanelPart<QGridLayout> import_page_layout;
+    PanelPart<QFrame> import_frame;
+    PanelPart<QVBoxLayout> import_frame_layout;
+    PanelPart<QPushButton> import_button;
+    PanelPart<QFrame> player_bar;
+    PanelPart<QVBoxLayout> player_bar_layout;
+    PanelPart<QSlider> position_slider;
+    PanelPart<QHBoxLayout> controls_row;
+    PanelPart<QLabel> current_time;
+    PanelPart<QSpacerItem> after_current_time;
+    PanelPart<QHBoxLayout> skip_buttons;
+    PanelPart<QPushButton> back_button;
+    PanelPart<QPushButton> play_button;
+    PanelPart<QPushButton> forward_button;
+    PanelPart<QHBoxLayout> volume_row;
+    PanelPart<QPushButton> sound_button;
+    PanelPart<QSlider> volume_slider;
+    PanelPart<QSpacerItem> after_volume;
+    PanelPart<InstantTooltipLabel> change_help;
+    PanelPart<QPushButton> change_button;
+    PanelPart<QSpacerItem> before_total_duration;
+    PanelPart<QLabel> total_duration;
+};
+
+const VideoPanelParts VIDEO_PANEL{
+    VARIONNE_PANEL_PART(frame_5, frame_4),
+    VARIONNE_PANEL_PART(verticalLayout_57, verticalLayout_20),
+    VARIONNE_PANEL_PART(videoPreviewLeftStackedWidget, videoPreviewRightStackedWidget),
+    VARIONNE_PANEL_PART(videoPreviewPageInLeftWidget, videoPreviewPageInRightWidget),
+    VARIONNE_PANEL_PART(verticalLayout_61, verticalLayout_17),
+    VARIONNE_PANEL_PART(frame_11, frame_2),
+    VARIONNE_PANEL_PART(verticalLayout_65, verticalLayout_19),
+    VARIONNE_PANEL_PART(videoPreviewLeft, videoPreviewRight),
+    VARIONNE_PANEL_PART(importVideoPreviewPageInLeftWidget, importVideoPreviewPageInRightWidget),
+    VARIONNE_PANEL_PART(gridLayout_6, gridLayout_5),
+    VARIONNE_PANEL_PART(frame_9, frame_8),
+    VARIONNE_PANEL_PART(verticalLayout_26, verticalLayout_24),
+    VARIONNE_PANEL_PART(importVideoLeftButton, importVideoRightButton),
+    VARIONNE_PANEL_PART(frame_13, frame_10),
+    VARIONNE_PANEL_PART(verticalLayout_66, verticalLayout_27),
+    VARIONNE_PANEL_PART(videoDurationLeftSlider, videoDurationRightSlider),
+    VARIONNE_PANEL_PART(horizontalLayout_76, horizontalLayout_27),
+    VARIONNE_PANEL_PART(currentTimeLeftTextLable, currentTimeRightTextLable),
+    VARIONNE_PANEL_PART(horizontalSpacer_59, horizontalSpacer_60),
+    VARIONNE_PANEL_PART(horizontalLayout_78, horizontalLayout_29),
+    VARIONNE_PANEL_PART(tenSecondsBackLeftButton, tenSecondsBackRightButton),
+    VARIONNE_PANEL_PART(playLeftButton, playRightButton),
+    VARIONNE_PANEL_PART(tenSecondsForwardLeftButton, tenSecondsForwardRightButton),
+    VARIONNE_PANEL_PART(horizontalLayout_79, horizontalLayout_30),
+    VARIONNE_PANEL_PART(soundLeftLabel, soundRightLabel),
+    VARIONNE_PANEL_PART(currentVolumeLeftHorizontalSlider, currentVolumeRightHorizontalSlider),
+    VARIONNE_PANEL_PART(horizontalSpacer_25, horizontalSpacer_24),
+    VARIONNE_PANEL_PART(label_59, label_58),
+    VARIONNE_PANEL_PART(changeVideoLeftButton, changeVideoRightButton),
+    VARIONNE_PANEL_PART(horizontalSpacer_58, horizontalSpacer_23),
+    VARIONNE_PANEL_PART(videoTotalDurationLeftTextLable, videoTotalDurationRightTextLable),
+};
+
+#undef VARIONNE_PANEL_PART
+
+// One side's view of the parts: the form's member and the object name of each.
+class PanelSide {
+public:
+    PanelSide(Ui_MainWindow& ui, VideoSide side) : ui_(ui), left_(side == VideoSide::left) {}
+
+    template <typename T> T*& operator[](const PanelPart<T>& part) const {
+        return ui_.*(left_ ? part.left : part.right);
+    }
+    template <typename T> const char* name(const PanelPart<T>& part) const {
+        return left_ ? part.left_name : part.right_name;
+    }
+
+private:
+    Ui_MainWindow& ui_;
+    bool left_;
+};
+
+// Builds one video panel into `parent`: the preview stack with its video page and its import
+// page, and the player bar under it. Both panels are built alike, each under its own names.
+QFrame* build_video_panel(Ui_MainWindow& ui, VideoSide side, QFrame* parent) {
+    const VideoPanelParts& part = VIDEO_PANEL;
+    const PanelSide names(ui, side);
+    QFrame*& panel = names[part.panel];
+    QVBoxLayout*& panel_layout = names[part.panel_layout];
+    QStackedWidget*& preview_stack = names[part.preview_stack];
+    QWidget*& preview_page = names[part.preview_page];
+    QVBoxLayout*& preview_page_layout = names[part.preview_page_layout];
+    QFrame*& video_frame = names[part.video_frame];
+    QVBoxLayout*& video_frame_layout = names[part.video_frame_layout];
+    QVideoWidget*& video = names[part.video];
+    QWidget*& import_page = names[part.import_page];
+    QGridLayout*& import_page_layout = names[part.import_page_layout];
+    QFrame*& import_frame = names[part.import_frame];
+    QVBoxLayout*& import_frame_layout = names[part.import_frame_layout];
+    QPushButton*& import_button = names[part.import_button];
+    QFrame*& player_bar = names[part.player_bar];
+    QVBoxLayout*& player_bar_layout = names[part.player_bar_layout];
+    QSlider*& position_slider = names[part.position_slider];
+    QHBoxLayout*& controls_row = names[part.controls_row];
+    QLabel*& current_time = names[part.current_time];
+    QSpacerItem*& after_current_time = names[part.after_current_time];
+    QHBoxLayout*& skip_buttons = names[part.skip_buttons];
+    QPushButton*& back_button = names[part.back_button];
+    QPushButton*& play_button = names[part.play_button];
+    QPushButton*& forward_button = names[part.forward_button];
+    QHBoxLayout*& volume_row = names[part.volume_row];
+    QPushButton*& sound_button = names[part.sound_button];
+    QSlider*& volume_slider = names[part.volume_slider];
+    QSpacerItem*& after_volume = names[part.after_volume];
+    InstantTooltipLabel*& change_help = names[part.change_help];
+    QPushButton*& change_button = names[part.change_button];
+    QSpacerItem*& before_total_duration = names[part.before_total_duration];
+    QLabel*& total_duration = names[part.total_duration];
+
+    panel = make_widget<QFrame>(parent, names.name(part.panel));
+    set_size_policy(panel, QSizePolicy::Expanding, QSizePolicy::Preferred);
+    panel->setStyleSheet(styled_for(PANEL_TEMPLATE_STYLE, names.name(part.panel)));
+    set_styled_panel(panel);
+    panel_layout = make_layout<QVBoxLayout>(panel, names.name(part.panel_layout));
+    panel_layout->setSpacing(3);
+    panel_layout->setContentsMargins(9, 9, 9, 3);
+
+    preview_stack = make_widget<QStackedWidget>(panel, names.name(part.preview_stack));
+    set_size_policy(preview_stack, QSizePolicy::Preferred, QSizePolicy::Preferred);
+    preview_stack->setStyleSheet(QString::fromLatin1(PREVIEW_STACK_STYLE));
+
+    preview_page = make_widget<QWidget>(nullptr, names.name(part.preview_page));
+    set_size_policy(preview_page, QSizePolicy::Expanding, QSizePolicy::Expanding);
+    preview_page_layout =
+        make_layout<QVBoxLayout>(preview_page, names.name(part.preview_page_layout));
+    preview_page_layout->setSpacing(0);
+    preview_page_layout->setContentsMargins(0, 0, 0, 0);
+    video_frame = make_widget<QFrame>(preview_page, names.name(part.video_frame));
+    set_size_policy(video_frame, QSizePolicy::Preferred, QSizePolicy::Preferred);
+    set_styled_panel(video_frame);
+    video_frame->setLineWidth(0);
+    video_frame_layout = make_layout<QVBoxLayout>(video_frame, names.name(part.video_frame_layout));
+    video_frame_layout->setSpacing(0);
+    video_frame_layout->setContentsMargins(0, 0, 0, 0);
+    video = make_widget<QVideoWidget>(video_frame, names.name(part.video));
+    video->setEnabled(true);
+    set_size_policy(video, QSizePolicy::Preferred, QSizePolicy::Preferred);
+    video->setMinimumSize(QSize(480, 270));
+    video->setFocusPolicy(Qt::NoFocus);
+    video_frame_layout->addWidget(video, 0, Qt::AlignHCenter);
+    preview_page_layout->addWidget(video_frame);
+    preview_stack->addWidget(preview_page);
+
+    import_page = make_widget<QWidget>(nullptr, names.name(part.import_page));
+    set_size_policy(import_page, QSizePolicy::Expanding, QSizePolicy::Expanding);
+    import_page_layout = make_layout<QGridLayout>(import_page, names.name(part.import_page_layout));
+    import_page_layout->setContentsMargins(0, 0, 0, 0);
+    import_frame = make_widget<QFrame>(import_page, names.name(part.import_frame));
+    set_styled_panel(import_frame);
+    import_frame_layout =
+        make_layout<QVBoxLayout>(import_frame, names.name(part.import_frame_layout));
+    import_frame_layout->setContentsMargins(0, 0, 0, 0);
+    import_button = make_blue_button(import_frame, names.name(part.import_button), QSize(300, 35),
+                                     QString::fromLatin1(BLUE_ACTION_BUTTON_STYLE));
+    import_button->setIcon(resource_icon(PLUS_ICON));
+    import_frame_layout->addWidget(import_button, 0, Qt::AlignHCenter | Qt::AlignVCenter);
+    import_page_layout->addWidget(import_frame, 0, 0, 1, 1);
+    preview_stack->addWidget(import_page);
+    panel_layout->addWidget(preview_stack);
+
+    // The player bar under the preview.
+    player_bar = make_widget<QFrame>(panel, names.name(part.player_bar));
+    player_bar->setStyleSheet(styled_for(PLAYER_BAR_TEMPLATE_STYLE, names.name(part.player_bar)));
+    set_styled_panel(player_bar);
+    player_bar_layout = make_layout<QVBoxLayout>(player_bar, names.name(part.player_bar_layout));
+    player_bar_layout->setSpacing(3);
+    player_bar_layout->setContentsMargins(0, 0, 0, 0);
+    position_slider = make_slider(player_bar, names.name(part.position_slider),
+                                  QSizePolicy::Preferred, POSITION_SUB_PAGE);
+    player_bar_layout->addWidget(position_slider, 0, Qt::AlignBottom);
+
+    controls_row = make_loose_layout<QHBoxLayout>(names.name(part.controls_row));
+    controls_row->setSpacing(6);
+    current_time = make_time_label(player_bar, names.name(part.current_time));
+    controls_row->addWidget(current_time, 0, Qt::AlignLeft | Qt::AlignTop);
+    after_current_time = make_spacer();
+    controls_row->addItem(after_current_time);
+
+    skip_buttons = make_loose_layout<QHBoxLayout>(names.name(part.skip_buttons));
+    skip_buttons->setSpacing(3);
+    back_button = make_player_button(player_bar, names.name(part.back_button),
+                                     ":/resources/svg_icons/10_sec_back.svg", 20);
+    skip_buttons->addWidget(back_button);
+    play_button = make_player_button(player_bar, names.name(part.play_button),
+                                     ":/resources/svg_icons/play_button.svg", 16);
+    play_button->setLayoutDirection(Qt::LeftToRight);
+    skip_buttons->addWidget(play_button);
+    forward_button = make_player_button(player_bar, names.name(part.forward_button),
+                                        ":/resources/svg_icons/10_sec_forward.svg", 20);
+    skip_buttons->addWidget(forward_button);
+    controls_row->addLayout(skip_buttons);
+
+    volume_row = make_loose_layout<QHBoxLayout>(names.name(part.volume_row));
+    volume_row->setSpacing(0);
+    sound_button = make_sound_button(player_bar, names.name(part.sound_button));
+    volume_row->addWidget(sound_button);
+    volume_slider = make_slider(player_bar, names.name(part.volume_slider), QSizePolicy::Fixed,
+                                VOLUME_SUB_PAGE);
+    volume_slider->setMinimumSize(QSize(0, 0));
+    volume_slider->setInvertedAppearance(false);
+    volume_row->addWidget(volume_slider);
+    controls_row->addLayout(volume_row);
+    after_volume = make_spacer();
+    controls_row->addItem(after_volume);
+
+    change_help = make_info_mark(player_bar, names.name(part.change_help));
+    controls_row->addWidget(change_help);
+    change_button = make_change_video_button(player_bar, names.name(part.change_button));
+    controls_row->addWidget(change_button);
+    before_total_duration = make_spacer();
+    controls_row->addItem(before_total_duration);
+    total_duration = make_time_label(player_bar, names.name(part.total_duration));
+    controls_row->addWidget(total_duration, 0, Qt::AlignRight | Qt::AlignTop);
+    player_bar_layout->addLayout(controls_row);
+    panel_layout->addWidget(player_bar, 0, Qt::AlignBottom);
+    return panel;
+}
+
 QString tr_main(const char* source_text) {
     return QCoreApplication::translate("MainWindow", source_text, nullptr);
+}
+
+// The texts and tooltips of one video panel; only the import button's text differs per side.
+void retranslate_video_panel(Ui_MainWindow& ui, VideoSide side, const char* import_text) {
+    const char* const change_video_help =
+        "<html><head/><body><p>Кнопка справа позволяет Вам выбрать другое видео для проверки.</p>"
+        "</body></html>";
+    const VideoPanelParts& part = VIDEO_PANEL;
+    const PanelSide names(ui, side);
+    names[part.import_button]->setText(tr_main(import_text));
+    names[part.current_time]->setText(tr_main("00:00:00"));
+    names[part.back_button]->setToolTip(tr_main("Перемотать видео на 10 секунд назад"));
+    names[part.play_button]->setText(QString());
+    names[part.forward_button]->setToolTip(tr_main("Перемотать видео на 10 секунд вперед"));
+    names[part.forward_button]->setText(QString());
+    names[part.sound_button]->setText(QString());
+    names[part.change_help]->setToolTip(tr_main(change_video_help));
+    names[part.change_help]->setText(QString());
+    names[part.change_button]->setText(QString());
+    names[part.total_duration]->setText(tr_main("00:00:00"));
 }
 
 } // namespace
@@ -392,229 +658,9 @@ void Ui_MainWindow::setupUi(QMainWindow* MainWindow) {
     horizontalLayout_3 = make_layout<QHBoxLayout>(frame, "horizontalLayout_3");
     horizontalLayout_3->setContentsMargins(0, 0, 0, 0);
 
-    // Left panel: the original video.
-    frame_5 = make_widget<QFrame>(frame, "frame_5");
-    set_size_policy(frame_5, QSizePolicy::Expanding, QSizePolicy::Preferred);
-    frame_5->setStyleSheet(styled_for(PANEL_TEMPLATE_STYLE, "frame_5"));
-    set_styled_panel(frame_5);
-    verticalLayout_57 = make_layout<QVBoxLayout>(frame_5, "verticalLayout_57");
-    verticalLayout_57->setSpacing(3);
-    verticalLayout_57->setContentsMargins(9, 9, 9, 3);
-
-    videoPreviewLeftStackedWidget =
-        make_widget<QStackedWidget>(frame_5, "videoPreviewLeftStackedWidget");
-    set_size_policy(videoPreviewLeftStackedWidget, QSizePolicy::Preferred, QSizePolicy::Preferred);
-    videoPreviewLeftStackedWidget->setStyleSheet(QString::fromLatin1(PREVIEW_STACK_STYLE));
-
-    videoPreviewPageInLeftWidget = make_widget<QWidget>(nullptr, "videoPreviewPageInLeftWidget");
-    set_size_policy(videoPreviewPageInLeftWidget, QSizePolicy::Expanding, QSizePolicy::Expanding);
-    verticalLayout_61 = make_layout<QVBoxLayout>(videoPreviewPageInLeftWidget, "verticalLayout_61");
-    verticalLayout_61->setSpacing(0);
-    verticalLayout_61->setContentsMargins(0, 0, 0, 0);
-    frame_11 = make_widget<QFrame>(videoPreviewPageInLeftWidget, "frame_11");
-    set_size_policy(frame_11, QSizePolicy::Preferred, QSizePolicy::Preferred);
-    set_styled_panel(frame_11);
-    frame_11->setLineWidth(0);
-    verticalLayout_65 = make_layout<QVBoxLayout>(frame_11, "verticalLayout_65");
-    verticalLayout_65->setSpacing(0);
-    verticalLayout_65->setContentsMargins(0, 0, 0, 0);
-    videoPreviewLeft = make_widget<QVideoWidget>(frame_11, "videoPreviewLeft");
-    videoPreviewLeft->setEnabled(true);
-    set_size_policy(videoPreviewLeft, QSizePolicy::Preferred, QSizePolicy::Preferred);
-    videoPreviewLeft->setMinimumSize(QSize(480, 270));
-    videoPreviewLeft->setFocusPolicy(Qt::NoFocus);
-    verticalLayout_65->addWidget(videoPreviewLeft, 0, Qt::AlignHCenter);
-    verticalLayout_61->addWidget(frame_11);
-    videoPreviewLeftStackedWidget->addWidget(videoPreviewPageInLeftWidget);
-
-    importVideoPreviewPageInLeftWidget =
-        make_widget<QWidget>(nullptr, "importVideoPreviewPageInLeftWidget");
-    set_size_policy(importVideoPreviewPageInLeftWidget, QSizePolicy::Expanding,
-                    QSizePolicy::Expanding);
-    gridLayout_6 = make_layout<QGridLayout>(importVideoPreviewPageInLeftWidget, "gridLayout_6");
-    gridLayout_6->setContentsMargins(0, 0, 0, 0);
-    frame_9 = make_widget<QFrame>(importVideoPreviewPageInLeftWidget, "frame_9");
-    set_styled_panel(frame_9);
-    verticalLayout_26 = make_layout<QVBoxLayout>(frame_9, "verticalLayout_26");
-    verticalLayout_26->setContentsMargins(0, 0, 0, 0);
-    importVideoLeftButton = make_blue_button(frame_9, "importVideoLeftButton", QSize(300, 35),
-                                             QString::fromLatin1(BLUE_ACTION_BUTTON_STYLE));
-    importVideoLeftButton->setIcon(resource_icon(PLUS_ICON));
-    verticalLayout_26->addWidget(importVideoLeftButton, 0, Qt::AlignHCenter | Qt::AlignVCenter);
-    gridLayout_6->addWidget(frame_9, 0, 0, 1, 1);
-    videoPreviewLeftStackedWidget->addWidget(importVideoPreviewPageInLeftWidget);
-    verticalLayout_57->addWidget(videoPreviewLeftStackedWidget);
-
-    // Left player bar.
-    frame_13 = make_widget<QFrame>(frame_5, "frame_13");
-    frame_13->setStyleSheet(styled_for(PLAYER_BAR_TEMPLATE_STYLE, "frame_13"));
-    set_styled_panel(frame_13);
-    verticalLayout_66 = make_layout<QVBoxLayout>(frame_13, "verticalLayout_66");
-    verticalLayout_66->setSpacing(3);
-    verticalLayout_66->setContentsMargins(0, 0, 0, 0);
-    videoDurationLeftSlider =
-        make_slider(frame_13, "videoDurationLeftSlider", QSizePolicy::Preferred, POSITION_SUB_PAGE);
-    verticalLayout_66->addWidget(videoDurationLeftSlider, 0, Qt::AlignBottom);
-
-    horizontalLayout_76 = make_loose_layout<QHBoxLayout>("horizontalLayout_76");
-    horizontalLayout_76->setSpacing(6);
-    currentTimeLeftTextLable = make_time_label(frame_13, "currentTimeLeftTextLable");
-    horizontalLayout_76->addWidget(currentTimeLeftTextLable, 0, Qt::AlignLeft | Qt::AlignTop);
-    horizontalSpacer_59 = make_spacer();
-    horizontalLayout_76->addItem(horizontalSpacer_59);
-
-    horizontalLayout_78 = make_loose_layout<QHBoxLayout>("horizontalLayout_78");
-    horizontalLayout_78->setSpacing(3);
-    tenSecondsBackLeftButton = make_player_button(frame_13, "tenSecondsBackLeftButton",
-                                                  ":/resources/svg_icons/10_sec_back.svg", 20);
-    horizontalLayout_78->addWidget(tenSecondsBackLeftButton);
-    playLeftButton =
-        make_player_button(frame_13, "playLeftButton", ":/resources/svg_icons/play_button.svg", 16);
-    playLeftButton->setLayoutDirection(Qt::LeftToRight);
-    horizontalLayout_78->addWidget(playLeftButton);
-    tenSecondsForwardLeftButton = make_player_button(
-        frame_13, "tenSecondsForwardLeftButton", ":/resources/svg_icons/10_sec_forward.svg", 20);
-    horizontalLayout_78->addWidget(tenSecondsForwardLeftButton);
-    horizontalLayout_76->addLayout(horizontalLayout_78);
-
-    horizontalLayout_79 = make_loose_layout<QHBoxLayout>("horizontalLayout_79");
-    horizontalLayout_79->setSpacing(0);
-    soundLeftLabel = make_sound_button(frame_13, "soundLeftLabel");
-    horizontalLayout_79->addWidget(soundLeftLabel);
-    currentVolumeLeftHorizontalSlider = make_slider(frame_13, "currentVolumeLeftHorizontalSlider",
-                                                    QSizePolicy::Fixed, VOLUME_SUB_PAGE);
-    currentVolumeLeftHorizontalSlider->setMinimumSize(QSize(0, 0));
-    currentVolumeLeftHorizontalSlider->setInvertedAppearance(false);
-    horizontalLayout_79->addWidget(currentVolumeLeftHorizontalSlider);
-    horizontalLayout_76->addLayout(horizontalLayout_79);
-    horizontalSpacer_25 = make_spacer();
-    horizontalLayout_76->addItem(horizontalSpacer_25);
-
-    label_59 = make_info_mark(frame_13, "label_59");
-    horizontalLayout_76->addWidget(label_59);
-    changeVideoLeftButton = make_change_video_button(frame_13, "changeVideoLeftButton");
-    horizontalLayout_76->addWidget(changeVideoLeftButton);
-    horizontalSpacer_58 = make_spacer();
-    horizontalLayout_76->addItem(horizontalSpacer_58);
-    videoTotalDurationLeftTextLable = make_time_label(frame_13, "videoTotalDurationLeftTextLable");
-    horizontalLayout_76->addWidget(videoTotalDurationLeftTextLable, 0,
-                                   Qt::AlignRight | Qt::AlignTop);
-    verticalLayout_66->addLayout(horizontalLayout_76);
-    verticalLayout_57->addWidget(frame_13, 0, Qt::AlignBottom);
-    horizontalLayout_3->addWidget(frame_5);
-
-    // Right panel: the changed copy, built value for value like the left one.
-    frame_4 = make_widget<QFrame>(frame, "frame_4");
-    set_size_policy(frame_4, QSizePolicy::Expanding, QSizePolicy::Preferred);
-    frame_4->setStyleSheet(styled_for(PANEL_TEMPLATE_STYLE, "frame_4"));
-    set_styled_panel(frame_4);
-    verticalLayout_20 = make_layout<QVBoxLayout>(frame_4, "verticalLayout_20");
-    verticalLayout_20->setSpacing(3);
-    verticalLayout_20->setContentsMargins(9, 9, 9, 3);
-
-    videoPreviewRightStackedWidget =
-        make_widget<QStackedWidget>(frame_4, "videoPreviewRightStackedWidget");
-    set_size_policy(videoPreviewRightStackedWidget, QSizePolicy::Preferred, QSizePolicy::Preferred);
-    videoPreviewRightStackedWidget->setStyleSheet(QString::fromLatin1(PREVIEW_STACK_STYLE));
-
-    videoPreviewPageInRightWidget = make_widget<QWidget>(nullptr, "videoPreviewPageInRightWidget");
-    set_size_policy(videoPreviewPageInRightWidget, QSizePolicy::Expanding, QSizePolicy::Expanding);
-    verticalLayout_17 =
-        make_layout<QVBoxLayout>(videoPreviewPageInRightWidget, "verticalLayout_17");
-    verticalLayout_17->setSpacing(0);
-    verticalLayout_17->setContentsMargins(0, 0, 0, 0);
-    frame_2 = make_widget<QFrame>(videoPreviewPageInRightWidget, "frame_2");
-    set_size_policy(frame_2, QSizePolicy::Preferred, QSizePolicy::Preferred);
-    set_styled_panel(frame_2);
-    frame_2->setLineWidth(0);
-    verticalLayout_19 = make_layout<QVBoxLayout>(frame_2, "verticalLayout_19");
-    verticalLayout_19->setSpacing(0);
-    verticalLayout_19->setContentsMargins(0, 0, 0, 0);
-    videoPreviewRight = make_widget<QVideoWidget>(frame_2, "videoPreviewRight");
-    videoPreviewRight->setEnabled(true);
-    set_size_policy(videoPreviewRight, QSizePolicy::Preferred, QSizePolicy::Preferred);
-    videoPreviewRight->setMinimumSize(QSize(480, 270));
-    videoPreviewRight->setFocusPolicy(Qt::NoFocus);
-    verticalLayout_19->addWidget(videoPreviewRight, 0, Qt::AlignHCenter);
-    verticalLayout_17->addWidget(frame_2);
-    videoPreviewRightStackedWidget->addWidget(videoPreviewPageInRightWidget);
-
-    importVideoPreviewPageInRightWidget =
-        make_widget<QWidget>(nullptr, "importVideoPreviewPageInRightWidget");
-    set_size_policy(importVideoPreviewPageInRightWidget, QSizePolicy::Expanding,
-                    QSizePolicy::Expanding);
-    gridLayout_5 = make_layout<QGridLayout>(importVideoPreviewPageInRightWidget, "gridLayout_5");
-    gridLayout_5->setContentsMargins(0, 0, 0, 0);
-    frame_8 = make_widget<QFrame>(importVideoPreviewPageInRightWidget, "frame_8");
-    set_styled_panel(frame_8);
-    verticalLayout_24 = make_layout<QVBoxLayout>(frame_8, "verticalLayout_24");
-    verticalLayout_24->setContentsMargins(0, 0, 0, 0);
-    importVideoRightButton = make_blue_button(frame_8, "importVideoRightButton", QSize(300, 35),
-                                              QString::fromLatin1(BLUE_ACTION_BUTTON_STYLE));
-    importVideoRightButton->setIcon(resource_icon(PLUS_ICON));
-    verticalLayout_24->addWidget(importVideoRightButton, 0, Qt::AlignHCenter | Qt::AlignVCenter);
-    gridLayout_5->addWidget(frame_8, 0, 0, 1, 1);
-    videoPreviewRightStackedWidget->addWidget(importVideoPreviewPageInRightWidget);
-    verticalLayout_20->addWidget(videoPreviewRightStackedWidget);
-
-    // Right player bar.
-    frame_10 = make_widget<QFrame>(frame_4, "frame_10");
-    frame_10->setStyleSheet(styled_for(PLAYER_BAR_TEMPLATE_STYLE, "frame_10"));
-    set_styled_panel(frame_10);
-    verticalLayout_27 = make_layout<QVBoxLayout>(frame_10, "verticalLayout_27");
-    verticalLayout_27->setSpacing(3);
-    verticalLayout_27->setContentsMargins(0, 0, 0, 0);
-    videoDurationRightSlider = make_slider(frame_10, "videoDurationRightSlider",
-                                           QSizePolicy::Preferred, POSITION_SUB_PAGE);
-    verticalLayout_27->addWidget(videoDurationRightSlider, 0, Qt::AlignBottom);
-
-    horizontalLayout_27 = make_loose_layout<QHBoxLayout>("horizontalLayout_27");
-    horizontalLayout_27->setSpacing(6);
-    currentTimeRightTextLable = make_time_label(frame_10, "currentTimeRightTextLable");
-    horizontalLayout_27->addWidget(currentTimeRightTextLable, 0, Qt::AlignLeft | Qt::AlignTop);
-    horizontalSpacer_60 = make_spacer();
-    horizontalLayout_27->addItem(horizontalSpacer_60);
-
-    horizontalLayout_29 = make_loose_layout<QHBoxLayout>("horizontalLayout_29");
-    horizontalLayout_29->setSpacing(3);
-    tenSecondsBackRightButton = make_player_button(frame_10, "tenSecondsBackRightButton",
-                                                   ":/resources/svg_icons/10_sec_back.svg", 20);
-    horizontalLayout_29->addWidget(tenSecondsBackRightButton);
-    playRightButton = make_player_button(frame_10, "playRightButton",
-                                         ":/resources/svg_icons/play_button.svg", 16);
-    playRightButton->setLayoutDirection(Qt::LeftToRight);
-    horizontalLayout_29->addWidget(playRightButton);
-    tenSecondsForwardRightButton = make_player_button(
-        frame_10, "tenSecondsForwardRightButton", ":/resources/svg_icons/10_sec_forward.svg", 20);
-    horizontalLayout_29->addWidget(tenSecondsForwardRightButton);
-    horizontalLayout_27->addLayout(horizontalLayout_29);
-
-    horizontalLayout_30 = make_loose_layout<QHBoxLayout>("horizontalLayout_30");
-    horizontalLayout_30->setSpacing(0);
-    soundRightLabel = make_sound_button(frame_10, "soundRightLabel");
-    horizontalLayout_30->addWidget(soundRightLabel);
-    currentVolumeRightHorizontalSlider = make_slider(frame_10, "currentVolumeRightHorizontalSlider",
-                                                     QSizePolicy::Fixed, VOLUME_SUB_PAGE);
-    currentVolumeRightHorizontalSlider->setMinimumSize(QSize(0, 0));
-    currentVolumeRightHorizontalSlider->setInvertedAppearance(false);
-    horizontalLayout_30->addWidget(currentVolumeRightHorizontalSlider);
-    horizontalLayout_27->addLayout(horizontalLayout_30);
-    horizontalSpacer_24 = make_spacer();
-    horizontalLayout_27->addItem(horizontalSpacer_24);
-
-    label_58 = make_info_mark(frame_10, "label_58");
-    horizontalLayout_27->addWidget(label_58);
-    changeVideoRightButton = make_change_video_button(frame_10, "changeVideoRightButton");
-    horizontalLayout_27->addWidget(changeVideoRightButton);
-    horizontalSpacer_23 = make_spacer();
-    horizontalLayout_27->addItem(horizontalSpacer_23);
-    videoTotalDurationRightTextLable =
-        make_time_label(frame_10, "videoTotalDurationRightTextLable");
-    horizontalLayout_27->addWidget(videoTotalDurationRightTextLable, 0,
-                                   Qt::AlignRight | Qt::AlignTop);
-    verticalLayout_27->addLayout(horizontalLayout_27);
-    verticalLayout_20->addWidget(frame_10, 0, Qt::AlignBottom);
-    horizontalLayout_3->addWidget(frame_4);
+    // The two video panels: the original on the left, the changed copy on the right.
+    horizontalLayout_3->addWidget(build_video_panel(*this, VideoSide::left, frame));
+    horizontalLayout_3->addWidget(build_video_panel(*this, VideoSide::right, frame));
     verticalLayout_18->addWidget(frame);
 
     // Compare row, centred under the two panels.
@@ -704,9 +750,6 @@ void Ui_MainWindow::setupUi(QMainWindow* MainWindow) {
 }
 
 void Ui_MainWindow::retranslateUi(QMainWindow* MainWindow) {
-    const char* const change_video_help =
-        "<html><head/><body><p>Кнопка справа позволяет Вам выбрать другое видео для проверки.</p>"
-        "</body></html>";
     const char* const not_started_yet =
         "Сравнение не запускалось. Загрузите два видео, а затем нажмите \"Сравнить два видео\"";
 
@@ -716,29 +759,8 @@ void Ui_MainWindow::retranslateUi(QMainWindow* MainWindow) {
     headerChangeWindowSize->setText(QString());
     headerExitButton->setText(QString());
 
-    importVideoLeftButton->setText(tr_main("Загрузить оригинальное видео"));
-    currentTimeLeftTextLable->setText(tr_main("00:00:00"));
-    tenSecondsBackLeftButton->setToolTip(tr_main("Перемотать видео на 10 секунд назад"));
-    playLeftButton->setText(QString());
-    tenSecondsForwardLeftButton->setToolTip(tr_main("Перемотать видео на 10 секунд вперед"));
-    tenSecondsForwardLeftButton->setText(QString());
-    soundLeftLabel->setText(QString());
-    label_59->setToolTip(tr_main(change_video_help));
-    label_59->setText(QString());
-    changeVideoLeftButton->setText(QString());
-    videoTotalDurationLeftTextLable->setText(tr_main("00:00:00"));
-
-    importVideoRightButton->setText(tr_main("Загрузить уникализированное видео"));
-    currentTimeRightTextLable->setText(tr_main("00:00:00"));
-    tenSecondsBackRightButton->setToolTip(tr_main("Перемотать видео на 10 секунд назад"));
-    playRightButton->setText(QString());
-    tenSecondsForwardRightButton->setToolTip(tr_main("Перемотать видео на 10 секунд вперед"));
-    tenSecondsForwardRightButton->setText(QString());
-    soundRightLabel->setText(QString());
-    label_58->setToolTip(tr_main(change_video_help));
-    label_58->setText(QString());
-    changeVideoRightButton->setText(QString());
-    videoTotalDurationRightTextLable->setText(tr_main("00:00:00"));
+    retranslate_video_panel(*this, VideoSide::left, "Загрузить оригинальное видео");
+    retranslate_video_panel(*this, VideoSide::right, "Загрузить уникализированное видео");
 
     label_62->setToolTip(tr_main(
         "<html><head/><body><p>Кнопка справа запускает процесс сравнения двух загруженных "

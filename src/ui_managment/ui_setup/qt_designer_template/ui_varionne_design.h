@@ -16,6 +16,7 @@
 #include <QWidget>
 
 #include "ui_managment/ui_setup/classes_modifications/QSuperWidgets.h"
+#include "ui_managment/video_side.h"
 
 // The members are non-owning: every widget belongs to the window through the widget tree,
 // every layout and spacer to the widget or layout that holds it. The code that drives the

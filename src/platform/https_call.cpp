@@ -1,5 +1,5 @@
 // Blocking HTTPS requests through Qt Network, each in its own manager and local event loop.
-#include "analytics/https_call.h"
+#include "platform/https_call.h"
 
 #include <QEventLoop>
 #include <QFile>
@@ -9,8 +9,9 @@
 #include <QSslCertificate>
 #include <QTimer>
 
-#include "json_text.h"
-#include "user_services/encryption.h"
+#include "platform/text_encoding.h"
+
+namespace platform {
 
 QSslConfiguration make_ssl_context(const QString& ca_file) {
     QSslConfiguration context = QSslConfiguration::defaultConfiguration();
@@ -25,7 +26,7 @@ HttpsReply blocking_https_request(const QByteArray& method, const QUrl& url,
                                   const std::optional<QByteArray>& json_body,
                                   const QSslConfiguration& ssl_context,
                                   std::chrono::milliseconds timeout,
-                                  const std::function<bool()>& cancelled) {
+                                  const StopRequestedCallback& stop_requested) {
     HttpsReply result;
     if (!url.isValid() || url.scheme() != QLatin1String("https")) {
         result.error = QStringLiteral("not an https address");
@@ -54,9 +55,9 @@ HttpsReply blocking_https_request(const QByteArray& method, const QUrl& url,
     QObject::connect(reply, &QNetworkReply::finished, &loop, &QEventLoop::quit);
     deadline.start(timeout);
     QTimer cancel_poll;
-    if (cancelled) {
-        QObject::connect(&cancel_poll, &QTimer::timeout, reply, [reply, &cancelled] {
-            if (cancelled())
+    if (stop_requested) {
+        QObject::connect(&cancel_poll, &QTimer::timeout, reply, [reply, &stop_requested] {
+            if (stop_requested())
                 reply->abort();
         });
         cancel_poll.start(100);
@@ -76,17 +77,13 @@ HttpsReply blocking_https_request(const QByteArray& method, const QUrl& url,
 }
 
 std::optional<QUrl> decode_endpoint(const QString& base64_address) {
-    QByteArray address;
-    try {
-        address = decode_base64_text(base64_address);
-    } catch (const SealingError&) {
+    const std::optional<QString> address = base64_to_text(base64_address);
+    if (!address)
         return std::nullopt;
-    }
-    if (!is_valid_utf8(
-            std::string_view(address.constData(), static_cast<std::size_t>(address.size()))))
-        return std::nullopt;
-    const QUrl url(QString::fromUtf8(address), QUrl::StrictMode);
+    const QUrl url(*address, QUrl::StrictMode);
     if (!url.isValid() || url.scheme() != QLatin1String("https") || url.host().isEmpty())
         return std::nullopt;
     return url;
 }
+
+} // namespace platform

@@ -6,9 +6,12 @@
 #include <QString>
 #include <QUrl>
 
+#include "platform/stop_callbacks.h"
+
 #include <chrono>
-#include <functional>
 #include <optional>
+
+namespace platform {
 
 // Every call to the maker's server is cut off after this long, counted from its start; a
 // cut-off call counts as a failed one.
@@ -29,13 +32,16 @@ struct HttpsReply {
 // Sends one request and waits for its reply in a local event loop, so the calling thread needs
 // no running event loop of its own (but a QCoreApplication must exist). A `json_body` is sent
 // with the content type "application/json". Nothing carries over between calls. While it waits,
-// `cancelled` (when given) is asked every 100 ms; true abandons the request, which then fails.
+// `stop_requested` (when given) is asked every 100 ms; true abandons the request, which then
+// fails.
 HttpsReply blocking_https_request(const QByteArray& method, const QUrl& url,
                                   const std::optional<QByteArray>& json_body,
                                   const QSslConfiguration& ssl_context,
                                   std::chrono::milliseconds timeout = HTTPS_CALL_TIMEOUT,
-                                  const std::function<bool()>& cancelled = {});
+                                  const StopRequestedCallback& stop_requested = {});
 
 // The https address behind an endpoint setting (base64 text of the address); no value when it
 // does not decode to an https address.
 std::optional<QUrl> decode_endpoint(const QString& base64_address);
+
+} // namespace platform

@@ -2,7 +2,7 @@
 // exactly the configured CA, failures, and the time-out of a server that never answers.
 #include <QtTest>
 
-#include "analytics/https_call.h"
+#include "platform/https_call.h"
 #include "support/core/loopback_https_server.h"
 
 using test_support::LoopbackHttpsServer;
@@ -19,10 +19,10 @@ private slots:
             return LoopbackHttpsServer::Response{200, "echo:" + request.body, "text/plain"};
         });
         QVERIFY2(server.is_ready(), qPrintable(server.error()));
-        const QSslConfiguration context = make_ssl_context(server.ca_file());
+        const QSslConfiguration context = platform::make_ssl_context(server.ca_file());
 
-        HttpsReply reply = blocking_https_request("POST", QUrl(server.url("/script.php")),
-                                                  QByteArray("\"abc\""), context);
+        platform::HttpsReply reply = platform::blocking_https_request(
+            "POST", QUrl(server.url("/script.php")), QByteArray("\"abc\""), context);
         QCOMPARE(reply.status, 200);
         QCOMPARE(reply.body, std::optional<QByteArray>("echo:\"abc\""));
         const LoopbackHttpsServer::Request request = server.requests().value(0);
@@ -30,7 +30,8 @@ private slots:
         QCOMPARE(request.path, QByteArray("/script.php"));
         QCOMPARE(request.headers.value("content-type"), QByteArray("application/json"));
 
-        reply = blocking_https_request("GET", QUrl(server.url("/missing")), std::nullopt, context);
+        reply = platform::blocking_https_request("GET", QUrl(server.url("/missing")), std::nullopt,
+                                                 context);
         QCOMPARE(reply.status, 500);
         QCOMPARE(reply.body, std::optional<QByteArray>("oops"));
         QCOMPARE(server.requests().value(1).body, QByteArray());
@@ -39,7 +40,7 @@ private slots:
         QVERIFY(!server.requests().value(1).headers.contains("content-type"));
 
         // The certificate names localhost too.
-        reply = blocking_https_request(
+        reply = platform::blocking_https_request(
             "GET", QUrl(QStringLiteral("https://localhost:%1/").arg(server.port())), std::nullopt,
             context);
         QCOMPARE(reply.status, 200);
@@ -49,22 +50,25 @@ private slots:
         LoopbackHttpsServer foreign({}, {.certificate_from_foreign_ca = true});
         QVERIFY2(foreign.is_ready(), qPrintable(foreign.error()));
         const QUrl url(foreign.url("/"));
-        QCOMPARE(
-            blocking_https_request("GET", url, std::nullopt, make_ssl_context(foreign.ca_file()))
-                .body,
-            std::nullopt);
-        // No CA file at all trusts nobody, not even the system's authorities.
-        QCOMPARE(blocking_https_request("GET", url, std::nullopt, make_ssl_context(QString())).body,
+        QCOMPARE(platform::blocking_https_request("GET", url, std::nullopt,
+                                                  platform::make_ssl_context(foreign.ca_file()))
+                     .body,
                  std::nullopt);
-        QCOMPARE(blocking_https_request("GET", url, std::nullopt,
-                                        make_ssl_context("/nonexistent/ca.pem"))
+        // No CA file at all trusts nobody, not even the system's authorities.
+        QCOMPARE(platform::blocking_https_request("GET", url, std::nullopt,
+                                                  platform::make_ssl_context(QString()))
+                     .body,
+                 std::nullopt);
+        QCOMPARE(platform::blocking_https_request("GET", url, std::nullopt,
+                                                  platform::make_ssl_context("/nonexistent/ca.pem"))
                      .body,
                  std::nullopt);
         // The foreign CA itself is accepted once it is the configured one.
-        QCOMPARE(blocking_https_request("GET", url, std::nullopt,
-                                        make_ssl_context(foreign.foreign_ca_file()))
-                     .status,
-                 404);
+        QCOMPARE(
+            platform::blocking_https_request("GET", url, std::nullopt,
+                                             platform::make_ssl_context(foreign.foreign_ca_file()))
+                .status,
+            404);
     }
 
     void a_closed_port_and_a_silent_server_fail() {
@@ -72,16 +76,16 @@ private slots:
         QVERIFY(closed != 0);
         LoopbackHttpsServer silent({}, {.silent = true});
         QVERIFY2(silent.is_ready(), qPrintable(silent.error()));
-        const QSslConfiguration context = make_ssl_context(silent.ca_file());
+        const QSslConfiguration context = platform::make_ssl_context(silent.ca_file());
 
-        const HttpsReply refused =
-            blocking_https_request("GET", QUrl(QStringLiteral("https://127.0.0.1:%1/").arg(closed)),
-                                   std::nullopt, context);
+        const platform::HttpsReply refused = platform::blocking_https_request(
+            "GET", QUrl(QStringLiteral("https://127.0.0.1:%1/").arg(closed)), std::nullopt,
+            context);
         QCOMPARE(refused.body, std::nullopt);
         QVERIFY(!refused.error.isEmpty());
 
-        const HttpsReply unanswered =
-            blocking_https_request("GET", QUrl(silent.url("/")), std::nullopt, context, 300ms);
+        const platform::HttpsReply unanswered = platform::blocking_https_request(
+            "GET", QUrl(silent.url("/")), std::nullopt, context, 300ms);
         QCOMPARE(unanswered.body, std::nullopt);
         QCOMPARE(silent.requests().size(), 1); // it arrived, and no answer came
     }
@@ -102,7 +106,7 @@ private slots:
     void endpoint_settings() {
         QFETCH(QString, setting);
         QFETCH(QString, url);
-        const std::optional<QUrl> decoded = decode_endpoint(setting);
+        const std::optional<QUrl> decoded = platform::decode_endpoint(setting);
         QCOMPARE(decoded ? decoded->toString() : QString(), url);
     }
 };
