@@ -6,9 +6,12 @@
 #include "main.h"
 #include "platform/shell_identity.h"
 #include "resources_rc.h"
+#include "ui_managment/ui_functions/color_picker/img.h"
 
 int main(int argc, char** argv) {
     platform::set_explicit_app_user_model_id(QStringLiteral("Brantlow Software.Varionne"));
+    // The colour picker's icon resolves from the start, before any window exists.
+    img::qInitResources();
     QApplication app(argc, argv);
     // Blocks until the installation identifiers are settled; the usage-event thread is only
     // prepared here, the splash starts it.

@@ -1,0 +1,348 @@
+// Commands the builder makes, rendered by Debian's FFmpeg and read back with ffprobe and decoded
+// frames: every feature but the collage, a spun text with every special character, a graph long
+// enough to go through its script file, and the collage fixed and moving.
+#include "json_text.h"
+#include "platform/child_process.h"
+#include "support/core/media.h"
+#include "support/core/programs.h"
+#include "support/core/scripted_random.h"
+#include "support/engine/builder_fixtures.h"
+#include "video_processing/generate_ffmpeg_filters.h"
+
+#include <QFile>
+#include <QStandardPaths>
+#include <QTemporaryDir>
+#include <QTest>
+
+#include <cmath>
+#include <tuple>
+
+using namespace video_processing;
+using test_support::filter_graph;
+using json = nlohmann::ordered_json;
+
+namespace {
+
+// Runs a built command as the job runner will: its first element is the program.
+QString render(const QStringList& command) {
+    const platform::ChildProcessResult result =
+        platform::run_child_process(command.first(), command.mid(1));
+    if (result.succeeded())
+        return {};
+    return QStringLiteral("exit %1, started %2:\n%3")
+        .arg(result.exit_code)
+        .arg(result.started)
+        .arg(result.log_tail_text());
+}
+
+std::optional<json> probe(const QString& file) {
+    QString program = QStandardPaths::findExecutable("ffprobe");
+    const platform::ChildProcessResult result = platform::run_child_process(
+        program, {"-v", "error", "-show_streams", "-show_format", "-of", "json", file});
+    if (!result.succeeded())
+        return std::nullopt;
+    return parse_json_text(result.standard_output.toStdString());
+}
+
+const json* stream_of(const json& probed, const char* type) {
+    for (const json& stream : probed["streams"]) {
+        if (stream.value("codec_type", "") == type)
+            return &stream;
+    }
+    return nullptr;
+}
+
+// The MD5 of the first video frame the graph makes from `source`.
+QString first_frame_md5(const QString& source, const QString& graph) {
+    const platform::ChildProcessResult result = platform::run_child_process(
+        test_support::system_ffmpeg(),
+        {"-hide_banner", "-loglevel", "error", "-i", source, "-filter_complex", graph, "-map",
+         "[vout]", "-map", "[aout]", "-frames:v", "1", "-f", "framemd5", "-"});
+    if (!result.succeeded())
+        return "failed: " + result.log_tail_text();
+    for (const QString& line : QString::fromUtf8(result.standard_output).split('\n')) {
+        if (line.startsWith("0,"))
+            return line.section(',', -1).trimmed();
+    }
+    return "no frame";
+}
+
+// The colour at (x, y) of the first decoded frame, or of the last one with `last`.
+std::optional<QColor> frame_pixel(const QString& file, int x, int y, bool last) {
+    constexpr int width = 320;
+    constexpr int height = 240;
+    QStringList arguments{"-hide_banner", "-loglevel", "error"};
+    if (last)
+        arguments << "-sseof"
+                  << "-0.5";
+    arguments << "-i" << file;
+    if (!last)
+        arguments << "-frames:v"
+                  << "1";
+    arguments << "-f"
+              << "rawvideo"
+              << "-pix_fmt"
+              << "rgb24"
+              << "-";
+    const platform::ChildProcessResult result =
+        platform::run_child_process(test_support::system_ffmpeg(), arguments);
+    const qsizetype frame_size = qsizetype{width} * height * 3;
+    const QByteArray& frames = result.standard_output;
+    if (!result.succeeded() || frames.size() < frame_size || x < 0 || y < 0 || x >= width ||
+        y >= height)
+        return std::nullopt;
+    const qsizetype frame_start = last ? (frames.size() / frame_size - 1) * frame_size : 0;
+    const auto* pixel = reinterpret_cast<const unsigned char*>(frames.constData()) + frame_start +
+                        (qsizetype{y} * width + x) * 3;
+    return QColor(pixel[0], pixel[1], pixel[2]);
+}
+
+// "" when the pixel is red as the collage clip is (or, with `red` false, when it is not).
+QString colour_problem(const QString& file, int x, int y, bool last, bool red = true) {
+    const std::optional<QColor> colour = frame_pixel(file, x, y, last);
+    if (!colour)
+        return "no frame decoded";
+    const bool is_red = colour->red() > 150 && colour->green() < 100 && colour->blue() < 100;
+    if (is_red == red)
+        return {};
+    return QString("(%1, %2) of the %3 frame is %4, %5, %6: %7red")
+        .arg(x)
+        .arg(y)
+        .arg(last ? "last" : "first")
+        .arg(colour->red())
+        .arg(colour->green())
+        .arg(colour->blue())
+        .arg(is_red ? "" : "not ");
+}
+
+// The probe's verdict on a collage copy: 320x240 H.264 with AAC, 3 s long.
+QString copy_problem(const QString& file) {
+    const std::optional<json> probed = probe(file);
+    if (!probed)
+        return "ffprobe failed";
+    const json* video = stream_of(*probed, "video");
+    const json* audio = stream_of(*probed, "audio");
+    if (!video || !audio)
+        return "a stream is missing";
+    if ((*video)["codec_name"] != "h264" || (*video)["width"] != 320 || (*video)["height"] != 240 ||
+        (*audio)["codec_name"] != "aac")
+        return QString::fromStdString(probed->dump());
+    const double duration = std::stod((*probed)["format"]["duration"].get<std::string>());
+    if (std::abs(duration - 3.0) > 0.2)
+        return QString("a duration of %1 s").arg(duration);
+    return {};
+}
+
+} // namespace
+
+class BuilderRendersTest : public QObject {
+    Q_OBJECT
+
+private:
+    QTemporaryDir dir_;
+    test_support::BuilderClips clips_;
+
+    json text_only(const std::string& text) const {
+        json settings = test_support::all_off_settings();
+        settings["general"]["add_text"] = {
+            {"status", true},
+            {"text", text},
+            {"coordinates", {{160, 120}}},
+            {"change_text_font", {{"status", false}}},
+            {"change_text_size", {{"status", true}, {"min", 18}, {"max", 18}}},
+            {"change_text_color", {{"status", false}}},
+            {"change_text_background_color", {{"status", false}}}};
+        return settings;
+    }
+
+private slots:
+    void initTestCase() {
+        QVERIFY(dir_.isValid());
+        QVERIFY(test_support::make_builder_clips(dir_.path(), &clips_));
+        QVERIFY(!QStandardPaths::findExecutable("ffprobe").isEmpty());
+    }
+
+    void every_feature_but_the_collage_renders() {
+        const QString output = dir_.filePath("every feature.mp4");
+        BuildOptions options;
+        options.clock = [] { return test_support::fixed_build_time(); };
+        // Batch creation keeps the express preview (on in these settings) from cutting the copy.
+        const BuiltCommand built = create_ffmpeg_command(test_support::all_on_settings(clips_),
+                                                         clips_.with_sound, output, true, options);
+        QVERIFY(!built.command.contains("-t"));
+        const QString failure = render(built.command);
+        QVERIFY2(failure.isEmpty(), qPrintable(failure));
+
+        const std::optional<json> probed = probe(output);
+        QVERIFY(probed);
+        const json* video = stream_of(*probed, "video");
+        const json* audio = stream_of(*probed, "audio");
+        QVERIFY(video && audio);
+        QCOMPARE(QString::fromStdString((*video)["codec_name"]), QString("h264"));
+        QCOMPARE(QString::fromStdString((*video)["profile"]), QString("Constrained Baseline"));
+        QCOMPARE((*video)["level"].get<int>(), 30);
+        QCOMPARE((*video)["width"].get<int>(), 320);
+        QCOMPARE((*video)["height"].get<int>(), 240);
+        QCOMPARE(QString::fromStdString((*video)["r_frame_rate"]), QString("30/1"));
+        QCOMPARE(QString::fromStdString((*audio)["codec_name"]), QString("aac"));
+
+        const double duration = std::stod((*probed)["format"]["duration"].get<std::string>());
+        const double expected = 3 * built.video_length_coefficient.as_double();
+        QVERIFY2(std::abs(duration - expected) <= 0.2,
+                 qPrintable(QString("%1 s against %2 s").arg(duration).arg(expected)));
+        const json& tags = (*probed)["format"]["tags"];
+        QCOMPARE(QString::fromStdString(tags.value("AndroidVersion", "")), QString("13"));
+        QVERIFY2(QString::fromStdString(tags.value("creation_time", ""))
+                     .startsWith("2026-03-05T14:07:09"),
+                 tags.dump().c_str());
+    }
+
+    void a_spun_text_reaches_the_picture_as_written() {
+        test_support::ScriptedRandom random;
+        random.expect("i2>0 i1>0 w18..18>18");
+        const BuiltCommand built = create_ffmpeg_command(
+            text_only("Note: [a] it's 50%, ok; {x|y} \"q\" \\ Привет"), clips_.with_sound,
+            dir_.filePath("unused.mp4"), std::nullopt, test_support::build_options(&random, false));
+        QVERIFY(random.finished());
+        const QString expected_text = "Note: [a] it's 50%, ok; x \"q\" \\ Привет";
+        QCOMPARE(test_support::chosen_text(built, "add_text"), expected_text);
+
+        const QString graph = filter_graph(built.command);
+        const qsizetype start = graph.indexOf("drawtext=text='") + QString("drawtext=").size();
+        const qsizetype end = graph.lastIndexOf("':font=") + 1;
+        QVERIFY(start > 0 && end > start);
+
+        const QString expected_file = dir_.filePath("expected.txt");
+        const QString empty_file = dir_.filePath("empty.txt");
+        for (const auto& [path, text] :
+             {std::pair{expected_file, expected_text}, std::pair{empty_file, QString()}}) {
+            QFile file(path);
+            QVERIFY(file.open(QIODevice::WriteOnly));
+            file.write(text.toUtf8());
+        }
+        const auto with_file = [&](const QString& path) {
+            return QString(graph).replace(start, end - start, "textfile='" + path + "'");
+        };
+        const QString drawn = first_frame_md5(clips_.with_sound, graph);
+        QVERIFY2(drawn.size() == 32, qPrintable(drawn));
+        QCOMPARE(first_frame_md5(clips_.with_sound, with_file(expected_file)), drawn);
+        QVERIFY(first_frame_md5(clips_.with_sound, with_file(empty_file)) != drawn);
+    }
+
+    void a_fixed_collage_renders_cropped_where_it_was_placed() {
+        // Drawn for 640x480 and halved onto the 320x240 source: the collage video's layer, 20 %
+        // larger, reaches past the bottom right corner and is cropped to what shows.
+        json settings = test_support::all_off_settings();
+        settings["general"]["add_collage"] = test_support::collage_on(clips_, json::parse(R"json([
+              {"x": 40, "y": 40, "width": 400, "height": 300, "z_index": 1, "original_width": 640, "original_height": 480},
+              {"x": 400, "y": 300, "width": 320, "height": 180, "z_index": 2}
+            ])json"),
+                                                                      false);
+        json& collage = settings["general"]["add_collage"];
+        collage["main_video"]["rotate"] = {{"status", true}, {"min", 10}, {"max", 10}};
+        collage["main_video"]["size"] = {{"status", true}, {"min", 10}, {"max", 10}};
+        collage["main_video"]["opacity"] = {{"status", true}, {"min", 80}, {"max", 80}};
+        collage["collage_video"]["rotate"] = {{"status", false}};
+        collage["collage_video"]["size"] = {{"status", true}, {"min", 20}, {"max", 20}};
+        collage["collage_video"]["opacity"] = {{"status", false}};
+        collage["collage_video"]["audio"] = {{"status", true}, {"min", -10}, {"max", -10}};
+
+        test_support::ScriptedRandom random;
+        random.expect("i1>0 w0..2>1 w10..10>10 w10..10>10 w80..80>80 w20..20>20 u0.5");
+        const QString output = dir_.filePath("fixed collage.mp4");
+        const BuiltCommand built = create_ffmpeg_command(settings, clips_.with_sound, output, true,
+                                                         test_support::build_options(&random));
+        QVERIFY2(random.finished(), qPrintable(random.remaining()));
+        const QString graph = filter_graph(built.command);
+        // 192.0x108.0 at (200, 150): 120x90 of it shows, from a crop of 100x75 source pixels.
+        QVERIFY2(graph.contains("[collage_video]crop=100:75:0:0[cropped_top];[cropped_top]scale="
+                                "120:90[scaled_top]"),
+                 qPrintable(graph));
+        QVERIFY2(graph.contains("overlay=200:150:shortest=1[video_ready_for_watermark]"),
+                 qPrintable(graph));
+        QVERIFY(graph.contains("[collage_audio]volume=0.9[collage_audio_edited]"));
+
+        const QString failure = render(built.command);
+        QVERIFY2(failure.isEmpty(), qPrintable(failure));
+        const QString copy = copy_problem(output);
+        QVERIFY2(copy.isEmpty(), qPrintable(copy));
+        // 8 pixels inside the two far corners of the part that shows, and 8 outside it.
+        for (const bool last : {false, true}) {
+            for (const auto& [x, y, red] : {std::tuple{208, 158, true},
+                                            {312, 232, true},
+                                            {192, 158, false},
+                                            {208, 142, false}}) {
+                const QString problem = colour_problem(output, x, y, last, red);
+                QVERIFY2(problem.isEmpty(), qPrintable(problem));
+            }
+        }
+    }
+
+    void a_moving_collage_renders_from_its_first_to_its_last_checkpoint() {
+        // Three checkpoints, shuffled into the order third, first, second. The collage video's
+        // layer starts at (120, 100) and ends at (210, 150); its last move is only 10 pixels, so
+        // the last frame, just before the end of that move, shows it all but at that place.
+        json settings = test_support::all_off_settings();
+        settings["general"]["add_collage"] = test_support::collage_on(clips_, json::parse(R"json([
+              {"x": 0, "y": 0, "width": 160, "height": 120, "z_index": 1}, {"x": 220, "y": 150, "width": 96, "height": 66, "z_index": 1},
+              {"x": 160, "y": 120, "width": 160, "height": 120, "z_index": 3}, {"x": 210, "y": 150, "width": 100, "height": 70, "z_index": 0},
+              {"x": 80, "y": 60, "width": 160, "height": 120, "z_index": 1}, {"x": 120, "y": 100, "width": 64, "height": 48, "z_index": 1}
+            ])json"),
+                                                                      true);
+        json& collage = settings["general"]["add_collage"];
+        collage.erase("normalize_resolution");
+        collage["main_video"]["rotate"] = {{"status", true}, {"min", 5}, {"max", 5}};
+        collage["main_video"]["size"] = {{"status", false}};
+        collage["main_video"]["opacity"] = {{"status", true}, {"min", 70}, {"max", 70}};
+        collage["collage_video"]["rotate"] = {{"status", false}};
+        collage["collage_video"]["size"] = {{"status", false}};
+        collage["collage_video"]["opacity"] = {{"status", false}};
+
+        test_support::ScriptedRandom random;
+        random.expect("i1>0 w0..2>0 p2,0,1 w5..5>5 w70..70>70 u0.2 u0.8 u0.5");
+        const QString output = dir_.filePath("moving collage.mp4");
+        const BuiltCommand built = create_ffmpeg_command(settings, clips_.with_sound, output, true,
+                                                         test_support::build_options(&random));
+        QVERIFY2(random.finished(), qPrintable(random.remaining()));
+        const QString graph = filter_graph(built.command);
+        QVERIFY2(graph.contains("[collage_video]scale='if(between(t,0,"), qPrintable(graph));
+        QVERIFY(graph.contains(":shortest=1:eval=frame[video_ready_for_watermark]"));
+
+        const QString failure = render(built.command);
+        QVERIFY2(failure.isEmpty(), qPrintable(failure));
+        const QString copy = copy_problem(output);
+        QVERIFY2(copy.isEmpty(), qPrintable(copy));
+        // Each place is red in its own frame only: the layer moved.
+        for (const auto& [x, y, last, red] : {std::tuple{128, 108, false, true},
+                                              {218, 158, true, true},
+                                              {218, 158, false, false},
+                                              {128, 108, true, false}}) {
+            const QString problem = colour_problem(output, x, y, last, red);
+            QVERIFY2(problem.isEmpty(), qPrintable(problem));
+        }
+    }
+
+    void a_long_text_renders_through_the_script_file() {
+        QString text;
+        while (text.size() < 9000)
+            text += "Привет, мир: [{a|b}] it's ";
+        json settings = text_only(text.left(9000).toStdString());
+        // A font name that would start other options and filters if it were not escaped.
+        settings["general"]["add_text"]["change_text_font"] = {
+            {"status", true}, {"list_of_fonts", {"DejaVu Sans,hflip;[x]nullsink:x='\\"}}};
+        settings["preview"]["express"] = true;
+        const QString output = dir_.filePath("long text.mp4");
+        const BuiltCommand built =
+            create_ffmpeg_command(settings, clips_.with_sound, output, std::nullopt);
+        QVERIFY(built.filter_script);
+        QVERIFY(built.command.contains("-filter_complex_script"));
+        QCOMPARE(built.command.mid(built.command.size() - 3), (QStringList{"-t", "1", output}));
+        const QString failure = render(built.command);
+        QVERIFY2(failure.isEmpty(), qPrintable(failure));
+        const std::optional<json> probed = probe(output);
+        QVERIFY(probed && stream_of(*probed, "video"));
+    }
+};
+
+QTEST_GUILESS_MAIN(BuilderRendersTest)
+#include "test_builder_renders.moc"
