@@ -3,6 +3,7 @@
 
 #include "fingerprinting/system_errors.h"
 #include "fingerprinting/utils.h"
+#include "platform/app_paths.h"
 #include "platform/child_process.h"
 
 #include <QRegularExpression>
@@ -25,7 +26,7 @@ double video_duration(const QString& video_path, const std::optional<QString>& f
     if (program.isEmpty()) {
         program = ffmpeg_from_search_path();
     }
-    const QStringList arguments{QStringLiteral("-i"), ffmpeg_input_path(video_path)};
+    const QStringList arguments{QStringLiteral("-i"), platform::ffmpeg_input_path(video_path)};
     const QString command = platform::joined_command_line(program, arguments);
     const platform::ChildProcessResult result = platform::run_child_process(program, arguments);
     if (!result.started) {

@@ -4,6 +4,7 @@
 #include "fingerprinting/exceptions.h"
 #include "fingerprinting/system_errors.h"
 #include "fingerprinting/utils.h"
+#include "platform/app_paths.h"
 #include "platform/child_process.h"
 
 #include <QHash>
@@ -92,10 +93,12 @@ void FramesExtractor::_check_ffmpeg() {
 
 QStringList FramesExtractor::crop_probe_arguments(const QString& video_path, int start_time,
                                                   int frames) {
-    return {QStringLiteral("-ss"),         QString::number(start_time),  QStringLiteral("-i"),
-            ffmpeg_input_path(video_path), QStringLiteral("-vframes"),   QString::number(frames),
-            QStringLiteral("-vf"),         QStringLiteral("cropdetect"), QStringLiteral("-f"),
-            QStringLiteral("null"),        QStringLiteral("-")};
+    return {QStringLiteral("-ss"),      QString::number(start_time),
+            QStringLiteral("-i"),       platform::ffmpeg_input_path(video_path),
+            QStringLiteral("-vframes"), QString::number(frames),
+            QStringLiteral("-vf"),      QStringLiteral("cropdetect"),
+            QStringLiteral("-f"),       QStringLiteral("null"),
+            QStringLiteral("-")};
 }
 
 QStringList FramesExtractor::find_crop_values(const QString& text) {
@@ -173,7 +176,7 @@ FramesExtractor::detect_crop_value(const std::optional<QString>& video_path, int
 QStringList FramesExtractor::extraction_arguments(const QString& video_path,
                                                   const std::optional<QString>& crop_value,
                                                   double interval, const QString& output_dir) {
-    QStringList arguments{QStringLiteral("-i"), ffmpeg_input_path(video_path)};
+    QStringList arguments{QStringLiteral("-i"), platform::ffmpeg_input_path(video_path)};
     arguments << crop_filter_arguments(crop_value);
     arguments << QStringLiteral("-s") << QStringLiteral("64x64") << QStringLiteral("-r")
               << interval_text(interval) << frame_file_pattern(output_dir, kFramePattern);

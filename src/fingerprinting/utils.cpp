@@ -56,13 +56,6 @@ std::pair<QString, QString> create_and_return_temporary_directory() {
     return {path, temp_root};
 }
 
-QString ffmpeg_input_path(const QString& path) {
-    if (path.isEmpty() || QFileInfo(path).isAbsolute()) {
-        return path;
-    }
-    return QDir::toNativeSeparators(QDir::current().absoluteFilePath(path));
-}
-
 QString frame_file_pattern(const QString& output_dir, const QString& file_pattern) {
     QString folder = output_dir;
     folder.replace(QLatin1Char('%'), QStringLiteral("%%"));

@@ -20,11 +20,6 @@ QStringList get_list_of_all_files_in_dir(const QString& directory);
 // "temp_storage_dir" (`path`). Returns (path, temp_root); throws SystemError when it cannot.
 std::pair<QString, QString> create_and_return_temporary_directory();
 
-// The path FFmpeg gets after "-i": absolute, so that FFmpeg can only take it for a file. It reads
-// a relative name such as "concat:a.mp4" as one of its protocols, and "-" as its own input. An
-// absolute path is returned as it is.
-QString ffmpeg_input_path(const QString& path);
-
 // The image2 output pattern of the frame files in `output_dir`: the folder joined with
 // `file_pattern`, every "%" of the folder doubled so that FFmpeg reads it as a plain character.
 QString frame_file_pattern(const QString& output_dir, const QString& file_pattern);
