@@ -175,8 +175,8 @@ private Q_SLOTS:
         for (QWidget* slider : {static_cast<QWidget*>(plain), static_cast<QWidget*>(values),
                                 static_cast<QWidget*>(close), static_cast<QWidget*>(real)})
             slider->setMinimumWidth(380);
-        QVERIFY(test_support::save_active_window_picture(window, out,
-                                   QStringLiteral("labeled_range_sliders_horizontal.png")));
+        QVERIFY(test_support::save_active_window_picture(
+            window, out, QStringLiteral("labeled_range_sliders_horizontal.png")));
     }
 
     void labeled_range_sliders_vertical() {
@@ -208,8 +208,8 @@ private Q_SLOTS:
         auto* real = column(QStringLiteral("Real, three handles"),
                             new LabeledDoubleRangeSlider(Qt::Vertical, &window));
         real->setValue({12.5, 50, 87.25});
-        QVERIFY(
-            test_support::save_active_window_picture(window, out, QStringLiteral("labeled_range_sliders_vertical.png")));
+        QVERIFY(test_support::save_active_window_picture(
+            window, out, QStringLiteral("labeled_range_sliders_vertical.png")));
     }
 
     void labeled_range_sliders_on_handle() {
@@ -229,8 +229,8 @@ private Q_SLOTS:
                                new LabeledDoubleRangeSlider(&window));
         real->setEdgeLabelMode(EdgeLabelMode::NoLabel);
         real->setValue({30.5, 62.25});
-        QVERIFY(
-            test_support::save_active_window_picture(window, out, QStringLiteral("labeled_range_sliders_on_handle.png")));
+        QVERIFY(test_support::save_active_window_picture(
+            window, out, QStringLiteral("labeled_range_sliders_on_handle.png")));
     }
 
     void labeled_sliders() {
@@ -260,7 +260,8 @@ private Q_SLOTS:
                                 static_cast<QWidget*>(real), static_cast<QWidget*>(real_max),
                                 static_cast<QWidget*>(bare)})
             slider->setMinimumWidth(320);
-        QVERIFY(test_support::save_active_window_picture(window, out, QStringLiteral("labeled_sliders.png")));
+        QVERIFY(test_support::save_active_window_picture(window, out,
+                                                         QStringLiteral("labeled_sliders.png")));
     }
 
     void preset_range_sliders() {
@@ -283,7 +284,8 @@ private Q_SLOTS:
                            .arg(slider->maximum()),
                        slider);
         }
-        QVERIFY(test_support::save_active_window_picture(window, out, QStringLiteral("preset_range_sliders.png")));
+        QVERIFY(test_support::save_active_window_picture(
+            window, out, QStringLiteral("preset_range_sliders.png")));
     }
 };
 
