@@ -1,15 +1,19 @@
 // Program entry: taskbar identity, usage-event set-up, the splash window, the event loop.
 #include <QApplication>
+#include <QLocale>
 
 #include "analytics/analytics_core.h"
 #include "debug_dev.h"
 #include "main.h"
+#include "platform/qt_translation.h"
 #include "platform/shell_identity.h"
 #include "resources_rc.h"
 
 int main(int argc, char** argv) {
     platform::set_explicit_app_user_model_id(QStringLiteral("Brantlow Software.Varionne"));
     QApplication app(argc, argv);
+    // The windows speak Russian; Qt's file dialogs and message-box buttons should too.
+    platform::install_qt_translation(app, QLocale(QLocale::Russian));
     // Blocks until the installation identifiers are settled; the usage-event thread is only
     // prepared here, the splash starts it.
     initialize_analytics();
