@@ -70,6 +70,17 @@ function(varionne_place_ffmpeg bindir)
   file(CREATE_LINK ${VARIONNE_SYSTEM_FFMPEG} ${bindir}/extensions/ffmpeg SYMBOLIC)
 endfunction()
 
+# Debian's FFmpeg has no libvmaf filter. tools/setup.sh fetches an FFmpeg build that has it into
+# build-cache/vmaf/; when it is there, it is linked as "extensions/vmaf/ffmpeg" beside the
+# programs, for the VMAF measurement and its tests.
+function(varionne_place_vmaf_ffmpeg bindir)
+  set(vmaf_ffmpeg ${CMAKE_SOURCE_DIR}/build-cache/vmaf/package/ffmpeg)
+  if(EXISTS ${vmaf_ffmpeg})
+    file(MAKE_DIRECTORY ${bindir}/extensions/vmaf)
+    file(CREATE_LINK ${vmaf_ffmpeg} ${bindir}/extensions/vmaf/ffmpeg SYMBOLIC)
+  endif()
+endfunction()
+
 # Deployment settings (server addresses, CA file, payload key) live in
 # "varionne.ini" beside the program; the build copies a template there only when
 # none exists yet, so a configured file is never overwritten.

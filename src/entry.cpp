@@ -8,9 +8,12 @@
 #include "platform/qt_translation.h"
 #include "platform/shell_identity.h"
 #include "resources_rc.h"
+#include "ui_managment/ui_functions/color_picker/img.h"
 
 int main(int argc, char** argv) {
     platform::set_explicit_app_user_model_id(QStringLiteral("Brantlow Software.Varionne"));
+    // The colour picker's icon resolves from the start, before any window exists.
+    img::qInitResources();
     QApplication app(argc, argv);
     // The windows speak Russian; Qt's file dialogs and message-box buttons should too.
     platform::install_qt_translation(app, QLocale(QLocale::Russian));

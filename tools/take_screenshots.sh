@@ -1,11 +1,12 @@
 #!/usr/bin/env bash
 # Takes the pictures in docs/ under a virtual X server (needs a built build/): the main
-# window's and the page stack's, or only the sets named (main_window, page_stack).
+# window's, the page stack's, the colour picker's four themes and the slider base's, or only the
+# sets named (main_window, page_stack, color_picker, sliders).
 set -euo pipefail
 here=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
 mkdir -p "$here/docs"
 sets=("$@")
-((${#sets[@]})) || sets=(main_window page_stack)
+((${#sets[@]})) || sets=(main_window page_stack color_picker sliders)
 
 shoot() { # shoot <test program> <screen>
   VARIONNE_SCREENSHOT_DIR="$here/docs" QT_QPA_PLATFORM=xcb \
@@ -17,6 +18,8 @@ for set in "${sets[@]}"; do
     main_window) shoot test_main_window_screenshots 1600x900 ;;
     # A slide and a fade, each held at half its time.
     page_stack) shoot test_page_stack_screenshots 1280x800 ;;
+    color_picker) shoot test_color_picker_screenshots 1600x900 ;;
+    sliders) shoot test_slider_screenshots 1600x900 ;;
     *) echo "unknown picture set: $set" >&2; exit 2 ;;
   esac
 done

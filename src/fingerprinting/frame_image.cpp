@@ -69,7 +69,10 @@ SampleImage to_luminance(const SampleImage& image) {
         const unsigned r = image.samples[i * image.channels];
         const unsigned g = image.samples[i * image.channels + 1];
         const unsigned b = image.samples[i * image.channels + 2];
-        grey.samples[i] = static_cast<std::uint8_t>((r * 299 + g * 587 + b * 114 + 500) / 1000);
+        // The ITU-R 601-2 weights in 16-bit fixed point (they add up to 65536), rounded: the
+        // decimal form rounds 9,040 colours the other way, and the letters follow the grey.
+        grey.samples[i] =
+            static_cast<std::uint8_t>((r * 19595 + g * 38470 + b * 7471 + 0x8000) >> 16);
     }
     return grey;
 }

@@ -11,7 +11,8 @@ namespace fingerprinting {
 // green and blue (alpha dropped). Throws ImageReadError for a missing or undecodable file.
 SampleImage read_image_samples(const QString& path);
 
-// 8-bit greyscale by L = R*299/1000 + G*587/1000 + B*114/1000, rounded; grey stays as it is.
+// 8-bit greyscale by the ITU-R 601-2 luma weights in 16-bit fixed point,
+// L = (R*19595 + G*38470 + B*7471 + 0x8000) >> 16; grey stays as it is.
 SampleImage to_luminance(const SampleImage& image);
 
 } // namespace fingerprinting

@@ -7,6 +7,8 @@
 #include <QDir>
 #include <QFileInfo>
 #include <QStandardPaths>
+#include <QStringDecoder>
+#include <QThread>
 
 #include <algorithm>
 
@@ -25,18 +27,34 @@ public:
         : options_(options), tail_(tail) {}
 
     void feed(const QByteArray& chunk) {
-        for (char c : chunk) {
-            if (c == '\n' || c == '\r') {
-                emit_pending();
-            } else {
-                pending_.append(c);
+        const char* at = chunk.constData();
+        const char* const end = at + chunk.size();
+        while (at < end) {
+            const char* stop = std::find_if(at, end, [](char c) { return c == '\n' || c == '\r'; });
+            append_to_line(at, stop - at);
+            if (stop == end) {
+                break;
             }
+            emit_pending();
+            overlong_ = false;
+            at = stop + 1;
         }
     }
 
     void finish() { emit_pending(); }
 
 private:
+    void append_to_line(const char* bytes, qsizetype count) {
+        if (overlong_ || count == 0) {
+            return;
+        }
+        if (options_.max_line_bytes > 0 && pending_.size() + count > options_.max_line_bytes) {
+            count = options_.max_line_bytes - pending_.size();
+            overlong_ = true;
+        }
+        pending_.append(bytes, count);
+    }
+
     void emit_pending() {
         if (pending_.isEmpty()) {
             return;
@@ -57,6 +75,8 @@ private:
     const ChildProcessOptions& options_;
     std::deque<QString>& tail_;
     QByteArray pending_;
+    // The current line reached the cap: its bytes are dropped until its end.
+    bool overlong_ = false;
 };
 
 // FFmpeg stops cleanly (closing its outputs) on "q"; other programs get terminate, then kill.
@@ -123,14 +143,21 @@ ChildProcessResult run_child_process(const QString& program, const QStringList& 
     result.started = true;
 
     LineSplitter lines(options, result.log_tail);
+    qsizetype drained_bytes = 0;
     auto drain = [&] {
         const QByteArray out = process.readAllStandardOutput();
-        result.standard_output += out;
+        drained_bytes = out.size();
+        if (options.keep_streams) {
+            result.standard_output += out;
+        }
         if (options.merge_output) {
             lines.feed(out);
         } else {
             const QByteArray err = process.readAllStandardError();
-            result.standard_error += err;
+            drained_bytes += err.size();
+            if (options.keep_streams) {
+                result.standard_error += err;
+            }
             lines.feed(err);
         }
     };
@@ -138,8 +165,28 @@ ChildProcessResult run_child_process(const QString& program, const QStringList& 
     const bool polling =
         static_cast<bool>(options.stop_requested) || static_cast<bool>(options.on_error_line);
     const int wait_ms = polling ? std::max(1, options.poll_interval_ms) : -1;
+    // Without a kept copy the output is handled read by read: the child waits on a full pipe
+    // while its lines are handled, so memory stays bounded however much it writes.
+    const bool read_by_read = !options.keep_streams;
+    if (read_by_read) {
+        process.setReadChannel(options.merge_output ? QProcess::StandardOutput
+                                                    : QProcess::StandardError);
+    }
+    auto wait_ended = [&] {
+        if (read_by_read) {
+            // A child that writes a little at a time (FFmpeg writes each log line apart) would
+            // wake this thread for every write; a short pause after a small read lets the pipe
+            // gather them. A writer that fills the pipe gets no pause.
+            if (drained_bytes > 0 && drained_bytes < 8 * 1024) {
+                QThread::msleep(20);
+            }
+            process.waitForReadyRead(wait_ms);
+            return process.state() == QProcess::NotRunning;
+        }
+        return process.waitForFinished(wait_ms);
+    };
     try {
-        while (process.state() != QProcess::NotRunning && !process.waitForFinished(wait_ms)) {
+        while (process.state() != QProcess::NotRunning && !wait_ended()) {
             drain();
             if (options.stop_requested && options.stop_requested()) {
                 result.stopped = true;

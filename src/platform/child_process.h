@@ -29,6 +29,12 @@ struct ChildProcessOptions {
     // How often the stop check is polled, and how long each stop step waits for the child.
     int poll_interval_ms = 50;
     int stop_grace_ms = 400;
+    // Keep a copy of both streams in the result. A caller that reads only the lines turns it
+    // off: FFmpeg at debug level writes hundreds of megabytes in one run.
+    bool keep_streams = true;
+    // The most bytes one line may hold while it waits for its end; the rest of a longer line is
+    // dropped up to its end. 0: no cap.
+    int max_line_bytes = 0;
 };
 
 struct ChildProcessResult {
@@ -44,6 +50,7 @@ struct ChildProcessResult {
     // False for a child that crashed or was killed; exit_code is then meaningless.
     bool normal_exit = false;
     int exit_code = -1;
+    // Empty unless `keep_streams`.
     QByteArray standard_output;
     QByteArray standard_error;
     // The last lines of the error stream (of the merged stream when merged).

@@ -1,5 +1,5 @@
 // The Lanczos resampler and the frame reading behind both classifications, checked against
-// values worked out by hand.
+// values worked out by hand in its fixed-point arithmetic.
 #include "fingerprinting/frame_image.h"
 #include "fingerprinting/lanczos_resampler.h"
 #include "fingerprinting/system_errors.h"
@@ -86,19 +86,40 @@ private slots:
         // Two pixels to one: both sit 0.25 filter units from the centre, equal weights.
         QCOMPARE(int(lanczos_resize(grey(2, 1, {0, 255}), 1, 1).samples[0]), 128);
         // Three pixels to one, white at the left: weights w(1/3), w(0), w(1/3) with
-        // w(1/3) = 3 sin(pi/3) sin(pi/9) / (pi/3)^2 = 0.81032, so 255 * 0.81032 / 2.62064 = 78.85.
+        // w(1/3) = 3 sin(pi/3) sin(pi/9) / (pi/3)^2 = 0.81030, so 255 * 0.81030 / 2.62060 = 78.85.
         const double w = 3 * std::sin(std::numbers::pi / 3) * std::sin(std::numbers::pi / 9) /
                          std::pow(std::numbers::pi / 3, 2);
-        QVERIFY(std::fabs(w - 0.81032) < 1e-4);
+        QVERIFY(std::fabs(w - 0.81030) < 1e-5);
         QCOMPARE(int(lanczos_resize(grey(3, 1, {255, 0, 0}), 1, 1).samples[0]), 79);
-        // A half-and-half frame (left half white) to a single pixel: symmetric, so the mean.
+        // A half-and-half frame (left half white) to a single pixel: symmetric, but not the
+        // mean 127.5 rounded up. Rounded to 22 fraction bits, the 64 weights of a row add up to
+        // 2^22 - 4, so a row gives (255 * (2^21 - 2) + 2^21) >> 22 = 127, and so does the column.
         std::vector<std::uint8_t> halves(64 * 64);
         for (int y = 0; y < 64; ++y) {
             for (int x = 0; x < 32; ++x) {
                 halves[static_cast<std::size_t>(y * 64 + x)] = 255;
             }
         }
-        QCOMPARE(int(lanczos_resize(grey(64, 64, halves), 1, 1).samples[0]), 128);
+        QCOMPARE(int(lanczos_resize(grey(64, 64, halves), 1, 1).samples[0]), 127);
+    }
+
+    void each_pass_rounds_and_clamps_to_8_bits() {
+        // Six samples to two: scale 3, window 9, centres 1.5 and 4.5, all six taps each. For
+        // the first output, w((x - 1) / 3) for x = 0..5 is 0.81030, 1, 0.81030, 0.38072, 0,
+        // -0.14582 (sum 2.85550); normalised and times 2^22, rounded: 1190213, 1468853, 1190213,
+        // 559217, 0, -214193. The second output has the same weights mirrored.
+        // Four white samples then two black: (255 * 4408496 + 2^21) >> 22 = 268 overshoots and
+        // is clamped to 255; (255 * 1535237 + 2^21) >> 22 = 93.
+        const std::vector<std::uint8_t> edge{255, 255, 255, 255, 0, 0};
+        QCOMPARE(lanczos_resize(grey(6, 1, edge), 2, 1).samples,
+                 (std::vector<std::uint8_t>{255, 93}));
+        // The same row above a black one, to 2 x 1: across first, then the two rows with equal
+        // weights 2^21: (255 * 2^21 + 0 + 2^21) >> 22 = 128, and 47 beside it. Kept unclamped,
+        // the 268 would give 134; taken down first (rows of 128), 135.
+        std::vector<std::uint8_t> two_rows = edge;
+        two_rows.resize(12, 0);
+        QCOMPARE(lanczos_resize(grey(6, 2, two_rows), 2, 1).samples,
+                 (std::vector<std::uint8_t>{128, 47}));
     }
 
     void the_same_size_copies_every_pixel() {
@@ -147,6 +168,8 @@ private slots:
         QTest::newRow("red 76.245") << QColor(255, 0, 0) << 76;
         QTest::newRow("green 149.685") << QColor(0, 255, 0) << 150;
         QTest::newRow("blue 29.07") << QColor(0, 0, 255) << 29;
+        // 28.5 in decimals, 28.4996 in 16-bit fixed point.
+        QTest::newRow("blue 250, rounded down") << QColor(0, 0, 250) << 28;
         QTest::newRow("grey") << QColor(128, 128, 128) << 128;
         QTest::newRow("white") << QColor(255, 255, 255) << 255;
     }

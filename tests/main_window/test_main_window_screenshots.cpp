@@ -1,5 +1,6 @@
 // Pictures of the real window for the documentation: idle, with two videos, with a result.
 // Runs only under an X server with VARIONNE_SCREENSHOT_DIR set; tools/take_screenshots.sh does it.
+#include "support/gui/screenshots.h"
 #include <QGuiApplication>
 #include <QLabel>
 #include <QPushButton>
@@ -22,18 +23,14 @@ class TestMainWindowScreenshots : public QObject {
     QString out;
 
     void shoot(MainWindow& window, const QString& name) {
-        QTest::qWait(1500);
-        const QRect g = window.frameGeometry();
-        const QPixmap picture = window.screen()->grabWindow(0, g.x(), g.y(), g.width(), g.height());
-        QVERIFY(picture.save(out + QLatin1Char('/') + name));
+        QVERIFY(test_support::save_screen_picture(window, out, name, 1500));
     }
 
 private Q_SLOTS:
     void initTestCase() {
-        out = qEnvironmentVariable("VARIONNE_SCREENSHOT_DIR");
-        if (out.isEmpty() || QGuiApplication::platformName() != QLatin1String("xcb")) {
-            QSKIP("Set VARIONNE_SCREENSHOT_DIR and run under an X server to take the pictures.");
-        }
+        out = test_support::screenshot_folder();
+        if (out.isEmpty())
+            QSKIP(test_support::no_screenshot_folder);
     }
 
     void idle_loaded_and_result() {

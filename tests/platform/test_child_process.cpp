@@ -110,6 +110,23 @@ private slots:
         QCOMPARE(result.log_tail_text(), QString("second\nlast"));
     }
 
+    void streams_can_go_uncopied_and_an_overlong_line_is_cut_at_the_cap() {
+        QStringList lines;
+        ChildProcessOptions options;
+        options.keep_streams = false;
+        options.max_line_bytes = 8;
+        options.on_error_line = [&](const QString& line) { lines << line; };
+        const auto result = run_child_process(
+            "/bin/sh",
+            {"-c", "printf out; printf '0123' >&2; sleep 0.1; printf '456789abc\\r' >&2;"
+                   "printf 'short\\r\\n' >&2"},
+            options);
+        QVERIFY(result.succeeded());
+        QCOMPARE(lines, QStringList({"01234567", "short"}));
+        QVERIFY(result.standard_output.isEmpty());
+        QVERIFY(result.standard_error.isEmpty());
+    }
+
     void a_stop_before_the_start_starts_nothing() {
         ChildProcessOptions options;
         options.stop_requested = [] { return true; };

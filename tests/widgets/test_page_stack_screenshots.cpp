@@ -1,6 +1,7 @@
 // Pictures of the animated page stack for the documentation: a horizontal slide and a fade, each
 // held at half its time. Runs only under an X server with VARIONNE_SCREENSHOT_DIR set;
 // tools/take_screenshots.sh does it.
+#include "support/gui/screenshots.h"
 #include "ui_managment/ui_setup/classes_modifications/QSuperWidgets.h"
 
 #include <QCheckBox>
@@ -93,17 +94,14 @@ class TestPageStackScreenshots : public QObject {
     QString out;
 
     void shoot(QWidget& window, const QString& name) {
-        QTest::qWait(400);
-        const QRect g = window.frameGeometry();
-        const QPixmap picture = window.screen()->grabWindow(0, g.x(), g.y(), g.width(), g.height());
-        QVERIFY(picture.save(out + QLatin1Char('/') + name));
+        QVERIFY(test_support::save_screen_picture(window, out, name, 400));
     }
 
 private Q_SLOTS:
     void initTestCase() {
-        out = qEnvironmentVariable("VARIONNE_SCREENSHOT_DIR");
-        if (out.isEmpty() || QGuiApplication::platformName() != QLatin1String("xcb"))
-            QSKIP("Set VARIONNE_SCREENSHOT_DIR and run under an X server to take the pictures.");
+        out = test_support::screenshot_folder();
+        if (out.isEmpty())
+            QSKIP(test_support::no_screenshot_folder);
     }
 
     void slide_midway() {

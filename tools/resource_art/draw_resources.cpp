@@ -1,4 +1,5 @@
-// Draws the bitmap pictures of the resource bundle (window icon, splash backdrop, emojis, ...).
+// Draws the bitmap pictures of the resource bundle (window icon, splash backdrop, emojis, ...)
+// and the colour picker's close icon.
 #include <QBuffer>
 #include <QDir>
 #include <QFile>
@@ -358,6 +359,22 @@ void write_emojis() {
     });
 }
 
+// The colour picker's close mark: a dark grey cross on a transparent ground. Qt's ICO writer
+// stores it in the plain bitmap form (header, 32-bit pixels, transparency mask). The picker
+// keeps its own bundle beside its unit, apart from the main one.
+void write_picker_exit_icon() {
+    QImage image(128, 128, QImage::Format_ARGB32);
+    image.fill(Qt::transparent);
+    {
+        QPainter p(&image);
+        p.setRenderHint(QPainter::Antialiasing);
+        p.setPen(QPen(QColor(0x20, 0x20, 0x20), 18, Qt::SolidLine, Qt::RoundCap));
+        p.drawLine(QPointF(34, 34), QPointF(94, 94));
+        p.drawLine(QPointF(94, 34), QPointF(34, 94));
+    }
+    image.save(out("../src/ui_managment/ui_functions/color_picker/exit.ico"), "ICO");
+}
+
 // A contact sheet of every vector icon on the splash colour, to look at them side by side.
 void write_contact_sheet(const QString& path) {
     const QStringList icons = QDir(out("svg_icons")).entryList({"*.svg"}, QDir::Files, QDir::Name);
@@ -395,6 +412,7 @@ int main(int argc, char** argv) {
     write_placeholder();
     write_partner_logo();
     write_emojis();
+    write_picker_exit_icon();
     if (argc > 2)
         write_contact_sheet(QString::fromLocal8Bit(argv[2]));
     return 0;

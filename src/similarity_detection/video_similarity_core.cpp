@@ -1,0 +1,299 @@
+// The VMAF measurement and the keep-or-delete check of a new copy.
+#include "similarity_detection/video_similarity_core.h"
+
+#include "console_line.h"
+#include "debug_dev.h"
+#include "json_text.h"
+#include "platform/child_process.h"
+#include "platform/errors.h"
+#include "video_processing/ffmpeg_progress.h"
+#include "video_processing/get_video_data.h"
+
+#include <QRegularExpression>
+
+#include <algorithm>
+#include <charconv>
+#include <chrono>
+#include <cmath>
+#include <exception>
+#include <system_error>
+#include <vector>
+
+namespace similarity_detection {
+
+namespace {
+
+const QString VMAF_FILTER =
+    QStringLiteral("[0:v]scale=40:40[v0];[1:v]scale=40:40[v1];[v0][v1]libvmaf");
+
+// Newer FFmpeg builds write "VMAF score: x", the libvmaf 1.x ones "VMAF score = x".
+const QRegularExpression& score_pattern() {
+    static const QRegularExpression pattern(QStringLiteral(R"(VMAF score(?::| =) (\d+\.\d+))"));
+    return pattern;
+}
+
+double probed_duration(const QString& path) {
+    const auto info = video_processing::get_video_info_with_mediainfo(path);
+    if (!info) {
+        throw platform::Error(QStringLiteral("no video track in ") + path);
+    }
+    return info->duration;
+}
+
+// The progress of one line: FFmpeg's time against the longer of the two videos, both probed
+// anew for every line that carries a time.
+void report_vmaf_progress(const QString& line, const VmafArguments& arguments) {
+    if (DEBUG_FFMPEG) {
+        write_console_line(line + QLatin1Char('\n'));
+    }
+    const std::optional<double> current = video_processing::ffmpeg_time_seconds(line);
+    if (!current) {
+        return;
+    }
+    const double length =
+        std::max(probed_duration(arguments.reference_video), probed_duration(arguments.test_video));
+    const double fraction = length != 0.0 ? *current / length : 0.0;
+    if (arguments.progress_callback) {
+        arguments.progress_callback(video_processing::percentage_of(fraction));
+    }
+}
+
+bool stop_asked(const platform::KeepGoingCallback& stop_callback) {
+    return stop_callback && !stop_callback();
+}
+
+std::string key_of(const QString& path) {
+    return path.toStdString();
+}
+
+} // namespace
+
+QStringList vmaf_command_arguments(const QString& reference_video, const QString& test_video) {
+    return {QStringLiteral("-i"),
+            reference_video,
+            QStringLiteral("-i"),
+            test_video,
+            QStringLiteral("-filter_complex"),
+            VMAF_FILTER,
+            QStringLiteral("-f"),
+            QStringLiteral("null"),
+            QStringLiteral("-")};
+}
+
+VmafMeasurement calculate_vmaf(const VmafArguments& arguments) {
+    std::optional<double> score;
+    QStringList command = vmaf_command_arguments(arguments.reference_video, arguments.test_video);
+    command.prepend(arguments.ffmpeg_path);
+    const video_processing::FfmpegLineRun run = video_processing::run_ffmpeg_lines(
+        command,
+        [&](const QString& line) {
+            report_vmaf_progress(line, arguments);
+            const auto match = line.contains(QLatin1String("VMAF score"))
+                                   ? score_pattern().match(line)
+                                   : QRegularExpressionMatch();
+            if (match.hasMatch()) {
+                score = match.captured(1).toDouble();
+            }
+        },
+        arguments.stop_callback, 1);
+    const platform::ChildProcessResult& result = run.result;
+
+    if (run.line_failure) {
+        const QString reason = platform::describe_exception(run.line_failure);
+        write_console_line(QStringLiteral("\nError occurred: ") + reason);
+        return {std::nullopt, reason};
+    }
+    if (run.stopped) {
+        write_console_line(QStringLiteral("\nProcess was terminated by user."));
+        return {std::nullopt, QStringLiteral("stopped on request")};
+    }
+    if (!result.started) {
+        const QString reason = QStringLiteral("FFmpeg could not be started (") +
+                               arguments.ffmpeg_path + QStringLiteral("): ") +
+                               result.start_error_text;
+        write_console_line(QStringLiteral("\nError occurred: ") + reason);
+        return {std::nullopt, reason};
+    }
+    if (!result.normal_exit) {
+        return {std::nullopt, QStringLiteral("FFmpeg crashed")};
+    }
+    if (result.exit_code != 0) {
+        QString reason = QStringLiteral("FFmpeg exited with code %1").arg(result.exit_code);
+        if (!result.log_tail.empty()) {
+            reason += QStringLiteral(": ") + result.log_tail.back().trimmed();
+        }
+        return {std::nullopt, reason};
+    }
+    if (!score) {
+        return {std::nullopt, QStringLiteral("FFmpeg wrote no VMAF score")};
+    }
+    return {score, QString()};
+}
+
+double round_score(double score) {
+    if (!std::isfinite(score)) {
+        return score;
+    }
+    char text[400];
+    const auto written =
+        std::to_chars(text, text + sizeof text, score, std::chars_format::fixed, 2);
+    double rounded = score;
+    if (written.ec == std::errc()) {
+        std::from_chars(text, written.ptr, rounded);
+    }
+    return rounded;
+}
+
+AiCheckResult check_video_similarity_with_ai(const AiCheckArguments& arguments) {
+    if (!arguments.bookkeeping) {
+        throw platform::Error("the VMAF check needs the batch bookkeeping");
+    }
+    if (!arguments.similarity_threshold) {
+        throw platform::Error("the VMAF check needs a similarity threshold");
+    }
+    BatchBookkeeping& batch = *arguments.bookkeeping;
+    const double threshold = *arguments.similarity_threshold;
+    const std::string original_key = key_of(arguments.original_video);
+    const std::string own_key = key_of(arguments.copy_video_path);
+
+    auto cell = [&](int column, const QString& text) {
+        if (arguments.update_cell_callback && arguments.row_index) {
+            arguments.update_cell_callback(*arguments.row_index, column, text);
+        }
+    };
+    auto measure = [&](const QString& reference) -> VmafMeasurement {
+        // After a stop no FFmpeg starts: each measurement would only end at its first line.
+        if (stop_asked(arguments.stop_callback)) {
+            return {std::nullopt, QStringLiteral("stopped on request")};
+        }
+        VmafArguments vmaf{arguments.ffmpeg_path,
+                           arguments.copy_video_path,
+                           arguments.input_length_seconds,
+                           arguments.video_length_coefficient,
+                           reference,
+                           arguments.progress_callback,
+                           arguments.stop_callback};
+        VmafMeasurement measured =
+            arguments.measure ? arguments.measure(vmaf) : calculate_vmaf(vmaf);
+        if (measured.score) {
+            measured.score = round_score(*measured.score);
+        }
+        return measured;
+    };
+    auto with_json = [&](auto&& step) {
+        std::lock_guard<std::mutex> lock(batch.json_lock);
+        return step(batch.shared_json);
+    };
+    auto lower_usages = [](nlohmann::ordered_json& entry) {
+        const auto usages = entry.value("usages", std::int64_t{0});
+        if (usages != 0) {
+            entry["usages"] = std::max<std::int64_t>(0, usages - 1);
+        }
+    };
+
+    cell(1, QStringLiteral("Проверяю сходство с оригиналом"));
+    cell(3, QStringLiteral("Проверяю"));
+
+    const VmafMeasurement to_original = measure(arguments.original_video);
+    if (!to_original.score) {
+        write_console_line(QStringLiteral("Error calculating VMAF for original video: ") +
+                           to_original.failure);
+        return {};
+    }
+    const double vmaf_to_original = *to_original.score;
+
+    // One check at a time from here on, so that each sees the verdicts of the ones before.
+    std::unique_lock<std::timed_mutex> turn(batch.check_lock, std::defer_lock);
+    while (!turn.try_lock_for(std::chrono::milliseconds(100))) {
+        if (stop_asked(arguments.stop_callback)) {
+            return {};
+        }
+    }
+
+    write_console_line(QString::fromStdString(
+        with_json([](const nlohmann::ordered_json& json) { return to_json_line(json); })));
+    with_json([&](nlohmann::ordered_json& json) {
+        if (!json.contains(original_key)) {
+            json[original_key] = nlohmann::ordered_json::object();
+        }
+    });
+    cell(3, number_text(vmaf_to_original) + QStringLiteral(" %"));
+
+    if (vmaf_to_original > threshold) {
+        with_json([&](nlohmann::ordered_json& json) {
+            json[original_key][own_key] = {{"usages", 0}, {"status", "delete"}};
+        });
+        cell(4, QStringLiteral("<- Сверх порога"));
+        return {vmaf_to_original, std::nullopt};
+    }
+    with_json([&](nlohmann::ordered_json& json) {
+        json[original_key][own_key] = {{"usages", 1}, {"status", "active"}};
+    });
+
+    // The active copies, own entry included, as they stand now; the walk numbers them all.
+    const std::vector<std::string> snapshot = with_json([&](const nlohmann::ordered_json& json) {
+        std::vector<std::string> active;
+        bool another = false;
+        for (const auto& [key, entry] : json.at(original_key).items()) {
+            if (entry.value("status", std::string()) == "active") {
+                active.push_back(key);
+                another = another || key != own_key;
+            }
+        }
+        return another ? active : std::vector<std::string>{};
+    });
+
+    std::optional<Number> vmaf_to_copy_max;
+    if (snapshot.empty()) {
+        cell(4, QStringLiteral("Первая копия"));
+    } else {
+        vmaf_to_copy_max = Number(0);
+        int n = 0;
+        for (const std::string& other_key : snapshot) {
+            ++n;
+            if (other_key == own_key) {
+                continue;
+            }
+            with_json([&](nlohmann::ordered_json& json) {
+                auto& other = json[original_key][other_key];
+                const auto usages = other.value("usages", std::int64_t{0});
+                if (usages != 0) {
+                    other["usages"] = usages + 1;
+                }
+            });
+            cell(1, QStringLiteral("Проверяю сходство с копией ") + QString::number(n));
+            cell(4, QStringLiteral("Проверяю"));
+            const VmafMeasurement to_copy = measure(QString::fromStdString(other_key));
+            if (to_copy.score && Number(*to_copy.score) > *vmaf_to_copy_max) {
+                vmaf_to_copy_max = Number(*to_copy.score);
+            }
+            with_json(
+                [&](nlohmann::ordered_json& json) { lower_usages(json[original_key][other_key]); });
+            if (!to_copy.score) {
+                write_console_line(QStringLiteral("Error calculating VMAF for copy: ") +
+                                   to_copy.failure);
+                continue;
+            }
+            if (*vmaf_to_copy_max > Number(threshold)) {
+                with_json([&](nlohmann::ordered_json& json) {
+                    auto& own = json[original_key][own_key];
+                    own["status"] = "delete";
+                    own["usages"] =
+                        std::max<std::int64_t>(0, own.value("usages", std::int64_t{0}) - 1);
+                });
+                cell(4, number_text(*vmaf_to_copy_max) + QStringLiteral(" %"));
+                return {vmaf_to_original, vmaf_to_copy_max};
+            }
+        }
+        cell(4, number_text(*vmaf_to_copy_max) + QStringLiteral(" %"));
+    }
+
+    write_console_line(
+        arguments.copy_video_path + QStringLiteral(" similarity to original: ") +
+        number_text(vmaf_to_original) + QStringLiteral(", similarity to copy max: ") +
+        (vmaf_to_copy_max ? number_text(*vmaf_to_copy_max) : QStringLiteral("None")));
+    with_json([&](nlohmann::ordered_json& json) { lower_usages(json[original_key][own_key]); });
+    return {vmaf_to_original, vmaf_to_copy_max};
+}
+
+} // namespace similarity_detection

@@ -1,0 +1,125 @@
+// Rows of chosen colours, each a coloured label with its name and a remove button.
+#include "ui_managment/ui_functions/color_picker/colorpicker_core.h"
+
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QListWidget>
+#include <QPointer>
+#include <QPushButton>
+#include <QWidget>
+
+#include <algorithm>
+#include <cmath>
+
+namespace colorpicker_core {
+
+namespace {
+
+int channel(const Number& component) {
+    const double value = component.as_double();
+    if (std::isnan(value)) {
+        return 0;
+    }
+    const double nearest = std::round(value);
+    const double whole = std::fabs(value - nearest) <= 1e-6 ? nearest : std::trunc(value);
+    return int(std::clamp(whole, 0.0, 255.0));
+}
+
+// The row that holds `row_widget`, looked up when its button is clicked: rows above it may
+// have gone, and the manager that made it may be gone too.
+void remove_row_of(QListWidget* list, QWidget* row_widget) {
+    for (int row = 0; row < list->count(); ++row) {
+        if (list->itemWidget(list->item(row)) == row_widget) {
+            delete list->takeItem(row);
+            return;
+        }
+    }
+}
+
+} // namespace
+
+ColorManager::ColorManager(QListWidget* color_list_widget) : color_list(color_list_widget) {}
+
+void ColorManager::open_color_dialog() {
+    try {
+        const colorpicker_dialog::PickedColor color_tuple = colorpicker_dialog::getColor();
+        if (!color_tuple) {
+            return;
+        }
+        add_color_to_list(color_from_pick(*color_tuple));
+    } catch (...) {
+        // The list reports nothing; a picker that could not run adds no row.
+    }
+}
+
+void ColorManager::add_color_to_list(const QColor& color) {
+    const QString text_color = get_contrast_text_color(color);
+
+    auto* item_widget = new QWidget();
+    auto* item_layout = new QHBoxLayout(item_widget);
+    item_layout->setContentsMargins(5, 2, 5, 2);
+    item_layout->setSpacing(10);
+
+    auto* color_label = new QLabel(color.name());
+    color_label->setAlignment(Qt::AlignLeft | Qt::AlignVCenter);
+    color_label->setStyleSheet(QStringLiteral("background-color: ") + color.name() +
+                               QStringLiteral("; color: ") + text_color +
+                               QStringLiteral("; padding: 5px; border: 1px solid black;"));
+    item_layout->addWidget(color_label);
+
+    auto* remove_button = new QPushButton(QStringLiteral("✖"));
+    remove_button->setFixedSize(20, 20);
+    remove_button->setStyleSheet(QStringLiteral("border: none; font-size: 12px; color: red;"));
+    QObject::connect(
+        remove_button, &QPushButton::clicked, remove_button,
+        [list = QPointer<QListWidget>(color_list), row = QPointer<QWidget>(item_widget)] {
+            if (list && row) {
+                remove_row_of(list, row);
+            }
+        });
+    item_layout->addWidget(remove_button);
+
+    auto* item = new QListWidgetItem(color_list);
+    item->setSizeHint(item_widget->sizeHint());
+    color_list->setItemWidget(item, item_widget);
+}
+
+void ColorManager::remove_color(QListWidgetItem* item) {
+    const int row = color_list->row(item);
+    if (row < 0) {
+        return;
+    }
+    delete color_list->takeItem(row);
+}
+
+QStringList ColorManager::get_colors() const {
+    QStringList names;
+    for (int row = 0; row < color_list->count(); ++row) {
+        const QWidget* row_widget = color_list->itemWidget(color_list->item(row));
+        const QLabel* label = row_widget ? row_widget->findChild<QLabel*>() : nullptr;
+        if (label) {
+            names.append(label->text());
+        }
+    }
+    return names;
+}
+
+void ColorManager::clear_colors() {
+    color_list->clear();
+}
+
+QString ColorManager::get_contrast_text_color(const QColor& color) {
+    const double brightness =
+        (299.0 * color.red() + 587.0 * color.green() + 114.0 * color.blue()) / 1000.0;
+    return brightness > 128 ? QStringLiteral("#000000") : QStringLiteral("#FFFFFF");
+}
+
+QColor color_from_pick(const colorpicker_dialog::ColorTuple& pick) {
+    QColor color(channel(pick.at(0)), channel(pick.at(1)), channel(pick.at(2)));
+    if (pick.size() > 3) {
+        color.setAlpha(channel(pick[3]));
+    }
+    return color;
+}
+
+} // namespace colorpicker_core

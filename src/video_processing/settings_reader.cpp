@@ -1,0 +1,223 @@
+// The checked settings reads.
+#include "video_processing/settings_reader.h"
+
+#include "json_text.h"
+#include "platform/text_encoding.h"
+#include "video_processing/command_build_error.h"
+
+#include <QFileInfo>
+#include <QRegularExpression>
+
+#include <algorithm>
+#include <cmath>
+
+namespace video_processing {
+
+namespace {
+
+constexpr double number_limit = 1e9;
+
+[[noreturn]] void fail(const KeyPath& path, const QString& problem) {
+    throw CommandBuildError(QStringLiteral("Settings key %1 %2").arg(path.text(), problem),
+                            path.text());
+}
+
+Number checked_number(const nlohmann::ordered_json& value, const KeyPath& path) {
+    if (value.is_number_integer() || value.is_number_unsigned()) {
+        // An unsigned value beyond the int64 range is beyond the limit as well.
+        constexpr std::int64_t limit = 1000000000;
+        const bool in_range =
+            value.is_number_unsigned()
+                ? value.get<std::uint64_t>() <= std::uint64_t{limit}
+                : value.get<std::int64_t>() >= -limit && value.get<std::int64_t>() <= limit;
+        if (!in_range)
+            fail(path, QStringLiteral("must lie within ±1000000000"));
+        return Number(value.get<std::int64_t>());
+    }
+    if (value.is_number_float()) {
+        const double real = value.get<double>();
+        if (!std::isfinite(real) || std::abs(real) > number_limit)
+            fail(path, QStringLiteral("must be a finite number within ±1000000000"));
+        return Number(real);
+    }
+    fail(path, QStringLiteral("must be a number"));
+}
+
+QString checked_text(const nlohmann::ordered_json& value, const KeyPath& path) {
+    if (!value.is_string())
+        fail(path, QStringLiteral("must be a text"));
+    const std::string& bytes = value.get_ref<const std::string&>();
+    if (!platform::is_valid_utf8(bytes))
+        fail(path, QStringLiteral("is no valid UTF-8 text"));
+    return QString::fromStdString(bytes);
+}
+
+} // namespace
+
+KeyPath::KeyPath(std::string_view key) {
+    segments_.push_back({std::string(key), std::nullopt});
+}
+
+KeyPath KeyPath::operator/(std::string_view key) const {
+    KeyPath longer = *this;
+    longer.segments_.push_back({std::string(key), std::nullopt});
+    return longer;
+}
+
+KeyPath KeyPath::at(std::size_t index) const {
+    KeyPath longer = *this;
+    longer.segments_.push_back({{}, index});
+    return longer;
+}
+
+QString KeyPath::text() const {
+    QString result;
+    for (const Segment& segment : segments_) {
+        if (segment.index) {
+            result += QStringLiteral("[%1]").arg(static_cast<qulonglong>(*segment.index));
+        } else {
+            if (!result.isEmpty())
+                result += QLatin1Char('.');
+            result += QString::fromStdString(segment.key);
+        }
+    }
+    return result;
+}
+
+const nlohmann::ordered_json& SettingsReader::node(const KeyPath& path) const {
+    const nlohmann::ordered_json* current = &settings_;
+    KeyPath walked;
+    for (const KeyPath::Segment& segment : path.segments_) {
+        if (segment.index) {
+            if (!current->is_array())
+                fail(path, QStringLiteral("cannot be read: %1 is no list").arg(walked.text()));
+            if (*segment.index >= current->size())
+                fail(path, QStringLiteral("is missing"));
+            current = &(*current)[*segment.index];
+            walked.segments_.push_back(segment);
+            continue;
+        }
+        if (!current->is_object()) {
+            fail(path, walked.segments_.empty()
+                           ? QStringLiteral("cannot be read: the settings are no map")
+                           : QStringLiteral("cannot be read: %1 is no map").arg(walked.text()));
+        }
+        const auto found = current->find(segment.key);
+        if (found == current->end())
+            fail(path, QStringLiteral("is missing"));
+        current = &*found;
+        walked.segments_.push_back(segment);
+    }
+    return *current;
+}
+
+bool SettingsReader::boolean(const KeyPath& path) const {
+    const nlohmann::ordered_json& value = node(path);
+    if (!value.is_boolean())
+        fail(path, QStringLiteral("must be true or false"));
+    return value.get<bool>();
+}
+
+Number SettingsReader::number(const KeyPath& path) const {
+    return checked_number(node(path), path);
+}
+
+std::int64_t SettingsReader::whole(const KeyPath& path) const {
+    const Number value = number(path);
+    if (!value.is_whole())
+        fail(path, QStringLiteral("must be a whole number"));
+    return value.whole_value();
+}
+
+QString SettingsReader::text(const KeyPath& path) const {
+    return checked_text(node(path), path);
+}
+
+std::pair<Number, Number> SettingsReader::real_range(const KeyPath& entry) const {
+    const Number low = number(entry / "min");
+    return {low, number(entry / "max")};
+}
+
+std::pair<std::int64_t, std::int64_t> SettingsReader::whole_range(const KeyPath& entry) const {
+    const std::int64_t low = whole(entry / "min");
+    const std::int64_t high = whole(entry / "max");
+    if (low > high)
+        fail(entry, QStringLiteral("has min %1 above max %2: no whole number lies between")
+                        .arg(static_cast<qlonglong>(low))
+                        .arg(static_cast<qlonglong>(high)));
+    return {low, high};
+}
+
+const nlohmann::ordered_json& SettingsReader::list(const KeyPath& path) const {
+    const nlohmann::ordered_json& value = node(path);
+    if (!value.is_array())
+        fail(path, QStringLiteral("must be a list"));
+    if (value.empty())
+        fail(path, QStringLiteral("is an empty list: there is nothing to choose from"));
+    return value;
+}
+
+std::vector<SettingsPoint> SettingsReader::points(const KeyPath& path) const {
+    std::vector<SettingsPoint> points;
+    const nlohmann::ordered_json& entries = list(path);
+    for (std::size_t i = 0; i < entries.size(); ++i) {
+        const nlohmann::ordered_json& entry = entries[i];
+        const KeyPath element = path.at(i);
+        if (!entry.is_array() || entry.size() < 2 || entry[0].is_boolean() ||
+            entry[1].is_boolean() || !entry[0].is_number() || !entry[1].is_number())
+            fail(element, QStringLiteral("must be a point: a list whose first two elements are "
+                                         "numbers"));
+        points.push_back(
+            {entry, checked_number(entry[0], element), checked_number(entry[1], element)});
+    }
+    return points;
+}
+
+QStringList SettingsReader::colours(const KeyPath& path) const {
+    thread_local const QRegularExpression colour(QStringLiteral("^#[0-9A-Fa-f]{6}$"));
+    QStringList colours;
+    const nlohmann::ordered_json& entries = list(path);
+    for (std::size_t i = 0; i < entries.size(); ++i) {
+        const QString text = checked_text(entries[i], path.at(i));
+        if (!colour.match(text).hasMatch())
+            fail(path.at(i), QStringLiteral("must be a colour: \"#\" and six hexadecimal digits"));
+        colours.append(text);
+    }
+    return colours;
+}
+
+QStringList SettingsReader::fonts(const KeyPath& path) const {
+    QStringList fonts;
+    const nlohmann::ordered_json& entries = list(path);
+    for (std::size_t i = 0; i < entries.size(); ++i) {
+        const QString text = checked_text(entries[i], path.at(i));
+        const bool has_control = std::any_of(
+            text.begin(), text.end(), [](QChar c) { return c.category() == QChar::Other_Control; });
+        if (text.isEmpty() || has_control)
+            fail(path.at(i),
+                 QStringLiteral("must be a font name: not empty, without control characters"));
+        fonts.append(text);
+    }
+    return fonts;
+}
+
+QStringList SettingsReader::existing_files(const KeyPath& path) const {
+    QStringList files;
+    const nlohmann::ordered_json& entries = list(path);
+    for (std::size_t i = 0; i < entries.size(); ++i) {
+        const QString file = checked_text(entries[i], path.at(i));
+        if (file.isEmpty() || !QFileInfo(file).isFile())
+            fail(path.at(i), QStringLiteral("names no existing file: \"%1\"").arg(file));
+        files.append(file);
+    }
+    return files;
+}
+
+QString SettingsReader::existing_file(const KeyPath& path) const {
+    const QString file = text(path);
+    if (file.isEmpty() || !QFileInfo(file).isFile())
+        fail(path, QStringLiteral("names no existing file: \"%1\"").arg(file));
+    return file;
+}
+
+} // namespace video_processing

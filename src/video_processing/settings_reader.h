@@ -1,0 +1,85 @@
+// Checked reads of the variant settings dictionary: every value is fetched by its key path and
+// checked for its type and range when read, and a failure names the path.
+#pragma once
+
+#include "number_text.h"
+
+#include <nlohmann/json.hpp>
+
+#include <QString>
+#include <QStringList>
+
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <utility>
+#include <vector>
+
+namespace video_processing {
+
+// A path into the settings: map keys from the outside in, and list positions.
+class KeyPath {
+public:
+    explicit KeyPath(std::string_view key);
+
+    // The member `key` of the map at this path.
+    KeyPath operator/(std::string_view key) const;
+    // The element at `index` of the list at this path.
+    KeyPath at(std::size_t index) const;
+
+    // general.add_text.coordinates[2]
+    QString text() const;
+
+private:
+    KeyPath() = default;
+    struct Segment {
+        std::string key;
+        std::optional<std::size_t> index;
+    };
+    std::vector<Segment> segments_;
+    friend class SettingsReader;
+};
+
+// One point of a coordinate list: the entry as the settings hold it, and its first two elements.
+struct SettingsPoint {
+    nlohmann::ordered_json entry;
+    Number x;
+    Number y;
+};
+
+// Every read throws CommandBuildError naming the path when the key is missing or its value does
+// not pass the check. Numbers are JSON numbers (never true/false), finite and within ±1e9; whole
+// numbers are JSON integers. The lists are lists to choose from: an empty one fails, and every
+// element is checked, so one bad element fails whichever element would be chosen.
+class SettingsReader {
+public:
+    explicit SettingsReader(const nlohmann::ordered_json& settings) : settings_(settings) {}
+
+    const nlohmann::ordered_json& node(const KeyPath& path) const;
+    bool boolean(const KeyPath& path) const;
+    Number number(const KeyPath& path) const;
+    std::int64_t whole(const KeyPath& path) const;
+    QString text(const KeyPath& path) const;
+
+    // The `min` and then the `max` of a range entry, for a real draw (either order serves).
+    std::pair<Number, Number> real_range(const KeyPath& entry) const;
+    // The `min` and `max` of a range entry as whole numbers, `min` not above `max`.
+    std::pair<std::int64_t, std::int64_t> whole_range(const KeyPath& entry) const;
+
+    // Points: lists whose first two elements are numbers.
+    std::vector<SettingsPoint> points(const KeyPath& path) const;
+    // Colour texts: "#" and six hexadecimal digits.
+    QStringList colours(const KeyPath& path) const;
+    // Font family names: not empty, no control characters.
+    QStringList fonts(const KeyPath& path) const;
+    // Paths of existing files.
+    QStringList existing_files(const KeyPath& path) const;
+    QString existing_file(const KeyPath& path) const;
+
+private:
+    const nlohmann::ordered_json& list(const KeyPath& path) const;
+    const nlohmann::ordered_json& settings_;
+};
+
+} // namespace video_processing

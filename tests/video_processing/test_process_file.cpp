@@ -1,0 +1,231 @@
+// The job function: when it renders, when it checks, how the two checks' values become the
+// delete decision, the stops around the render and during the check, and one real job run
+// through a worker with the real fingerprint check.
+#include "platform/errors.h"
+#include "support/core/environment.h"
+#include "support/core/jobs.h"
+#include "support/core/media.h"
+#include "support/core/programs.h"
+#include "video_processing/file_processing.h"
+#include "video_processing/worker_class.h"
+
+#include <QFileInfo>
+#include <QSignalSpy>
+#include <QTemporaryDir>
+#include <QtTest>
+
+#include <atomic>
+#include <memory>
+
+using namespace video_processing;
+using similarity_detection::SimilarityResult;
+using similarity_detection::VmafMeasurement;
+namespace jf = test_support;
+namespace fx = test_support;
+
+namespace {
+
+const QString ORIGINAL = "original.mp4";
+const QString COPY = "copy_1.mp4";
+
+SimilarityResult fingerprint_result(const QString& text) {
+    if (text == "stopped") {
+        return SimilarityResult::stopped();
+    }
+    if (text == "failed") {
+        return SimilarityResult::failed("the fingerprint check failed");
+    }
+    return SimilarityResult::of_percentage(text.toInt());
+}
+
+} // namespace
+
+class TestProcessFile : public QObject {
+    Q_OBJECT
+
+private slots:
+    void a_job_renders_checks_and_decides() {
+        QFETCH(int, stop);         // 0: never, 1: from the start, 2: during the check
+        QFETCH(int, render_exit);  // the render's exit code
+        QFETCH(QString, switches); // "b" batch, "c" check, "i" fingerprint check
+        QFETCH(QString, measured); // fingerprint: "100", "stopped", "failed"; VMAF: "orig;copy"
+        QFETCH(int, row);          // -1: none
+        QFETCH(bool, render_started);
+        QFETCH(bool, checked);
+        QFETCH(bool, success);
+        QFETCH(bool, delete_video);
+        QFETCH(QStringList, cells); // the job's own cells, in column 1
+
+        QTemporaryDir dir;
+        const QString log = dir.filePath("render.log");
+        const QString script =
+            jf::write_fake_script(dir.path(), {"log " + log, "err frame=1 time=00:00:01.00\\r",
+                                               QString("exit %1").arg(render_exit)});
+        std::atomic<bool> stop_now{stop == 1};
+        bool check_ran = false;
+        QStringList written;
+
+        ProcessFileArguments a;
+        a.command = jf::fake_command(script, {"-y", "-i", ORIGINAL, COPY});
+        a.input_file = ORIGINAL;
+        a.output_file = COPY;
+        a.input_length_seconds = 10;
+        a.stop_callback = [&] { return !stop_now.load(); };
+        a.update_cell_callback = [&](int r, int column, const QString& text) {
+            if (column == 1 && (text == "Создаю видео" || text == "Метка:Удаление")) {
+                written << QString("%1|%2").arg(r).arg(text);
+            }
+        };
+        if (row >= 0) {
+            a.row_index = row;
+        }
+        a.batch_video_creation = switches.contains('b');
+        a.similarity_check = switches.contains('c');
+        a.similarity_check_indexing = switches.contains('i');
+        a.similarity_threshold = 90;
+        a.fingerprint_check = [&](const similarity_detection::SimilarityCheckArguments& check) {
+            check_ran = true;
+            check.progress_callback(25); // always given, though the job has no listener
+            if (stop == 2) {
+                stop_now = true;
+                return SimilarityResult::stopped();
+            }
+            return fingerprint_result(measured);
+        };
+        // A batch with one kept copy before this one, so that the VMAF check compares with it.
+        a.bookkeeping = std::make_shared<similarity_detection::BatchBookkeeping>();
+        a.bookkeeping->shared_json[ORIGINAL.toStdString()]["earlier.mp4"] = {{"usages", 0},
+                                                                             {"status", "active"}};
+        const QStringList vmaf = measured.split(';');
+        a.measure_vmaf = [&](const similarity_detection::VmafArguments& m) -> VmafMeasurement {
+            check_ran = true;
+            if (stop == 2) {
+                stop_now = true;
+                return {std::nullopt, "stopped on request"};
+            }
+            const QString score = m.reference_video == ORIGINAL ? vmaf.value(0) : vmaf.value(1);
+            if (score == "-" || score.isEmpty()) {
+                return {std::nullopt, "failed"};
+            }
+            return {score.toDouble(), QString()};
+        };
+
+        const auto [got_success, got_delete] = process_file(a);
+        QCOMPARE(got_success, success);
+        QCOMPARE(got_delete, delete_video);
+        QCOMPARE(QFileInfo::exists(log), render_started);
+        QCOMPARE(check_ran, checked);
+        QCOMPARE(written, cells);
+        if (!checked) {
+            // No check, no entry: the bookkeeping holds only the earlier copy.
+            QCOMPARE(a.bookkeeping->shared_json[ORIGINAL.toStdString()].size(), std::size_t{1});
+        }
+    }
+
+    void a_job_renders_checks_and_decides_data() {
+        QTest::addColumn<int>("stop");
+        QTest::addColumn<int>("render_exit");
+        QTest::addColumn<QString>("switches");
+        QTest::addColumn<QString>("measured");
+        QTest::addColumn<int>("row");
+        QTest::addColumn<bool>("render_started");
+        QTest::addColumn<bool>("checked");
+        QTest::addColumn<bool>("success");
+        QTest::addColumn<bool>("delete_video");
+        QTest::addColumn<QStringList>("cells");
+        const QString making = "3|Создаю видео";
+        const QString marked = "3|Метка:Удаление";
+        // stop, exit, switches, measured, row, started, checked, success, delete, cells
+        QTest::newRow("stopped from the start")
+            << 1 << 0 << "bc"
+            << "50;-" << 3 << false << false << false << false << QStringList{};
+        QTest::newRow("not a batch")
+            << 0 << 0 << "c"
+            << "99;99" << 3 << true << false << true << false << QStringList{making};
+        QTest::newRow("check off")
+            << 0 << 0 << "b"
+            << "99;99" << 3 << true << false << true << false << QStringList{making};
+        QTest::newRow("VMAF 91.2 to the original")
+            << 0 << 0 << "bc"
+            << "91.2;-" << 3 << true << true << true << true << QStringList{making, marked};
+        QTest::newRow("VMAF exactly 90, 85 to a copy")
+            << 0 << 0 << "bc"
+            << "90;85" << 3 << true << true << true << false << QStringList{making};
+        QTest::newRow("VMAF 70, 92.5 to a copy")
+            << 0 << 0 << "bc"
+            << "70;92.5" << 3 << true << true << true << true << QStringList{making, marked};
+        QTest::newRow("fingerprint 100")
+            << 0 << 0 << "bci"
+            << "100" << 3 << true << true << true << true << QStringList{making, marked};
+        QTest::newRow("fingerprint 90")
+            << 0 << 0 << "bci"
+            << "90" << 3 << true << true << true << false << QStringList{making};
+        QTest::newRow("fingerprint failed")
+            << 0 << 0 << "bci"
+            << "failed" << 3 << true << true << true << false << QStringList{making};
+        QTest::newRow("over the threshold without a row")
+            << 0 << 0 << "bc"
+            << "99;-" << -1 << true << true << true << false << QStringList{};
+        QTest::newRow("row 0 is a row") << 0 << 0 << "bci"
+                                        << "100" << 0 << true << true << true << true
+                                        << QStringList{"0|Создаю видео", "0|Метка:Удаление"};
+        QTest::newRow("a failed render is not measured")
+            << 0 << 1 << "bc"
+            << "99;99" << 3 << true << false << false << false << QStringList{making};
+        QTest::newRow("a stop during the VMAF check")
+            << 2 << 0 << "bc"
+            << "99;99" << 3 << true << true << false << false << QStringList{making};
+        QTest::newRow("a stop during the fingerprint check")
+            << 2 << 0 << "bci"
+            << "100" << 3 << true << true << false << false << QStringList{making};
+    }
+
+    void a_score_without_a_threshold_is_an_error() {
+        QTemporaryDir dir;
+        ProcessFileArguments a;
+        a.command = jf::fake_command(jf::write_fake_script(dir.path(), {"exit 0"}));
+        a.row_index = 1;
+        a.update_cell_callback = [](int, int, const QString&) {};
+        a.batch_video_creation = true;
+        a.similarity_check = true;
+        a.similarity_check_indexing = true;
+        a.fingerprint_check = [](const similarity_detection::SimilarityCheckArguments&) {
+            return SimilarityResult::of_percentage(50);
+        };
+        QVERIFY_THROWS_EXCEPTION(platform::Error, process_file(a));
+    }
+
+    void a_real_job_through_a_worker_marks_a_mirrored_copy() {
+        QTemporaryDir dir;
+        const QString source = dir.filePath("source.mp4");
+        const QString copy = dir.filePath("copy.mp4");
+        QVERIFY(fx::make_colour_sequence_clip(source, {"red", "green", "blue", "gray", "red"}, 1,
+                                              "96x72"));
+        ProcessFileArguments a;
+        a.command = jf::render_command(test_support::system_ffmpeg(), source, copy);
+        a.input_file = source;
+        a.output_file = copy;
+        a.input_length_seconds = 5;
+        a.row_index = 2;
+        a.batch_video_creation = true;
+        a.similarity_check = true;
+        a.similarity_check_indexing = true;
+        a.similarity_threshold = 90;
+        Worker worker(process_file_job(a), 1);
+        QSignalSpy finished(&worker, &Worker::finished);
+        QSignalSpy cells(&worker, &Worker::update_cell);
+        QSignalSpy progress(&worker, &Worker::progress);
+        worker.start();
+        QVERIFY(worker.wait(300000));
+        QCOMPARE(finished.size(), 1);
+        QCOMPARE(finished.at(0), QVariantList({true, true}));
+        QCOMPARE(cells.size(), 2);
+        QCOMPARE(cells.at(0), QVariantList({2, 1, QString("Создаю видео")}));
+        QCOMPARE(cells.at(1), QVariantList({2, 1, QString("Метка:Удаление")}));
+        QVERIFY(!progress.isEmpty());
+        QCOMPARE(progress.last().at(0).toInt(), 100); // the fingerprint check's last step
+    }
+};
+
+QTEST_GUILESS_MAIN(TestProcessFile)
+#include "test_process_file.moc"
