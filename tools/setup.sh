@@ -5,7 +5,8 @@ set -euo pipefail
 
 mode=${1:-run}
 here=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
-jobs=$(nproc)
+# VARIONNE_JOBS caps the parallel build and test jobs on a shared machine.
+jobs=${VARIONNE_JOBS:-$(nproc)}
 # shellcheck source=tools/install_missing.sh
 source "$here/tools/install_missing.sh"
 
