@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # Takes the pictures in docs/ under a virtual X server (needs a built build/): the main
-# window's, the page stack's, the colour picker's four themes and the slider base's, or only the
-# sets named (main_window, page_stack, color_picker, sliders).
+# window's, the page stack's, the colour picker's four themes and the sliders', or only the sets
+# named (main_window, page_stack, color_picker, sliders).
 set -euo pipefail
 here=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
 mkdir -p "$here/docs"
@@ -19,6 +19,7 @@ for set in "${sets[@]}"; do
     # A slide and a fade, each held at half its time.
     page_stack) shoot test_page_stack_screenshots 1280x800 ;;
     color_picker) shoot test_color_picker_screenshots 1600x900 ;;
+    # The slider base, the labelled sliders and the preset range sliders.
     sliders) shoot test_slider_screenshots 1600x900 ;;
     *) echo "unknown picture set: $set" >&2; exit 2 ;;
   esac

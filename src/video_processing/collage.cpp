@@ -1,41 +1,171 @@
-// The collage is not built yet: with it switched on, a build ends with an error; off, it leaves
-// the picture as it is.
+// The collage's input, its common preparation (split, layer pairs, random layer parameters,
+// blurred background) before one of the two layouts, and its sound.
 #include "video_processing/collage.h"
 
+#include "console_line.h"
 #include "video_processing/build_state.h"
+
+#include <algorithm>
 
 namespace video_processing {
 
 namespace {
 
-KeyPath collage_status() {
-    return KeyPath("general") / "add_collage" / "status";
+const QString collage_label = QStringLiteral("[collage_video]");
+
+// Everything after the last folder separator; both kinds count, whatever the platform.
+QString file_name_part(const QString& path) {
+    const qsizetype separator =
+        std::max(path.lastIndexOf(QLatin1Char('/')), path.lastIndexOf(QLatin1Char('\\')));
+    return path.mid(separator + 1);
 }
 
-[[noreturn]] void collage_unavailable() {
-    throw CommandBuildError(
-        QStringLiteral("The collage (general.add_collage.status true) is not available yet"),
-        collage_status().text());
+QString signed_percent(const Number& value) {
+    return fixed_text(value.as_double(), 1, true) + QStringLiteral("%");
+}
+
+// Rotation, size and opacity of one video's layer, drawn in that order where switched on.
+CollageLayerParameters draw_layer_parameters(BuildState& state, const KeyPath& video,
+                                             std::string_view rotation_key,
+                                             std::string_view size_key,
+                                             std::string_view opacity_key) {
+    CollageLayerParameters parameters;
+    if (state.settings.boolean(video / "rotate" / "status")) {
+        parameters.rotation = state.draw_whole(video / "rotate");
+        state.set_chosen(rotation_key, number_text(parameters.rotation) + QStringLiteral("°"));
+    }
+    if (state.settings.boolean(video / "size" / "status")) {
+        const Number r(state.draw_whole(video / "size"));
+        parameters.size_multiplier = r / Number(100) + Number(1);
+        state.set_chosen(size_key,
+                         signed_percent((parameters.size_multiplier - Number(1)) * Number(100)));
+    }
+    if (state.settings.boolean(video / "opacity" / "status")) {
+        const Number r(state.draw_whole(video / "opacity"));
+        parameters.opacity_multiplier = r / Number(100);
+        state.set_chosen(opacity_key,
+                         fixed_text((parameters.opacity_multiplier * Number(100)).as_double(), 1) +
+                             QStringLiteral("%"));
+    }
+    return parameters;
+}
+
+// The flat layer list as ordered pairs of deep copies, so that no layout's change reaches the
+// settings.
+std::vector<CollagePair> layer_pairs(const BuildState& state) {
+    const KeyPath coordinates = collage_settings() / "coordinates";
+    const nlohmann::ordered_json& coordinates_flat = state.settings.node(coordinates);
+    if (!coordinates_flat.is_array())
+        throw CommandBuildError(QStringLiteral("Settings key %1 must be a list of collage layers")
+                                    .arg(coordinates.text()),
+                                coordinates.text());
+    if (coordinates_flat.size() % 2 != 0)
+        throw CommandBuildError(
+            QStringLiteral("Количество координат должно быть четным (пары видео)"),
+            coordinates.text());
+    std::vector<CollagePair> pairs;
+    for (std::size_t i = 0; i < coordinates_flat.size(); i += 2) {
+        for (const std::size_t at : {i, i + 1}) {
+            if (!coordinates_flat[at].is_object())
+                throw CommandBuildError(
+                    QStringLiteral("Settings key %1 must be a map: a collage layer")
+                        .arg(coordinates.at(at).text()),
+                    coordinates.at(at).text());
+        }
+        pairs.push_back({{coordinates_flat[i], coordinates.at(i)},
+                         {coordinates_flat[i + 1], coordinates.at(i + 1)}});
+    }
+    return pairs;
 }
 
 } // namespace
 
 void add_collage_input(BuildState& state) {
-    if (state.settings.boolean(collage_status()))
-        collage_unavailable();
+    const KeyPath collage = collage_settings();
+    if (!state.settings.boolean(collage / "status"))
+        return;
+    const QStringList videos = state.settings.existing_files(collage / "videos_path");
+    state.random_collage_video = videos.at(
+        static_cast<qsizetype>(state.random.index(static_cast<std::size_t>(videos.size()))));
+    state.set_chosen("collage_video", file_name_part(state.random_collage_video));
+    state.collage_video_dimensions = get_video_dimensions_mediainfo(state.random_collage_video);
+    state.input_files.push_back({state.random_collage_video, collage_label});
+    state.collage_video_trim_seconds =
+        trim_time_randomizer(state.random_collage_video, state.random);
+    state.set_chosen("collage_video_start",
+                     fixed_text(static_cast<double>(state.collage_video_trim_seconds), 1) +
+                         QStringLiteral("s"));
+    state.collage_audio_available = has_audio_stream(state.random_collage_video);
 }
 
 void add_collage_stage(BuildState& state) {
-    if (state.settings.boolean(collage_status()))
-        collage_unavailable();
-    state.filter_complex_parts.append(
-        QStringLiteral("[main_video]null[video_ready_for_watermark]"));
+    const KeyPath collage = collage_settings();
+    if (state.settings.boolean(collage / "status"))
+        state.filter_complex_parts
+            << QStringLiteral("[main_video]split=2[main_video_copy1][main_video_copy2]");
+    if (!state.settings.boolean(collage / "status")) {
+        state.filter_complex_parts << QStringLiteral("[main_video]null[video_ready_for_watermark]");
+        return;
+    }
+
+    CollagePlan plan;
+    plan.coordinates_pairs = layer_pairs(state);
+    if (state.settings.boolean(collage / "animation" / "randomize_checkpoints_sequence" /
+                               "status") &&
+        plan.coordinates_pairs.size() > 1) {
+        // Pairs move whole: a main video layer stays with its collage video layer.
+        std::vector<CollagePair> shuffled;
+        for (const std::size_t from : state.random.permutation(plan.coordinates_pairs.size()))
+            shuffled.push_back(plan.coordinates_pairs.at(from));
+        plan.coordinates_pairs = std::move(shuffled);
+    }
+    const std::size_t num_pairs = plan.coordinates_pairs.size();
+    if (num_pairs < 1)
+        throw CommandBuildError(QStringLiteral("Необходимо минимум 1 пара координат"),
+                                (collage / "coordinates").text());
+
+    plan.video_duration = state.main_video_duration;
+    write_console_line(number_text(static_cast<std::int64_t>(num_pairs)));
+    write_console_line(number_text(plan.video_duration));
+
+    plan.main_video = draw_layer_parameters(
+        state, collage / "main_video", "collage_main_video_rotation",
+        "collage_main_video_size_multiplier", "collage_main_video_opacity_multiplier");
+    plan.additional_video =
+        draw_layer_parameters(state, collage / "collage_video", "collage_video_rotation",
+                              "collage_video_size_multiplier", "collage_video_opacity_multiplier");
+
+    state.filter_complex_parts << QStringLiteral(
+        "[main_video_copy1]boxblur=10:10[main_video_blurred]");
+    if (num_pairs == 1)
+        add_static_collage(state, plan);
+    else
+        add_animated_collage(state, plan);
 }
 
-std::optional<QString> collage_audio_input_chain(BuildState&, std::size_t) {
-    return std::nullopt;
+std::optional<QString> collage_audio_input_chain(BuildState& state, std::size_t index) {
+    if (!state.settings.boolean(collage_settings() / "collage_video" / "audio" / "status") ||
+        !state.collage_audio_available.value_or(false))
+        return std::nullopt;
+    return QStringLiteral("[%1:a]atrim=start=%2,asetpts=PTS-STARTPTS[collage_audio]")
+        .arg(number_text(static_cast<std::int64_t>(index)),
+             number_text(state.collage_video_trim_seconds));
 }
 
-void add_collage_audio_mix(BuildState&, QStringList&, QString&) {}
+void add_collage_audio_mix(BuildState& state, QStringList& audio_filters, QString& current_audio) {
+    const KeyPath collage = collage_settings();
+    // The collage's flag has no value while the collage is off, so nothing is read then.
+    if (!state.collage_audio_available.value_or(false) ||
+        !state.settings.boolean(collage / "status") ||
+        !state.settings.boolean(collage / "collage_video" / "audio" / "status"))
+        return;
+    const Number volume = state.draw_coefficient(collage / "collage_video" / "audio", Number(1));
+    audio_filters
+        << QStringLiteral("[collage_audio]volume=%1[collage_audio_edited]").arg(number_text(volume))
+        << QStringLiteral("[%1][collage_audio_edited]amix=inputs=2:duration=shortest["
+                          "template_audio]")
+               .arg(current_audio);
+    current_audio = QStringLiteral("template_audio");
+}
 
 } // namespace video_processing

@@ -1,16 +1,99 @@
-// The collage's places in the command builder: its input, its stage between the first chains and
-// the watermark, and its sound in the audio stage.
+// The collage inside the command builder: its input, its stage between the first chains and the
+// watermark (the layer pairs and their random parameters, then the static layout of one pair or
+// the moving layout of several), its sound in the audio stage, and the working copies of the
+// settings' layers that these share.
 #pragma once
+
+#include "number_text.h"
+#include "video_processing/settings_reader.h"
+
+#include <nlohmann/json.hpp>
 
 #include <QString>
 #include <QStringList>
 
 #include <cstddef>
+#include <cstdint>
 #include <optional>
+#include <string_view>
+#include <vector>
 
 namespace video_processing {
 
 struct BuildState;
+
+// One placement of one video as the settings hold it: the numbers x, y, width, height and
+// z_index, and original_width and original_height for the frame size the placement was drawn
+// for.
+using CollageLayer = nlohmann::ordered_json;
+
+// A deep copy of one settings layer, which the layouts may rescale, and the place of that layer in
+// the settings, which names a bad field: general.add_collage.coordinates[3].width.
+struct CollageLayerCopy {
+    CollageLayer layer;
+    KeyPath path;
+
+    // The field as stored (whole or real), checked like every settings number.
+    Number number(std::string_view key) const;
+    // original_width or original_height when it is usable: nothing when it is missing, null,
+    // false or 0; any other value must be a number.
+    std::optional<Number> original_size(std::string_view key) const;
+    // Stores a whole number as a JSON integer and a real one as a JSON real.
+    void set(std::string_view key, const Number& value);
+    // The console form: {'x': 0, 'y': 0, 'width': 960, ...} in the layer's stored key order.
+    QString text() const;
+};
+
+// One checkpoint of the collage: the main video's layer and the collage video's layer.
+struct CollagePair {
+    CollageLayerCopy main;
+    CollageLayerCopy collage;
+};
+
+// The random rotation, size and opacity of one video's layer; the whole numbers 0, 1 and 1 while
+// their ranges are off.
+struct CollageLayerParameters {
+    std::int64_t rotation = 0;
+    Number size_multiplier{1};
+    Number opacity_multiplier{1};
+};
+
+// What the layouts take from the common preparation.
+struct CollagePlan {
+    // After the optional shuffle; at least one pair.
+    std::vector<CollagePair> coordinates_pairs;
+    Number video_duration;
+    // The main video's layer (main_video_rotation, ...) and the collage video's
+    // (additional_video_rotation, ...).
+    CollageLayerParameters main_video;
+    CollageLayerParameters additional_video;
+};
+
+// create_position_expression of one build: bound to that build's checkpoints, transition
+// durations and the two size multipliers, it turns one field of one layer into an FFmpeg
+// expression in t that moves linearly from checkpoint to checkpoint and then holds the last
+// value. "width" and "height" are scaled by the layer's multiplier and, for a rotated layer,
+// become the size of the turned picture's bounding box.
+class PositionExpression {
+public:
+    PositionExpression(const std::vector<CollagePair>& coordinates_pairs,
+                       const std::vector<Number>& transition_durations,
+                       Number main_video_size_multiplier, Number additional_video_size_multiplier);
+
+    // `video_index` 0 is the main video's layer, 1 the collage video's. Throws CommandBuildError
+    // for a bad layer field (naming it), for no checkpoints, and for a move that has no duration.
+    QString operator()(std::size_t video_index, std::string_view param_name,
+                       const Number& rotation_angle = Number(0)) const;
+
+private:
+    Number checkpoint_value(const CollagePair& pair, std::size_t video_index,
+                            std::string_view param_name, const Number& rotation_angle) const;
+
+    const std::vector<CollagePair>& coordinates_pairs_;
+    const std::vector<Number>& transition_durations_;
+    const Number main_video_size_multiplier_;
+    const Number additional_video_size_multiplier_;
+};
 
 // With general.add_collage.status on: draws the collage video, probes it and appends its input
 // (after the watermark's). Off: nothing.
@@ -20,10 +103,27 @@ void add_collage_input(BuildState& state);
 // chain when the collage is off.
 void add_collage_stage(BuildState& state);
 
+// The two layouts, after the preparation of add_collage_stage.
+void add_static_collage(BuildState& state, const CollagePlan& plan);
+void add_animated_collage(BuildState& state, CollagePlan& plan);
+
 // The input chain of the collage video's sound, input `index`, when that sound is used.
 std::optional<QString> collage_audio_input_chain(BuildState& state, std::size_t index);
 
 // The collage sound's volume and its mix into `current_audio` (a pad name without brackets).
 void add_collage_audio_mix(BuildState& state, QStringList& audio_filters, QString& current_audio);
+
+// Shared by the layouts.
+KeyPath collage_settings();
+// general.add_collage.normalize_resolution.status, off when it or a map on its way is missing.
+bool collage_normalisation_on(const BuildState& state);
+// The main video's and the collage video's frame size, where a layout needs it; MediaProbeError
+// naming the file when MediaInfo left it out.
+Number main_video_width(const BuildState& state);
+Number main_video_height(const BuildState& state);
+Number collage_video_width(const BuildState& state);
+Number collage_video_height(const BuildState& state);
+// Number text for a filter, never "inf" or "nan".
+QString filter_number(const Number& value);
 
 } // namespace video_processing

@@ -5,6 +5,7 @@
 
 #include "number_text.h"
 #include "random_source.h"
+#include "video_processing/collage_geometry.h"
 #include "video_processing/command_build_error.h"
 #include "video_processing/drawtext_options.h"
 #include "video_processing/filter_script_file.h"
@@ -52,9 +53,10 @@ struct BuiltCommand {
 // `batch_video_creation` true turns the one-second express preview off. Runs on the caller's
 // thread and holds no lock but the random generator's; several builds may run at once.
 // Throws CommandBuildError for a settings value that is missing or fails its check (naming its
-// key), for an empty list to choose from, for a collage switched on (not available yet) and for
-// a filter script that cannot be written; MediaProbeError for a media file that cannot be read
-// or lacks what the build needs. Nothing is returned then, and no file is left behind.
+// key), for an empty list to choose from, for collage layers that cannot be laid out (an odd
+// count, none, a division by zero, a layer that shows nothing) and for a filter script that
+// cannot be written; MediaProbeError for a media file that cannot be read or lacks what the
+// build needs. Nothing is returned then, and no file is left behind.
 BuiltCommand create_ffmpeg_command(const nlohmann::ordered_json& settings,
                                    const QString& input_file, const QString& output_file,
                                    std::optional<bool> batch_video_creation = std::nullopt,

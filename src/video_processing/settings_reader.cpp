@@ -1,7 +1,6 @@
 // The checked settings reads.
 #include "video_processing/settings_reader.h"
 
-#include "json_text.h"
 #include "platform/text_encoding.h"
 #include "video_processing/command_build_error.h"
 
@@ -84,15 +83,31 @@ QString KeyPath::text() const {
     return result;
 }
 
-const nlohmann::ordered_json& SettingsReader::node(const KeyPath& path) const {
+const nlohmann::ordered_json* SettingsReader::find(const KeyPath& path) const {
     const nlohmann::ordered_json* current = &settings_;
     KeyPath walked;
-    for (const KeyPath::Segment& segment : path.segments_) {
+    std::size_t first = 0;
+    if (where_) {
+        // A reader of a part takes only the paths inside that part.
+        const auto& base = where_->segments_;
+        const bool inside = path.segments_.size() >= base.size() &&
+                            std::equal(base.begin(), base.end(), path.segments_.begin(),
+                                       [](const KeyPath::Segment& a, const KeyPath::Segment& b) {
+                                           return a.key == b.key && a.index == b.index;
+                                       });
+        if (!inside)
+            throw platform::Error("settings path " + path.text().toStdString() + " lies outside " +
+                                  where_->text().toStdString());
+        walked = *where_;
+        first = base.size();
+    }
+    for (std::size_t i = first; i < path.segments_.size(); ++i) {
+        const KeyPath::Segment& segment = path.segments_[i];
         if (segment.index) {
             if (!current->is_array())
                 fail(path, QStringLiteral("cannot be read: %1 is no list").arg(walked.text()));
             if (*segment.index >= current->size())
-                fail(path, QStringLiteral("is missing"));
+                return nullptr;
             current = &(*current)[*segment.index];
             walked.segments_.push_back(segment);
             continue;
@@ -104,11 +119,18 @@ const nlohmann::ordered_json& SettingsReader::node(const KeyPath& path) const {
         }
         const auto found = current->find(segment.key);
         if (found == current->end())
-            fail(path, QStringLiteral("is missing"));
+            return nullptr;
         current = &*found;
         walked.segments_.push_back(segment);
     }
-    return *current;
+    return current;
+}
+
+const nlohmann::ordered_json& SettingsReader::node(const KeyPath& path) const {
+    const nlohmann::ordered_json* value = find(path);
+    if (!value)
+        fail(path, QStringLiteral("is missing"));
+    return *value;
 }
 
 bool SettingsReader::boolean(const KeyPath& path) const {
@@ -116,6 +138,15 @@ bool SettingsReader::boolean(const KeyPath& path) const {
     if (!value.is_boolean())
         fail(path, QStringLiteral("must be true or false"));
     return value.get<bool>();
+}
+
+std::optional<bool> SettingsReader::boolean_if_present(const KeyPath& path) const {
+    const nlohmann::ordered_json* value = find(path);
+    if (!value)
+        return std::nullopt;
+    if (!value->is_boolean())
+        fail(path, QStringLiteral("must be true or false"));
+    return value->get<bool>();
 }
 
 Number SettingsReader::number(const KeyPath& path) const {

@@ -55,9 +55,17 @@ struct SettingsPoint {
 class SettingsReader {
 public:
     explicit SettingsReader(const nlohmann::ordered_json& settings) : settings_(settings) {}
+    // Reads inside `part`, a working copy of the value that stands at `where` in the settings
+    // (a collage layer, say): the paths it is given begin with `where`, so its errors name the
+    // whole path, like general.add_collage.coordinates[3].width.
+    SettingsReader(const nlohmann::ordered_json& part, KeyPath where)
+        : settings_(part), where_(std::move(where)) {}
 
     const nlohmann::ordered_json& node(const KeyPath& path) const;
     bool boolean(const KeyPath& path) const;
+    // A switch whose absence means off: a missing map on the way or a missing value gives
+    // nothing; what is there must be a map on the way and true or false at the end.
+    std::optional<bool> boolean_if_present(const KeyPath& path) const;
     Number number(const KeyPath& path) const;
     std::int64_t whole(const KeyPath& path) const;
     QString text(const KeyPath& path) const;
@@ -79,7 +87,10 @@ public:
 
 private:
     const nlohmann::ordered_json& list(const KeyPath& path) const;
+    // The value at `path`, or null when a key on the way is missing (never for a list index).
+    const nlohmann::ordered_json* find(const KeyPath& path) const;
     const nlohmann::ordered_json& settings_;
+    std::optional<KeyPath> where_;
 };
 
 } // namespace video_processing

@@ -1,6 +1,6 @@
-// Commands the builder makes, rendered by Debian's FFmpeg and read back with ffprobe: every
-// feature but the collage, a spun text with every special character, and a graph long enough to
-// go through its script file.
+// Commands the builder makes, rendered by Debian's FFmpeg and read back with ffprobe and decoded
+// frames: every feature but the collage, a spun text with every special character, a graph long
+// enough to go through its script file, and the collage fixed and moving.
 #include "json_text.h"
 #include "platform/child_process.h"
 #include "support/core/media.h"
@@ -15,6 +15,7 @@
 #include <QTest>
 
 #include <cmath>
+#include <tuple>
 
 using namespace video_processing;
 using test_support::filter_graph;
@@ -64,6 +65,72 @@ QString first_frame_md5(const QString& source, const QString& graph) {
             return line.section(',', -1).trimmed();
     }
     return "no frame";
+}
+
+// The colour at (x, y) of the first decoded frame, or of the last one with `last`.
+std::optional<QColor> frame_pixel(const QString& file, int x, int y, bool last) {
+    constexpr int width = 320;
+    constexpr int height = 240;
+    QStringList arguments{"-hide_banner", "-loglevel", "error"};
+    if (last)
+        arguments << "-sseof"
+                  << "-0.5";
+    arguments << "-i" << file;
+    if (!last)
+        arguments << "-frames:v"
+                  << "1";
+    arguments << "-f"
+              << "rawvideo"
+              << "-pix_fmt"
+              << "rgb24"
+              << "-";
+    const platform::ChildProcessResult result =
+        platform::run_child_process(test_support::system_ffmpeg(), arguments);
+    const qsizetype frame_size = qsizetype{width} * height * 3;
+    const QByteArray& frames = result.standard_output;
+    if (!result.succeeded() || frames.size() < frame_size || x < 0 || y < 0 || x >= width ||
+        y >= height)
+        return std::nullopt;
+    const qsizetype frame_start = last ? (frames.size() / frame_size - 1) * frame_size : 0;
+    const auto* pixel = reinterpret_cast<const unsigned char*>(frames.constData()) + frame_start +
+                        (qsizetype{y} * width + x) * 3;
+    return QColor(pixel[0], pixel[1], pixel[2]);
+}
+
+// "" when the pixel is red as the collage clip is (or, with `red` false, when it is not).
+QString colour_problem(const QString& file, int x, int y, bool last, bool red = true) {
+    const std::optional<QColor> colour = frame_pixel(file, x, y, last);
+    if (!colour)
+        return "no frame decoded";
+    const bool is_red = colour->red() > 150 && colour->green() < 100 && colour->blue() < 100;
+    if (is_red == red)
+        return {};
+    return QString("(%1, %2) of the %3 frame is %4, %5, %6: %7red")
+        .arg(x)
+        .arg(y)
+        .arg(last ? "last" : "first")
+        .arg(colour->red())
+        .arg(colour->green())
+        .arg(colour->blue())
+        .arg(is_red ? "" : "not ");
+}
+
+// The probe's verdict on a collage copy: 320x240 H.264 with AAC, 3 s long.
+QString copy_problem(const QString& file) {
+    const std::optional<json> probed = probe(file);
+    if (!probed)
+        return "ffprobe failed";
+    const json* video = stream_of(*probed, "video");
+    const json* audio = stream_of(*probed, "audio");
+    if (!video || !audio)
+        return "a stream is missing";
+    if ((*video)["codec_name"] != "h264" || (*video)["width"] != 320 || (*video)["height"] != 240 ||
+        (*audio)["codec_name"] != "aac")
+        return QString::fromStdString(probed->dump());
+    const double duration = std::stod((*probed)["format"]["duration"].get<std::string>());
+    if (std::abs(duration - 3.0) > 0.2)
+        return QString("a duration of %1 s").arg(duration);
+    return {};
 }
 
 } // namespace
@@ -160,6 +227,99 @@ private slots:
         QVERIFY2(drawn.size() == 32, qPrintable(drawn));
         QCOMPARE(first_frame_md5(clips_.with_sound, with_file(expected_file)), drawn);
         QVERIFY(first_frame_md5(clips_.with_sound, with_file(empty_file)) != drawn);
+    }
+
+    void a_fixed_collage_renders_cropped_where_it_was_placed() {
+        // Drawn for 640x480 and halved onto the 320x240 source: the collage video's layer, 20 %
+        // larger, reaches past the bottom right corner and is cropped to what shows.
+        json settings = test_support::all_off_settings();
+        settings["general"]["add_collage"] = test_support::collage_on(clips_, json::parse(R"json([
+              {"x": 40, "y": 40, "width": 400, "height": 300, "z_index": 1, "original_width": 640, "original_height": 480},
+              {"x": 400, "y": 300, "width": 320, "height": 180, "z_index": 2}
+            ])json"),
+                                                                      false);
+        json& collage = settings["general"]["add_collage"];
+        collage["main_video"]["rotate"] = {{"status", true}, {"min", 10}, {"max", 10}};
+        collage["main_video"]["size"] = {{"status", true}, {"min", 10}, {"max", 10}};
+        collage["main_video"]["opacity"] = {{"status", true}, {"min", 80}, {"max", 80}};
+        collage["collage_video"]["rotate"] = {{"status", false}};
+        collage["collage_video"]["size"] = {{"status", true}, {"min", 20}, {"max", 20}};
+        collage["collage_video"]["opacity"] = {{"status", false}};
+        collage["collage_video"]["audio"] = {{"status", true}, {"min", -10}, {"max", -10}};
+
+        test_support::ScriptedRandom random;
+        random.expect("i1>0 w0..2>1 w10..10>10 w10..10>10 w80..80>80 w20..20>20 u0.5");
+        const QString output = dir_.filePath("fixed collage.mp4");
+        const BuiltCommand built = create_ffmpeg_command(settings, clips_.with_sound, output, true,
+                                                         test_support::build_options(&random));
+        QVERIFY2(random.finished(), qPrintable(random.remaining()));
+        const QString graph = filter_graph(built.command);
+        // 192.0x108.0 at (200, 150): 120x90 of it shows, from a crop of 100x75 source pixels.
+        QVERIFY2(graph.contains("[collage_video]crop=100:75:0:0[cropped_top];[cropped_top]scale="
+                                "120:90[scaled_top]"),
+                 qPrintable(graph));
+        QVERIFY2(graph.contains("overlay=200:150:shortest=1[video_ready_for_watermark]"),
+                 qPrintable(graph));
+        QVERIFY(graph.contains("[collage_audio]volume=0.9[collage_audio_edited]"));
+
+        const QString failure = render(built.command);
+        QVERIFY2(failure.isEmpty(), qPrintable(failure));
+        const QString copy = copy_problem(output);
+        QVERIFY2(copy.isEmpty(), qPrintable(copy));
+        // 8 pixels inside the two far corners of the part that shows, and 8 outside it.
+        for (const bool last : {false, true}) {
+            for (const auto& [x, y, red] : {std::tuple{208, 158, true},
+                                            {312, 232, true},
+                                            {192, 158, false},
+                                            {208, 142, false}}) {
+                const QString problem = colour_problem(output, x, y, last, red);
+                QVERIFY2(problem.isEmpty(), qPrintable(problem));
+            }
+        }
+    }
+
+    void a_moving_collage_renders_from_its_first_to_its_last_checkpoint() {
+        // Three checkpoints, shuffled into the order third, first, second. The collage video's
+        // layer starts at (120, 100) and ends at (210, 150); its last move is only 10 pixels, so
+        // the last frame, just before the end of that move, shows it all but at that place.
+        json settings = test_support::all_off_settings();
+        settings["general"]["add_collage"] = test_support::collage_on(clips_, json::parse(R"json([
+              {"x": 0, "y": 0, "width": 160, "height": 120, "z_index": 1}, {"x": 220, "y": 150, "width": 96, "height": 66, "z_index": 1},
+              {"x": 160, "y": 120, "width": 160, "height": 120, "z_index": 3}, {"x": 210, "y": 150, "width": 100, "height": 70, "z_index": 0},
+              {"x": 80, "y": 60, "width": 160, "height": 120, "z_index": 1}, {"x": 120, "y": 100, "width": 64, "height": 48, "z_index": 1}
+            ])json"),
+                                                                      true);
+        json& collage = settings["general"]["add_collage"];
+        collage.erase("normalize_resolution");
+        collage["main_video"]["rotate"] = {{"status", true}, {"min", 5}, {"max", 5}};
+        collage["main_video"]["size"] = {{"status", false}};
+        collage["main_video"]["opacity"] = {{"status", true}, {"min", 70}, {"max", 70}};
+        collage["collage_video"]["rotate"] = {{"status", false}};
+        collage["collage_video"]["size"] = {{"status", false}};
+        collage["collage_video"]["opacity"] = {{"status", false}};
+
+        test_support::ScriptedRandom random;
+        random.expect("i1>0 w0..2>0 p2,0,1 w5..5>5 w70..70>70 u0.2 u0.8 u0.5");
+        const QString output = dir_.filePath("moving collage.mp4");
+        const BuiltCommand built = create_ffmpeg_command(settings, clips_.with_sound, output, true,
+                                                         test_support::build_options(&random));
+        QVERIFY2(random.finished(), qPrintable(random.remaining()));
+        const QString graph = filter_graph(built.command);
+        QVERIFY2(graph.contains("[collage_video]scale='if(between(t,0,"), qPrintable(graph));
+        QVERIFY(graph.contains(":shortest=1:eval=frame[video_ready_for_watermark]"));
+
+        const QString failure = render(built.command);
+        QVERIFY2(failure.isEmpty(), qPrintable(failure));
+        const QString copy = copy_problem(output);
+        QVERIFY2(copy.isEmpty(), qPrintable(copy));
+        // Each place is red in its own frame only: the layer moved.
+        for (const auto& [x, y, last, red] : {std::tuple{128, 108, false, true},
+                                              {218, 158, true, true},
+                                              {218, 158, false, false},
+                                              {128, 108, true, false}}) {
+            const QString problem = colour_problem(output, x, y, last, red);
+            QVERIFY2(problem.isEmpty(), qPrintable(problem));
+        }
     }
 
     void a_long_text_renders_through_the_script_file() {

@@ -150,20 +150,40 @@ private slots:
     }
 
     void removing_any_key_it_reads_fails_naming_it_data() {
-        QTest::addColumn<bool>("all_on");
-        QTest::newRow("every feature off") << false;
-        QTest::newRow("every feature but the collage on") << true;
+        QTest::addColumn<QString>("features");
+        QTest::newRow("every feature off") << "off";
+        QTest::newRow("every feature but the collage on") << "all but the collage";
+        QTest::newRow("every feature, a collage of one pair") << "one pair";
+        QTest::newRow("every feature, a collage of two pairs") << "two pairs";
     }
     void removing_any_key_it_reads_fails_naming_it() {
-        QFETCH(bool, all_on);
-        const json settings =
-            all_on ? test_support::all_on_settings(clips_) : test_support::all_off_settings();
+        QFETCH(QString, features);
+        json settings = features == "off" ? test_support::all_off_settings()
+                                          : test_support::all_on_settings(clips_);
+        if (features.endsWith("pairs") || features.endsWith("pair")) {
+            // Drawn for 640x480, so the normalisation halves them onto the 320x240 source.
+            json layers = json::parse(R"json([
+              {"x": 40, "y": 40, "width": 400, "height": 300, "z_index": 1, "original_width": 640, "original_height": 480},
+              {"x": 320, "y": 240, "width": 240, "height": 160, "z_index": 2},
+              {"x": 200, "y": 100, "width": 300, "height": 200, "z_index": 1},
+              {"x": 100, "y": 200, "width": 200, "height": 100, "z_index": 2}
+            ])json");
+            const bool two = features == "two pairs";
+            if (!two)
+                layers = json::array({layers[0], layers[1]});
+            settings["general"]["add_collage"] = test_support::collage_on(clips_, layers, two);
+        }
         QCOMPARE(failing_key(settings), QString("(no error)"));
         QStringList paths;
         member_paths(settings, QString(), &paths);
         QVERIFY(paths.size() > 20);
         for (const QString& path : paths) {
             const QString named = failing_key(without(settings, path));
+            // The collage's normalisation is the one switch whose absence means off.
+            if (path.startsWith("general.add_collage.normalize_resolution")) {
+                QCOMPARE(named, QString("(no error)"));
+                continue;
+            }
             QVERIFY2(named == path || named.startsWith(path + "."),
                      qPrintable(path + " removed, but the build named " + named));
         }
@@ -246,8 +266,9 @@ private slots:
             << "video_only.fade_in.sync_audio";
         QTest::newRow("a list where a map stands") << R"({"general": {"add_grid": [1]}})"
                                                    << "general.add_grid.status";
-        QTest::newRow("collage switched on") << R"({"general": {"add_collage": {"status": true}}})"
-                                             << "general.add_collage.status";
+        QTest::newRow("collage switched on, nothing else")
+            << R"({"general": {"add_collage": {"status": true}}})"
+            << "general.add_collage.videos_path";
     }
     void bad_values_fail_naming_their_key() {
         QFETCH(QString, patch);

@@ -1,8 +1,11 @@
-// Picture of the slider base for the documentation: both value kinds, both orientations, tick
-// marks, a pressed handle and the marks the macOS style patch draws itself. Runs only under an X
-// server with VARIONNE_SCREENSHOT_DIR set; tools/take_screenshots.sh does it.
+// Pictures of the sliders for the documentation: the slider base (both value kinds, both
+// orientations, tick marks, a pressed handle and the marks the macOS style patch draws itself),
+// the labelled range sliders (horizontal, vertical, labels on the handles), the labelled
+// one-handle sliders and the eight presets. Runs only under an X server with
+// VARIONNE_SCREENSHOT_DIR set; tools/take_screenshots.sh does it.
 #include "support/gui/screenshots.h"
 #include "support/gui/test_sliders.h"
+#include "ui_managment/ui_setup/classes_modifications/QSuperWidgets.h"
 
 #include <QApplication>
 #include <QGridLayout>
@@ -25,6 +28,37 @@ template <class Slider> QLabel* value_label(Slider* slider, QWidget* parent) {
     QObject::connect(slider, &Slider::valueChanged, label, show);
     return label;
 }
+
+// Shows the window, makes it active, lets it settle and saves its picture as `name` in `out`.
+bool save_active_window(QWidget& window, const QString& out, const QString& name) {
+    window.show();
+    if (!QTest::qWaitForWindowExposed(&window))
+        return false;
+    // Active, so that the bars show their active colour (with no window manager under Xvfb the
+    // window is not made active by showing it).
+    QApplication::setActiveWindow(&window);
+    QTest::qWait(300);
+    return test_support::save_widget_picture(window, out, name);
+}
+
+// A window of captioned rows, one widget each.
+class CaptionedRows : public QWidget {
+public:
+    explicit CaptionedRows(const QString& title) : grid_(new QGridLayout(this)) {
+        setWindowTitle(title);
+        grid_->setHorizontalSpacing(16);
+        grid_->setVerticalSpacing(18);
+    }
+    template <class Widget> Widget* add(const QString& caption, Widget* widget) {
+        const int row = grid_->rowCount();
+        grid_->addWidget(new QLabel(caption, this), row, 0);
+        grid_->addWidget(widget, row, 1);
+        return widget;
+    }
+
+private:
+    QGridLayout* grid_;
+};
 
 void press_handle(OpenSlider& slider) {
     const QStyleOptionSlider opt = slider._styleOption();
@@ -126,6 +160,142 @@ private Q_SLOTS:
         QTest::qWait(300);
         QVERIFY(
             test_support::save_widget_picture(window, out, QStringLiteral("generic_sliders.png")));
+    }
+
+    void labeled_range_sliders_horizontal() {
+        CaptionedRows window(QStringLiteral("LabeledRangeSlider, horizontal"));
+        auto* plain = window.add(QStringLiteral("Defaults: range at the ends, values above"),
+                                 new LabeledRangeSlider(&window));
+        plain->setValue({20, 80});
+        auto* values = window.add(QStringLiteral("Edge labels show the values, labels below"),
+                                  new LabeledRangeSlider(&window));
+        values->setRange(-50, 50);
+        values->setValue({-35, 10});
+        values->setEdgeLabelMode(EdgeLabelMode::LabelIsValue);
+        values->setHandleLabelPosition(LabelPosition::LabelsBelow);
+        values->setTickPosition(QSlider::TicksAbove);
+        values->setTickInterval(10);
+        auto* close = window.add(QStringLiteral("Handles close together: labels pushed apart"),
+                                 new LabeledRangeSlider(&window));
+        close->setValue({48, 50, 52});
+        auto* real = window.add(QStringLiteral("Real values, inverted, no bar"),
+                                new LabeledDoubleRangeSlider(&window));
+        real->setRange(0, 1);
+        real->setValue({0.25, 0.6});
+        real->setInvertedAppearance(true);
+        real->hideBar();
+        for (QWidget* slider : {static_cast<QWidget*>(plain), static_cast<QWidget*>(values),
+                                static_cast<QWidget*>(close), static_cast<QWidget*>(real)})
+            slider->setMinimumWidth(380);
+        QVERIFY(save_active_window(window, out,
+                                   QStringLiteral("labeled_range_sliders_horizontal.png")));
+    }
+
+    void labeled_range_sliders_vertical() {
+        QWidget window;
+        window.setWindowTitle(QStringLiteral("LabeledRangeSlider, vertical"));
+        auto* row = new QHBoxLayout(&window);
+        row->setSpacing(30);
+        const auto column = [&](const QString& caption, LabeledRangeSlider* slider) {
+            auto* box = new QVBoxLayout;
+            box->addWidget(new QLabel(caption, &window), 0, Qt::AlignHCenter);
+            // Room beside the centred slider for labels left or right of it.
+            slider->setMinimumSize(130, 260);
+            box->addWidget(slider, 1, Qt::AlignHCenter);
+            row->addLayout(box);
+            return slider;
+        };
+        column(QStringLiteral("Labels right"), new LabeledRangeSlider(Qt::Vertical, &window));
+        auto* left = column(QStringLiteral("Labels left, ticks"),
+                            new LabeledRangeSlider(Qt::Vertical, &window));
+        left->setHandleLabelPosition(LabelPosition::LabelsLeft);
+        left->setTickPosition(QSlider::TicksRight);
+        left->setTickInterval(10);
+        left->setValue({10, 45});
+        auto* inverted = column(QStringLiteral("Inverted, values at the ends"),
+                                new LabeledRangeSlider(Qt::Vertical, &window));
+        inverted->setInvertedAppearance(true);
+        inverted->setEdgeLabelMode(EdgeLabelMode::LabelIsValue);
+        inverted->setValue({30, 70});
+        auto* real = column(QStringLiteral("Real, three handles"),
+                            new LabeledDoubleRangeSlider(Qt::Vertical, &window));
+        real->setValue({12.5, 50, 87.25});
+        QVERIFY(
+            save_active_window(window, out, QStringLiteral("labeled_range_sliders_vertical.png")));
+    }
+
+    void labeled_range_sliders_on_handle() {
+        CaptionedRows window(QStringLiteral("LabeledRangeSlider, labels on the handles"));
+        const auto on_handle = [&](const QString& caption, LabeledRangeSlider* slider) {
+            slider->setHandleLabelPosition(LabelPosition::LabelsOnHandle);
+            slider->setStyleSheet(QStringLiteral("QSlider::handle:horizontal { width: 46px; "
+                                                 "height: 20px; margin: -8px 0; "
+                                                 "background: #d8e6f7; border: 1px solid #7a9cc6; "
+                                                 "border-radius: 4px; }"));
+            slider->setMinimumWidth(380);
+            return window.add(caption, slider);
+        };
+        on_handle(QStringLiteral("Whole numbers"), new LabeledRangeSlider(&window))
+            ->setValue({15, 70});
+        auto* real = on_handle(QStringLiteral("Real numbers, no edge labels"),
+                               new LabeledDoubleRangeSlider(&window));
+        real->setEdgeLabelMode(EdgeLabelMode::NoLabel);
+        real->setValue({30.5, 62.25});
+        QVERIFY(
+            save_active_window(window, out, QStringLiteral("labeled_range_sliders_on_handle.png")));
+    }
+
+    void labeled_sliders() {
+        CaptionedRows window(QStringLiteral("LabeledSlider, LabeledDoubleSlider"));
+        auto* whole = window.add(QStringLiteral("Whole numbers"), new LabeledSlider(&window));
+        whole->setValue(42);
+        auto* suffix = window.add(QStringLiteral("Value and maximum"), new LabeledSlider(&window));
+        suffix->setRange(0, 250);
+        suffix->setValue(180);
+        suffix->setEdgeLabelMode(EdgeLabelMode::LabelIsValue | EdgeLabelMode::LabelIsRange);
+        auto* real = window.add(QStringLiteral("Real numbers, two decimals"),
+                                new LabeledDoubleSlider(&window));
+        real->setRange(-1, 1);
+        real->setValue(0.37);
+        auto* real_max =
+            window.add(QStringLiteral("Real value and maximum"), new LabeledDoubleSlider(&window));
+        real_max->setValue(12.5);
+        real_max->setEdgeLabelMode(EdgeLabelMode::LabelIsValue | EdgeLabelMode::LabelIsRange);
+        auto* bare = window.add(QStringLiteral("No label"), new LabeledSlider(&window));
+        bare->setValue(70);
+        bare->setEdgeLabelMode(EdgeLabelMode::NoLabel);
+        auto* vertical =
+            window.add(QStringLiteral("Vertical"), new LabeledDoubleSlider(Qt::Vertical, &window));
+        vertical->setValue(66.6);
+        vertical->setMinimumHeight(150);
+        for (QWidget* slider : {static_cast<QWidget*>(whole), static_cast<QWidget*>(suffix),
+                                static_cast<QWidget*>(real), static_cast<QWidget*>(real_max),
+                                static_cast<QWidget*>(bare)})
+            slider->setMinimumWidth(320);
+        QVERIFY(save_active_window(window, out, QStringLiteral("labeled_sliders.png")));
+    }
+
+    void preset_range_sliders() {
+        CaptionedRows window(QStringLiteral("Preset range sliders"));
+        const QList<std::pair<QString, LabeledRangeSlider*>> presets{
+            {"QModifiedRangeSlider50_50", new QModifiedRangeSlider50_50(&window)},
+            {"QModifiedRangeSlider1_30", new QModifiedRangeSlider1_30(&window)},
+            {"QModifiedRangeSlider50_100", new QModifiedRangeSlider50_100(&window)},
+            {"QModifiedRangeSlider1_50", new QModifiedRangeSlider1_50(&window)},
+            {"QModifiedRangeSlider_180_180", new QModifiedRangeSlider_180_180(&window)},
+            {"QModifiedRangeSlider1_100", new QModifiedRangeSlider1_100(&window)},
+            {"QModifiedRangeSlider_100_100", new QModifiedRangeSlider_100_100(&window)},
+            {"QModifiedRangeSlider1_500", new QModifiedRangeSlider1_500(&window)},
+        };
+        for (const auto& [name, slider] : presets) {
+            slider->setMinimumWidth(380);
+            window.add(QStringLiteral("%1 (%2 to %3)")
+                           .arg(name)
+                           .arg(slider->minimum())
+                           .arg(slider->maximum()),
+                       slider);
+        }
+        QVERIFY(save_active_window(window, out, QStringLiteral("preset_range_sliders.png")));
     }
 };
 

@@ -15,6 +15,7 @@ bool make_builder_clips(const QString& dir, BuilderClips* clips) {
     clips->silent = folder.filePath(QStringLiteral("silent source.mp4"));
     clips->watermark = folder.filePath(QStringLiteral("watermark.png"));
     clips->audio = folder.filePath(QStringLiteral("music.m4a"));
+    clips->collage = folder.filePath(QStringLiteral("red collage.mp4"));
 
     QImage watermark(64, 32, QImage::Format_ARGB32);
     watermark.fill(Qt::transparent);
@@ -28,6 +29,8 @@ bool make_builder_clips(const QString& dir, BuilderClips* clips) {
                                          QStringLiteral("testsrc2=s=320x240:r=25"), 3, true) &&
            test_support::make_lavfi_clip(clips->silent, QStringLiteral("testsrc2=s=320x240:r=25"),
                                          3, false) &&
+           test_support::make_lavfi_clip(clips->collage,
+                                         QStringLiteral("color=c=red:s=160x90:r=25"), 2, true) &&
            test_support::run_ffmpeg({"-hide_banner", "-loglevel", "error", "-y", "-f", "lavfi",
                                      "-i", "sine=frequency=660:sample_rate=44100", "-t", "5",
                                      "-c:a", "aac", clips->audio});
@@ -115,6 +118,31 @@ nlohmann::ordered_json all_on_settings(const BuilderClips& clips) {
     settings["general"]["add_watermark"]["watermark_path"] = clips.watermark.toStdString();
     settings["general"]["add_additional_audio"]["files_path"][0] = clips.audio.toStdString();
     return settings;
+}
+
+nlohmann::ordered_json collage_on(const BuilderClips& clips, const nlohmann::ordered_json& layers,
+                                  bool with_speed) {
+    nlohmann::ordered_json collage = nlohmann::ordered_json::parse(R"json({
+      "status": true, "videos_path": [""], "coordinates": [],
+      "normalize_resolution": {"status": true},
+      "animation": {"randomize_checkpoints_sequence": {"status": true}},
+      "main_video": {
+        "rotate": {"status": true, "min": -10, "max": 10},
+        "size": {"status": true, "min": -10, "max": 10},
+        "opacity": {"status": true, "min": 60, "max": 90}
+      },
+      "collage_video": {
+        "rotate": {"status": true, "min": -10, "max": 10},
+        "size": {"status": true, "min": -10, "max": 10},
+        "opacity": {"status": true, "min": 60, "max": 90},
+        "audio": {"status": true, "min": -20, "max": 0}
+      }
+    })json");
+    collage["videos_path"][0] = clips.collage.toStdString();
+    collage["coordinates"] = layers;
+    if (with_speed)
+        collage["animation"]["speed"] = {{"status", true}, {"min", -50}, {"max", 50}};
+    return collage;
 }
 
 std::chrono::system_clock::time_point fixed_build_time() {

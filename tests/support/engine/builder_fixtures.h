@@ -22,6 +22,8 @@ struct BuilderClips {
     QString watermark;
     // 5 s of a sine tone, AAC in M4A.
     QString audio;
+    // A red 160x90 clip of 2 s with a tone: shorter than the sources, so only its loop lasts.
+    QString collage;
 };
 
 // Makes the clips in `dir`; false when FFmpeg or the image write fails.
@@ -34,6 +36,12 @@ nlohmann::ordered_json all_off_settings();
 // options: exactly the keys such a build reads (express included, so build it without
 // batch_video_creation true to have that read too).
 nlohmann::ordered_json all_on_settings(const BuilderClips& clips);
+
+// general.add_collage with every option on, `layers` as its layer list and the red collage clip as
+// its only video: exactly the keys a build reads, but for the speed entry, which only a layout of
+// several pairs reads and which `with_speed` adds.
+nlohmann::ordered_json collage_on(const BuilderClips& clips, const nlohmann::ordered_json& layers,
+                                  bool with_speed);
 
 // 2026-03-05T14:07:09.042731Z, and its creation-time text.
 std::chrono::system_clock::time_point fixed_build_time();

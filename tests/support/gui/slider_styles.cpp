@@ -22,7 +22,7 @@ QRect FixedSliderStyle::subControlRect(ComplexControl cc, const QStyleOptionComp
     };
     switch (sc) {
     case SC_SliderGroove:
-        return placed(0, groove_length, 7, 6);
+        return placed(0, groove_length, groove_top, 6);
     case SC_SliderHandle: {
         const int start =
             sliderPositionFromValue(slider->minimum, slider->maximum, slider->sliderPosition,

@@ -10,7 +10,8 @@ namespace test_support {
 // Fusion with fixed slider rectangles, whatever the widget's size. Along the axis the groove
 // runs from 0 to groove_length - 1 and the handle, handle_length long, is placed from the
 // option's sliderPosition as the toolkit places it; across the axis the handle takes 0..19, the
-// groove 7..12 and the tick marks 20..24. With the defaults one pixel is one value on 0..99.
+// groove 6 pixels from groove_top (7..12 by default) and the tick marks 20..24. With the defaults
+// one pixel is one value on 0..99.
 class FixedSliderStyle : public QProxyStyle {
 public:
     explicit FixedSliderStyle(int groove_length = 119, int handle_length = 20);
@@ -20,6 +21,7 @@ public:
 
     int groove_length;
     int handle_length;
+    int groove_top = 7;
 };
 
 // FixedSliderStyle that keeps a copy of the option of every slider it is asked to draw, and

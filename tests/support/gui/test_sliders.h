@@ -1,8 +1,10 @@
-// Whole-number and real sliders over GenericSlider for the slider tests, with the model's
-// protected parts opened up.
+// Sliders for the slider tests with their protected parts opened up: whole-number and real
+// sliders over GenericSlider, the range sliders, and the labelled sliders.
 #pragma once
 
 #include "ui_managment/ui_setup/classes_modifications/range_sliders/generic_slider.h"
+#include "ui_managment/ui_setup/classes_modifications/range_sliders/labeled_sliders.h"
+#include "ui_managment/ui_setup/classes_modifications/range_sliders/slider_classes.h"
 
 #include <QStringList>
 
@@ -71,6 +73,61 @@ protected:
     void _emitValueChanged() override { Q_EMIT valueChanged(value()); }
     void _emitSliderMoved() override { Q_EMIT sliderMoved(sliderPosition()); }
     void _emitRangeChanged() override { Q_EMIT rangeChanged(minimum(), maximum()); }
+};
+
+} // namespace test_support
+
+namespace test_support {
+
+// A range slider (RangeSlider or DoubleRangeSlider) with its protected parts opened up. It has no
+// Q_OBJECT of its own, so its style sheet rules carry Base's class name.
+template <class Base> class OpenRange : public Base {
+public:
+    using Base::Base;
+
+    using Base::_barRect;
+    using Base::_clickOffset;
+    using Base::_getControlAtPos;
+    using Base::_hoverControl;
+    using Base::_hoverIndex;
+    using Base::_offsetAllPositions;
+    using Base::_optSliderPositions;
+    using Base::_pixelPosToRangeValue;
+    using Base::_position;
+    using Base::_pressedControl;
+    using Base::_pressedIndex;
+    using Base::_sldPosAtPress;
+    using Base::_spreadAllPositions;
+    using Base::_style;
+    using Base::_styleOption;
+    using Base::_updateHoverControl;
+    using Base::_value;
+};
+
+using OpenRangeSlider = OpenRange<RangeSlider>;
+using OpenDoubleRangeSlider = OpenRange<DoubleRangeSlider>;
+
+// A labelled range slider (LabeledRangeSlider, LabeledDoubleRangeSlider or a preset) with its
+// labels and inner slider opened up.
+template <class Base> class OpenLabeledRange : public Base {
+public:
+    using Base::Base;
+
+    using Base::_edge_label_mode;
+    using Base::_handle_labels;
+    using Base::_max_label;
+    using Base::_min_label;
+    using Base::_slider;
+};
+
+// A labelled one-handle slider (LabeledSlider or LabeledDoubleSlider) opened up.
+template <class Base> class OpenLabeledSingle : public Base {
+public:
+    using Base::Base;
+
+    using Base::_label;
+    using Base::_setValue;
+    using Base::_slider;
 };
 
 } // namespace test_support

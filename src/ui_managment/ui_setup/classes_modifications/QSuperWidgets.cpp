@@ -1,5 +1,6 @@
 // Custom widgets: the animated percentage bar, the instant-tooltip label with its tooltip
-// window, the media preview tooltip, and the animated page stack with its style file.
+// window, the media preview tooltip, the preset range sliders, and the animated page stack with
+// its style file.
 #include "ui_managment/ui_setup/classes_modifications/QSuperWidgets.h"
 
 #include "console_line.h"
@@ -317,6 +318,72 @@ void MediaToolTip::closeEvent(QCloseEvent* event) {
 void MediaToolTip::hideEvent(QHideEvent* event) {
     cleanup();
     QWidget::hideEvent(event);
+}
+
+// --- Preset range sliders ----------------------------------------------------------------
+
+namespace {
+
+struct PresetRange {
+    int minimum;
+    int maximum;
+    int low;
+    int high;
+    int tick_interval;
+};
+
+// The range comes before the pair: the pair is clamped into the range in force, and the base's
+// 0 to 99 would cut negative lows and highs above 99.
+void set_up_preset(LabeledRangeSlider& slider, QWidget& min_label, QWidget& max_label,
+                   const PresetRange& preset) {
+    slider.setRange(preset.minimum, preset.maximum);
+    slider.setValue(QList<int>{preset.low, preset.high});
+    slider.setTickPosition(QSlider::TicksBelow);
+    slider.setTickInterval(preset.tick_interval);
+    min_label.setVisible(false);
+    max_label.setVisible(false);
+}
+
+} // namespace
+
+QModifiedRangeSlider50_50::QModifiedRangeSlider50_50(QWidget* parent)
+    : LabeledRangeSlider(Qt::Horizontal, parent) {
+    set_up_preset(*this, *_min_label, *_max_label, {-50, 50, -10, 10, 5});
+}
+
+QModifiedRangeSlider1_30::QModifiedRangeSlider1_30(QWidget* parent)
+    : LabeledRangeSlider(Qt::Horizontal, parent) {
+    set_up_preset(*this, *_min_label, *_max_label, {1, 30, 1, 5, 5});
+}
+
+QModifiedRangeSlider50_100::QModifiedRangeSlider50_100(QWidget* parent)
+    : LabeledRangeSlider(Qt::Horizontal, parent) {
+    set_up_preset(*this, *_min_label, *_max_label, {50, 100, 95, 97, 5});
+}
+
+QModifiedRangeSlider1_50::QModifiedRangeSlider1_50(QWidget* parent)
+    : LabeledRangeSlider(Qt::Horizontal, parent) {
+    set_up_preset(*this, *_min_label, *_max_label, {1, 50, 1, 5, 5});
+}
+
+QModifiedRangeSlider_180_180::QModifiedRangeSlider_180_180(QWidget* parent)
+    : LabeledRangeSlider(Qt::Horizontal, parent) {
+    set_up_preset(*this, *_min_label, *_max_label, {-180, 180, -20, 20, 5});
+}
+
+QModifiedRangeSlider1_100::QModifiedRangeSlider1_100(QWidget* parent)
+    : LabeledRangeSlider(Qt::Horizontal, parent) {
+    set_up_preset(*this, *_min_label, *_max_label, {1, 100, 15, 35, 5});
+}
+
+QModifiedRangeSlider_100_100::QModifiedRangeSlider_100_100(QWidget* parent)
+    : LabeledRangeSlider(Qt::Horizontal, parent) {
+    set_up_preset(*this, *_min_label, *_max_label, {-100, 100, -10, 10, 5});
+}
+
+QModifiedRangeSlider1_500::QModifiedRangeSlider1_500(QWidget* parent)
+    : LabeledRangeSlider(Qt::Horizontal, parent) {
+    set_up_preset(*this, *_min_label, *_max_label, {1, 500, 1, 200, 10});
 }
 
 // =========================================================================================

@@ -1,8 +1,10 @@
 // Custom widgets: the animated percentage bar, the instant-tooltip label with its tooltip
-// window, the media preview tooltip, and the animated page stack with its style file.
+// window, the media preview tooltip, the preset range sliders, and the animated page stack with
+// its style file.
 #pragma once
 
 #include "platform/errors.h"
+#include "ui_managment/ui_setup/classes_modifications/range_sliders/labeled_sliders.h"
 
 #include <QEasingCurve>
 #include <QLabel>
@@ -130,6 +132,76 @@ private:
     QVBoxLayout* layout_;
     std::unique_ptr<QMediaPlayer> media_player_;
     std::unique_ptr<QMovie> movie_;
+};
+
+// --- Preset range sliders ----------------------------------------------------------------
+// Eight horizontal labelled range sliders of whole numbers for the variant engine's settings,
+// each with a fixed range, a default pair (low, high) and tick marks below the groove. Their
+// edge labels are hidden, so the range cannot be edited; one number label stands above each
+// handle. The settings form reads and writes the pair with value() and setValue.
+
+// -50 to 50, (-10, 10), a tick every 5.
+class QModifiedRangeSlider50_50 : public LabeledRangeSlider {
+    Q_OBJECT
+
+public:
+    explicit QModifiedRangeSlider50_50(QWidget* parent = nullptr);
+};
+
+// 1 to 30, (1, 5), a tick every 5.
+class QModifiedRangeSlider1_30 : public LabeledRangeSlider {
+    Q_OBJECT
+
+public:
+    explicit QModifiedRangeSlider1_30(QWidget* parent = nullptr);
+};
+
+// 50 to 100, (95, 97), a tick every 5.
+class QModifiedRangeSlider50_100 : public LabeledRangeSlider {
+    Q_OBJECT
+
+public:
+    explicit QModifiedRangeSlider50_100(QWidget* parent = nullptr);
+};
+
+// 1 to 50, (1, 5), a tick every 5.
+class QModifiedRangeSlider1_50 : public LabeledRangeSlider {
+    Q_OBJECT
+
+public:
+    explicit QModifiedRangeSlider1_50(QWidget* parent = nullptr);
+};
+
+// -180 to 180, (-20, 20), a tick every 5.
+class QModifiedRangeSlider_180_180 : public LabeledRangeSlider {
+    Q_OBJECT
+
+public:
+    explicit QModifiedRangeSlider_180_180(QWidget* parent = nullptr);
+};
+
+// 1 to 100, (15, 35), a tick every 5.
+class QModifiedRangeSlider1_100 : public LabeledRangeSlider {
+    Q_OBJECT
+
+public:
+    explicit QModifiedRangeSlider1_100(QWidget* parent = nullptr);
+};
+
+// -100 to 100, (-10, 10), a tick every 5.
+class QModifiedRangeSlider_100_100 : public LabeledRangeSlider {
+    Q_OBJECT
+
+public:
+    explicit QModifiedRangeSlider_100_100(QWidget* parent = nullptr);
+};
+
+// 1 to 500, (1, 200), a tick every 10.
+class QModifiedRangeSlider1_500 : public LabeledRangeSlider {
+    Q_OBJECT
+
+public:
+    explicit QModifiedRangeSlider1_500(QWidget* parent = nullptr);
 };
 
 // =========================================================================================

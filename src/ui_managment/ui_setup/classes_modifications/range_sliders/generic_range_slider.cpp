@@ -1,0 +1,327 @@
+// The multi-handle range slider: value model, geometry and painting, pointer and wheel input.
+#include "ui_managment/ui_setup/classes_modifications/range_sliders/generic_range_slider.h"
+
+#include <QMouseEvent>
+#include <QStylePainter>
+
+#include <algorithm>
+#include <cmath>
+#include <stdexcept>
+#include <tuple>
+
+using namespace generic_slider;
+using generic_range_slider::SC_BAR;
+
+GenericRangeSlider::GenericRangeSlider(ValueKind kind, QWidget* parent)
+    : GenericSlider(kind, parent) {
+    _value = {20, 80};
+    _position = {20, 80};
+    setStyleSheet(QString());
+}
+
+GenericRangeSlider::GenericRangeSlider(ValueKind kind, Qt::Orientation orientation, QWidget* parent)
+    : GenericSlider(kind, orientation, parent) {
+    _value = {20, 80};
+    _position = {20, 80};
+    setStyleSheet(QString());
+}
+
+// --- value model ----------------------------------------------------------------------------
+
+void GenericRangeSlider::setValue(const QList<double>& value) {
+    if (value.isEmpty())
+        throw std::invalid_argument("a range slider needs at least one value");
+    _setValues(value);
+}
+
+void GenericRangeSlider::checkIndex_(int index) const {
+    if (index < 0 || index >= _position.size())
+        throw std::out_of_range(QStringLiteral("handle index %1 names no handle of %2")
+                                    .arg(index)
+                                    .arg(_position.size())
+                                    .toStdString());
+}
+
+void GenericRangeSlider::setSliderPosition(const QList<double>& pos, bool reversed) {
+    const qsizetype count = _value.size();
+    if (pos.size() != count)
+        throw std::invalid_argument(
+            QStringLiteral("'sliderPosition' must have same length as 'value()' (%1)")
+                .arg(count)
+                .toStdString());
+    for (qsizetype n = 0; n < count; ++n) {
+        const qsizetype i = reversed ? count - 1 - n : n;
+        // Each handle is bounded against the positions as they stand now, including the ones
+        // this call has already moved.
+        _position[i] = _bound(pos[i], int(i));
+    }
+    _doSliderMove();
+}
+
+void GenericRangeSlider::setSliderPosition(double pos, int index) {
+    checkIndex_(index);
+    _position[index] = _bound(pos, index);
+    _doSliderMove();
+}
+
+void GenericRangeSlider::setSliderPosition(double pos) {
+    setSliderPosition(pos, _pressedIndex);
+}
+
+double GenericRangeSlider::_bound(double value, int index) const {
+    return _type_cast(_neighbor_bound(_bound(value), index));
+}
+
+double GenericRangeSlider::_neighbor_bound(double val, int index) const {
+    const double min_dist = singleStep();
+    if (index > 0)
+        val = std::max(_position[index - 1] + min_dist, val);
+    if (index < _position.size() - 1)
+        val = std::min(_position[index + 1] - min_dist, val);
+    return val;
+}
+
+void GenericRangeSlider::_setPosition(const QList<double>& val) {
+    GenericSlider::_setPosition(val);
+    // A press or hover remembered for a handle that no longer exists points at the last one.
+    const int last = int(_position.size()) - 1;
+    _pressedIndex = std::clamp(_pressedIndex, 0, std::max(last, 0));
+    _hoverIndex = std::clamp(_hoverIndex, 0, std::max(last, 0));
+}
+
+void GenericRangeSlider::_offsetAllPositions(double offset, std::optional<QList<double>> ref) {
+    const QList<double> start = ref ? *ref : _position;
+    if (start.isEmpty())
+        throw std::out_of_range("no handle positions to move");
+    if (_bar_is_rigid) {
+        if (offset > 0 && start.back() + offset > maximum())
+            offset = maximum() - start.back();
+        else if (start.front() + offset < minimum())
+            offset = minimum() - start.front();
+    }
+    QList<double> moved;
+    moved.reserve(start.size());
+    for (double p : start)
+        moved.append(p + offset);
+    // Moving up, the top handle goes first so that each one has room left by its neighbour.
+    setSliderPosition(moved, offset > 0);
+}
+
+void GenericRangeSlider::_spreadAllPositions(bool shrink, double gain,
+                                             std::optional<QList<double>> ref) {
+    if (!(gain > 0) || !std::isfinite(gain))
+        throw std::invalid_argument("the spread gain must be a finite number above 0");
+    const QList<double> start = ref ? *ref : _position;
+    if (start.isEmpty())
+        throw std::out_of_range("no handle positions to spread");
+    if (shrink)
+        gain = 1 / gain;
+    const double center = (start.front() + start.back()) / 2;
+    QList<double> spread;
+    spread.reserve(start.size());
+    for (double p : start)
+        spread.append((p - center) * gain + center);
+    setSliderPosition(spread);
+}
+
+// --- geometry, painting and style -------------------------------------------------------------
+
+void GenericRangeSlider::applyMacStylePatch() {
+    GenericSlider::applyMacStylePatch();
+    _style._macpatch = true;
+}
+
+void GenericRangeSlider::setStyleSheet(const QString& styleSheet) {
+    GenericSlider::setStyleSheet(_patch_style(styleSheet));
+}
+
+QString GenericRangeSlider::_patch_style(const QString& style) const {
+    const QString base =
+        (_style._macpatch && style.isEmpty()) ? range_style::MONTEREY_SLIDER_STYLES_FIX : style;
+    const QString name = QString::fromLatin1(metaObject()->className());
+    const QString indent12(12, QLatin1Char(' '));
+    const QString indent16(16, QLatin1Char(' '));
+    const QString rule = QStringLiteral("{background: none; border: none}");
+    return base + QLatin1Char('\n') + indent12 + QLatin1Char('\n') + name +
+           QStringLiteral("::sub-page:horizontal\n") + indent16 + rule + QLatin1Char('\n') +
+           indent12 + QLatin1Char('\n') + name + QStringLiteral("::add-page:vertical\n") +
+           indent16 + rule + QLatin1Char('\n') + QString(8, QLatin1Char(' '));
+}
+
+bool GenericRangeSlider::event(QEvent* ev) {
+    if (ev->type() == QEvent::StyleChange)
+        range_style::update_styles_from_stylesheet(*this, _style);
+    return GenericSlider::event(ev);
+}
+
+QBrush GenericRangeSlider::_getBarColor() const {
+    return _style.brush(_styleOption());
+}
+
+void GenericRangeSlider::_setBarColor(const RangeSliderBrushValue& color) {
+    _style.brush_active = color;
+}
+
+void GenericRangeSlider::_fixStyleOption(QStyleOptionSlider*) const {}
+
+QList<int> GenericRangeSlider::_optSliderPositions() const {
+    QList<int> positions;
+    positions.reserve(_position.size());
+    for (double p : _position)
+        positions.append(_to_qinteger_space(p - _minimum));
+    return positions;
+}
+
+QRect GenericRangeSlider::_handleRect(int handle_index, QStyleOptionSlider* opt) const {
+    const int count = int(_position.size());
+    const int index = handle_index < 0 ? handle_index + count : handle_index;
+    if (index < 0 || index >= count)
+        throw std::out_of_range(QStringLiteral("handle index %1 names no handle of %2")
+                                    .arg(handle_index)
+                                    .arg(count)
+                                    .toStdString());
+    QStyleOptionSlider fresh;
+    if (!opt) {
+        fresh = _styleOption();
+        opt = &fresh;
+    }
+    opt->sliderPosition = _to_qinteger_space(_position[index] - _minimum);
+    return style()->subControlRect(CC_SLIDER, opt, SC_HANDLE, this);
+}
+
+QRectF GenericRangeSlider::_barRect(QStyleOptionSlider& opt) const {
+    QRectF bar(style()->subControlRect(CC_SLIDER, &opt, SC_GROOVE, this));
+    const QRect first = _handleRect(0, &opt);
+    const QRect last = _handleRect(-1, &opt);
+    const double thickness = _style.thickness(opt);
+    const double offset = _style.offset(opt);
+    if (opt.orientation == Qt::Horizontal) {
+        bar.setTop(bar.center().y() - thickness / 2 + offset);
+        bar.setHeight(thickness);
+        bar.setLeft(first.center().x());
+        bar.setRight(last.center().x());
+    } else {
+        bar.setLeft(bar.center().x() - thickness / 2 + offset);
+        bar.setWidth(thickness);
+        bar.setBottom(first.center().y());
+        bar.setTop(last.center().y());
+    }
+    return bar;
+}
+
+void GenericRangeSlider::_drawBar(QStylePainter& painter, QStyleOptionSlider& opt) {
+    const QBrush brush = _style.brush(opt);
+    const QRectF rect = _barRect(opt);
+    painter.setPen(_style.pen(opt));
+    painter.setBrush(brush);
+    painter.drawRect(rect);
+}
+
+void GenericRangeSlider::_draw_handle(QStylePainter& painter, QStyleOptionSlider& opt) {
+    if (_should_draw_bar)
+        _drawBar(painter, opt);
+    opt.subControls = SC_HANDLE;
+    const int pressed = _pressedControl == SC_HANDLE ? _pressedIndex : -1;
+    const int hovered = _hoverControl == SC_HANDLE ? _hoverIndex : -1;
+    const QList<int> positions = _optSliderPositions();
+    for (int i = 0; i < positions.size(); ++i) {
+        opt.sliderPosition = positions[i];
+        if (i == pressed)
+            opt.state |= QStyle::State_Sunken;
+        else
+            opt.state &= ~QStyle::State_Sunken;
+        opt.activeSubControls = i == hovered ? SC_HANDLE : SC_NONE;
+        painter.drawComplexControl(CC_SLIDER, opt);
+    }
+}
+
+// --- pointer and wheel ------------------------------------------------------------------------
+
+std::pair<QStyle::SubControl, int>
+GenericRangeSlider::_getControlAtPos(QPointF pos, QStyleOptionSlider* opt) const {
+    return _getControlAtPos(pos.toPoint(), opt);
+}
+
+std::pair<QStyle::SubControl, int>
+GenericRangeSlider::_getControlAtPos(QPoint pos, QStyleOptionSlider* opt) const {
+    QStyleOptionSlider fresh;
+    if (!opt) {
+        fresh = _styleOption();
+        opt = &fresh;
+    }
+    const int count = int(_position.size());
+    // Overlapping handles: the lower index is taken, though the higher one is drawn on top.
+    for (int i = 0; i < count; ++i) {
+        if (_handleRect(i, opt).contains(pos))
+            return {SC_HANDLE, i};
+    }
+    // The pointer's own pixel, read as a handle's leading edge.
+    const double click_pos = _pixelPosToRangeValue(_pick(pos));
+    for (int i = 0; i < count; ++i) {
+        if (_position[i] > click_pos) {
+            if (i == 0)
+                return {SC_HANDLE, 0};
+            if (_bar_moves_all)
+                return {SC_BAR, i};
+            const double avg = (_position[i - 1] + _position[i]) / 2;
+            return {SC_HANDLE, click_pos < avg ? i - 1 : i};
+        }
+    }
+    return {SC_HANDLE, count - 1};
+}
+
+bool GenericRangeSlider::_updateHoverControl(const QPoint& pos) {
+    const auto old = std::pair(_hoverControl, _hoverIndex);
+    std::tie(_hoverControl, _hoverIndex) = _getControlAtPos(pos);
+    if (std::pair(_hoverControl, _hoverIndex) == old)
+        return false;
+    update();
+    return true;
+}
+
+void GenericRangeSlider::_updatePressedControl(const QPoint& pos) {
+    QStyleOptionSlider opt = _styleOption();
+    std::tie(_pressedControl, _pressedIndex) = _getControlAtPos(pos, &opt);
+}
+
+void GenericRangeSlider::_setClickOffset(const QPoint& pos) {
+    if (_pressedControl == SC_BAR) {
+        _clickOffset = _pixelPosToRangeValue(_pick(pos));
+        _sldPosAtPress = _position;
+    } else if (_pressedControl == SC_HANDLE) {
+        const QRect hr = _handleRect(_pressedIndex);
+        _clickOffset = _pick(pos - hr.topLeft());
+    }
+}
+
+void GenericRangeSlider::mouseMoveEvent(QMouseEvent* ev) {
+    if (_pressedControl != SC_BAR) {
+        GenericSlider::mouseMoveEvent(ev);
+        return;
+    }
+    ev->accept();
+    const double under_pointer = _pixelPosToRangeValue(_pick(_event_position(ev)));
+    if (_sldPosAtPress.size() != _position.size()) {
+        // The handle count changed while the bar was held: the drag goes on from here.
+        _sldPosAtPress = _position;
+        _clickOffset = under_pointer;
+    }
+    const double delta = _clickOffset - under_pointer;
+    _offsetAllPositions(-delta, _sldPosAtPress);
+}
+
+void GenericRangeSlider::_execute_scroll(double steps_to_scroll, Qt::KeyboardModifiers modifiers) {
+    if (modifiers & Qt::AltModifier)
+        _spreadAllPositions(steps_to_scroll < 0);
+    else
+        _offsetAllPositions(steps_to_scroll);
+    triggerAction(SliderMove);
+}
+
+bool GenericRangeSlider::_has_scroll_space_left(double offset) const {
+    if (offset > 0)
+        return *std::max_element(_value.begin(), _value.end()) < _maximum;
+    if (offset < 0)
+        return *std::min_element(_value.begin(), _value.end()) > _minimum;
+    return false;
+}

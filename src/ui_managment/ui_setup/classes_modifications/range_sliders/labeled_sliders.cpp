@@ -1,0 +1,957 @@
+// Sliders with editable number labels, and the number label they are built from.
+#include "ui_managment/ui_setup/classes_modifications/range_sliders/labeled_sliders.h"
+
+#include "number_text.h"
+#include "ui_managment/ui_setup/classes_modifications/range_sliders/slider_misc.h"
+
+#include <QBoxLayout>
+#include <QFontMetrics>
+#include <QKeyEvent>
+#include <QResizeEvent>
+#include <QStyle>
+#include <QStyleOptionSpinBox>
+#include <QWheelEvent>
+
+#include <algorithm>
+#include <climits>
+#include <cmath>
+#include <cstdint>
+#include <stdexcept>
+
+using labeled_sliders::_fm_width;
+
+namespace {
+
+// The range an edge label holds while it shows (and edits) the slider's range.
+constexpr double RANGE_LABEL_LIMIT = 9999999;
+
+} // namespace
+
+// --- SliderLabel ------------------------------------------------------------------------------
+
+SliderLabel::SliderLabel(SliderLabelSource slider, QWidget* parent, Qt::Alignment alignment,
+                         std::function<void(double)> connect)
+    : QDoubleSpinBox(parent), _slider(std::move(slider)) {
+    setFocusPolicy(Qt::ClickFocus);
+    setMode(EdgeLabelMode::LabelIsValue);
+    setDecimals(0);
+    QDoubleSpinBox::setRange(_slider.minimum(), _slider.maximum());
+    _slider.connect_range_changed(this, [this](double, double) { _update_size(); });
+    setAlignment(alignment);
+    setButtonSymbols(QAbstractSpinBox::NoButtons);
+    setStyleSheet(QStringLiteral("background:transparent; border: 0;"));
+    // The owner hears of the edit before the label lets go of the focus.
+    if (connect)
+        QObject::connect(this, &QDoubleSpinBox::editingFinished, this,
+                         [this, connect = std::move(connect)] { connect(value()); });
+    QObject::connect(this, &QDoubleSpinBox::editingFinished, this,
+                     &SliderLabel::_silent_clear_focus);
+    _update_size();
+}
+
+void SliderLabel::setDecimals(int prec) {
+    QDoubleSpinBox::setDecimals(prec);
+    _update_size();
+}
+
+void SliderLabel::setValue(double val) {
+    QDoubleSpinBox::setValue(val);
+    if (_mode == EdgeLabelMode::LabelIsRange)
+        _update_size();
+}
+
+void SliderLabel::setMaximum(double max) {
+    QDoubleSpinBox::setMaximum(max);
+    if (_mode == EdgeLabelMode::LabelIsValue)
+        _update_size();
+}
+
+void SliderLabel::setMinimum(double min) {
+    QDoubleSpinBox::setMinimum(min);
+    if (_mode == EdgeLabelMode::LabelIsValue)
+        _update_size();
+}
+
+void SliderLabel::setMode(EdgeLabelMode opt) {
+    _mode = opt;
+    if (opt == EdgeLabelMode::LabelIsRange) {
+        setMinimum(-RANGE_LABEL_LIMIT);
+        setMaximum(RANGE_LABEL_LIMIT);
+        QObject::disconnect(rangeConnection_);
+        rangeConnection_ = {};
+    } else {
+        setMinimum(_slider.minimum());
+        setMaximum(_slider.maximum());
+        // Made again after a spell in LabelIsRange, this connection then runs after the
+        // constructor's re-sizing one, so it re-sizes for the new range itself.
+        if (!rangeConnection_)
+            rangeConnection_ = _slider.connect_range_changed(this, [this](double min, double max) {
+                QDoubleSpinBox::setRange(min, max);
+                _update_size();
+            });
+    }
+    _update_size();
+}
+
+void SliderLabel::_silent_clear_focus() {
+    signals_blocked guard(this);
+    clearFocus();
+}
+
+void SliderLabel::_update_size() {
+    const QFontMetrics fm(font());
+    const int h = sizeHint().height();
+    const QString fixed_content = prefix() + suffix() + QLatin1Char(' ');
+    int w = 0;
+    if (has_flag(_mode, EdgeLabelMode::LabelIsValue)) {
+        const QString mintext = textFromValue(minimum()).left(18);
+        const QString maxtext = textFromValue(maximum()).left(18);
+        w = std::max(
+            {0, _fm_width(fm, mintext + fixed_content), _fm_width(fm, maxtext + fixed_content)});
+        if (!specialValueText().isEmpty())
+            w = std::max(w, _fm_width(fm, specialValueText()));
+        if (has_flag(_mode, EdgeLabelMode::LabelIsRange))
+            w += 8;
+    } else {
+        w = std::max(0, _fm_width(fm, textFromValue(value()))) + 3;
+    }
+    w += 3;
+    w += 20;
+    QStyleOptionSpinBox opt;
+    initStyleOption(&opt);
+    setFixedSize(style()->sizeFromContents(QStyle::CT_SpinBox, &opt, QSize(w, h), this));
+}
+
+QValidator::State SliderLabel::validate(QString& input_, int& pos) const {
+    if (!input_.isEmpty() && input_.contains(QLatin1Char('.')) && decimals() < 1) {
+        pos = int(input_.size());
+        return QValidator::Invalid;
+    }
+    return QDoubleSpinBox::validate(input_, pos);
+}
+
+void SliderLabel::wheelEvent(QWheelEvent* event) {
+    // An unfocused label would step without an editingFinished and part from its slider.
+    if (!hasFocus()) {
+        event->ignore();
+        return;
+    }
+    QDoubleSpinBox::wheelEvent(event);
+}
+
+// --- placement --------------------------------------------------------------------------------
+
+namespace labeled_sliders {
+
+int _fm_width(const QFontMetrics& fm, const QString& text) {
+    return fm.horizontalAdvance(text);
+}
+
+QList<QPoint> place_handle_labels(const QList<HandleLabelSpot>& spots, bool horizontal,
+                                  LabelPosition position, double shift_x, double shift_y) {
+    const auto T = [](double v) { return whole_value(std::trunc(v)); };
+    const bool above = position == LabelPosition::LabelsAbove;
+    const bool on_handle = position == LabelPosition::LabelsOnHandle;
+    QList<QPoint> places;
+    places.reserve(spots.size());
+    for (const HandleLabelSpot& spot : spots) {
+        const double w = spot.label_size.width();
+        const double h = spot.label_size.height();
+        double dx = -w / 2 + 2;
+        double dy = -h / 2;
+        if (above) {
+            if (horizontal)
+                dy *= 3;
+            else
+                dx *= -1;
+        } else if (on_handle) {
+            if (horizontal)
+                dy += 0.5;
+            else
+                dx += 0.5;
+        } else {
+            if (horizontal)
+                dy *= -1;
+            else
+                dx *= 3;
+        }
+        QPoint pos = spot.handle_centre + QPoint(T(dx + shift_x), T(dy + shift_y));
+        if (!places.isEmpty()) {
+            const QPoint previous = places.back();
+            if (horizontal)
+                pos.setX(T(std::max(double(pos.x()), previous.x() + w / 2 + 12)));
+            else
+                pos.setY(T(std::min(double(pos.y()), previous.y() - h / 2 - 4)));
+        }
+        places.append(pos);
+    }
+    return places;
+}
+
+} // namespace labeled_sliders
+
+// --- LabeledSlider ----------------------------------------------------------------------------
+
+LabeledSlider::LabeledSlider(QWidget* parent) : LabeledSlider(Qt::Horizontal, parent) {}
+
+LabeledSlider::LabeledSlider(Qt::Orientation orientation, QWidget* parent)
+    : LabeledSlider(new QSlider(), parent) {
+    init(orientation);
+}
+
+LabeledSlider::LabeledSlider(QSlider* slider, QWidget* parent)
+    : QAbstractSlider(parent), _slider(slider) {
+    setFocusPolicy(Qt::FocusPolicy(style()->styleHint(QStyle::SH_Button_FocusPolicy)));
+    _slider->setParent(this);
+}
+
+void LabeledSlider::init(Qt::Orientation orientation) {
+    _label = new SliderLabel(labelSource_(), this, Qt::AlignCenter,
+                             [this](double value) { _setValue(value); });
+    _edge_label_mode = EdgeLabelMode::LabelIsValue;
+    connectSlider_();
+    connect(_label, &QDoubleSpinBox::editingFinished, this, &LabeledSlider::editingFinished);
+    setOrientation(orientation);
+}
+
+void LabeledSlider::connectSlider_() {
+    connect(_slider, &QAbstractSlider::actionTriggered, this, &QAbstractSlider::actionTriggered);
+    connect(_slider, &QAbstractSlider::rangeChanged, this,
+            [this](int min, int max) { _on_slider_range_changed(min, max); });
+    connect(_slider, &QAbstractSlider::sliderMoved, this, &QAbstractSlider::sliderMoved);
+    connect(_slider, &QAbstractSlider::sliderPressed, this, &QAbstractSlider::sliderPressed);
+    connect(_slider, &QAbstractSlider::sliderReleased, this, &QAbstractSlider::sliderReleased);
+    connect(_slider, &QAbstractSlider::valueChanged, this,
+            [this](int v) { _on_slider_value_changed(v); });
+}
+
+SliderLabelSource LabeledSlider::labelSource_() {
+    return slider_label_source(_slider);
+}
+
+double LabeledSlider::sliderValue_() const {
+    return _slider->value();
+}
+
+void LabeledSlider::setRangeSuffix_(const QString& maximum_text) {
+    if (!has_flag(_edge_label_mode, EdgeLabelMode::LabelIsRange))
+        return;
+    _label->setSuffix(QStringLiteral(" / ") + maximum_text);
+    // The label's own re-sizing for a mode or range change ran before the suffix changed, and a
+    // label sized for the old suffix cuts the new one off.
+    _label->_update_size();
+}
+
+void LabeledSlider::_on_slider_range_changed(double min_, double max_) {
+    setRangeSuffix_(number_text(std::int64_t(max_)));
+    Q_EMIT rangeChanged(int(min_), int(max_));
+}
+
+void LabeledSlider::_on_slider_value_changed(double v) {
+    _label->setValue(v);
+    Q_EMIT valueChanged(int(v));
+}
+
+void LabeledSlider::_setValue(double value) {
+    _slider->setValue(whole_value(std::trunc(value)));
+}
+
+void LabeledSlider::setOrientation(Qt::Orientation orientation) {
+    _slider->setOrientation(orientation);
+    QMargins margins(0, 0, 0, 0);
+    // Gone before the new one takes the widgets, so that none is in two layouts at once.
+    delete layout();
+    QBoxLayout* box = nullptr;
+    if (orientation == Qt::Vertical) {
+        box = new QVBoxLayout;
+        box->addWidget(_slider, 0, Qt::AlignHCenter);
+        box->addWidget(_label, 0, Qt::AlignHCenter);
+        _label->setAlignment(Qt::AlignCenter);
+        box->setSpacing(1);
+    } else {
+        if (_edge_label_mode == EdgeLabelMode::NoLabel)
+            margins = QMargins(0, 0, 5, 0);
+        box = new QHBoxLayout;
+        box->addWidget(_slider);
+        box->addWidget(_label);
+        _label->setAlignment(Qt::AlignRight);
+        box->setSpacing(6);
+    }
+    box->setContentsMargins(margins);
+    setLayout(box);
+}
+
+void LabeledSlider::setEdgeLabelMode(EdgeLabelMode opt) {
+    if (opt == EdgeLabelMode::LabelIsRange)
+        throw std::invalid_argument(
+            "mode must be one of 'EdgeLabelMode.NoLabel' or 'EdgeLabelMode.LabelIsValue' "
+            "or'EdgeLabelMode.LabelIsValue | EdgeLabelMode.LabelIsRange'.");
+    _edge_label_mode = opt;
+    if (opt == EdgeLabelMode::NoLabel) {
+        _label->hide();
+        layout()->setContentsMargins(orientation() == Qt::Horizontal ? QMargins(0, 0, 5, 0)
+                                                                     : QMargins(0, 0, 0, 0));
+    }
+    if (has_flag(opt, EdgeLabelMode::LabelIsValue)) {
+        if (isVisible())
+            _label->show();
+        _label->setMode(opt);
+        _label->setValue(sliderValue_());
+        layout()->setContentsMargins(0, 0, 0, 0);
+    }
+    const SliderLabelSource source = labelSource_();
+    _on_slider_range_changed(source.minimum(), source.maximum());
+}
+
+void LabeledSlider::keyPressEvent(QKeyEvent* event) {
+    event->ignore();
+}
+
+void LabeledSlider::wheelEvent(QWheelEvent* event) {
+    event->ignore();
+}
+
+int LabeledSlider::value() const {
+    return _slider->value();
+}
+void LabeledSlider::setValue(int value) {
+    _slider->setValue(value);
+}
+int LabeledSlider::sliderPosition() const {
+    return _slider->sliderPosition();
+}
+void LabeledSlider::setSliderPosition(int pos) {
+    _slider->setSliderPosition(pos);
+}
+int LabeledSlider::minimum() const {
+    return _slider->minimum();
+}
+void LabeledSlider::setMinimum(int minimum) {
+    _slider->setMinimum(minimum);
+}
+int LabeledSlider::maximum() const {
+    return _slider->maximum();
+}
+void LabeledSlider::setMaximum(int maximum) {
+    _slider->setMaximum(maximum);
+}
+int LabeledSlider::singleStep() const {
+    return _slider->singleStep();
+}
+void LabeledSlider::setSingleStep(int step) {
+    _slider->setSingleStep(step);
+}
+int LabeledSlider::pageStep() const {
+    return _slider->pageStep();
+}
+void LabeledSlider::setPageStep(int step) {
+    _slider->setPageStep(step);
+}
+void LabeledSlider::setRange(int min, int max) {
+    _slider->setRange(min, max);
+}
+int LabeledSlider::tickInterval() const {
+    return _slider->tickInterval();
+}
+void LabeledSlider::setTickInterval(int interval) {
+    _slider->setTickInterval(interval);
+}
+QSlider::TickPosition LabeledSlider::tickPosition() const {
+    return _slider->tickPosition();
+}
+void LabeledSlider::setTickPosition(QSlider::TickPosition pos) {
+    _slider->setTickPosition(pos);
+}
+void LabeledSlider::triggerAction(SliderAction action) {
+    _slider->triggerAction(action);
+}
+bool LabeledSlider::invertedControls() const {
+    return _slider->invertedControls();
+}
+void LabeledSlider::setInvertedControls(bool a0) {
+    _slider->setInvertedControls(a0);
+}
+bool LabeledSlider::invertedAppearance() const {
+    return _slider->invertedAppearance();
+}
+void LabeledSlider::setInvertedAppearance(bool a0) {
+    _slider->setInvertedAppearance(a0);
+}
+bool LabeledSlider::isSliderDown() const {
+    return _slider->isSliderDown();
+}
+void LabeledSlider::setSliderDown(bool a0) {
+    _slider->setSliderDown(a0);
+}
+bool LabeledSlider::hasTracking() const {
+    return _slider->hasTracking();
+}
+void LabeledSlider::setTracking(bool enable) {
+    _slider->setTracking(enable);
+}
+Qt::Orientation LabeledSlider::orientation() const {
+    return _slider->orientation();
+}
+
+// --- LabeledDoubleSlider ----------------------------------------------------------------------
+
+LabeledDoubleSlider::LabeledDoubleSlider(QWidget* parent)
+    : LabeledDoubleSlider(Qt::Horizontal, parent) {}
+
+LabeledDoubleSlider::LabeledDoubleSlider(Qt::Orientation orientation, QWidget* parent)
+    : LabeledSlider(new DoubleSlider(), parent) {
+    init(orientation);
+    setDecimals(2);
+}
+
+DoubleSlider* LabeledDoubleSlider::inner_() const {
+    return static_cast<DoubleSlider*>(_slider);
+}
+
+void LabeledDoubleSlider::connectSlider_() {
+    DoubleSlider* slider = inner_();
+    connect(slider, &QAbstractSlider::actionTriggered, this, &QAbstractSlider::actionTriggered);
+    connect(slider, &DoubleSlider::rangeChanged, this,
+            [this](double min, double max) { _on_slider_range_changed(min, max); });
+    connect(slider, &DoubleSlider::sliderMoved, this, &LabeledDoubleSlider::sliderMoved);
+    connect(slider, &QAbstractSlider::sliderPressed, this, &QAbstractSlider::sliderPressed);
+    connect(slider, &QAbstractSlider::sliderReleased, this, &QAbstractSlider::sliderReleased);
+    connect(slider, &DoubleSlider::valueChanged, this,
+            [this](double v) { _on_slider_value_changed(v); });
+}
+
+SliderLabelSource LabeledDoubleSlider::labelSource_() {
+    return slider_label_source(inner_());
+}
+
+double LabeledDoubleSlider::sliderValue_() const {
+    return inner_()->value();
+}
+
+void LabeledDoubleSlider::_on_slider_range_changed(double min_, double max_) {
+    setRangeSuffix_(number_text(max_));
+    Q_EMIT rangeChanged(min_, max_);
+}
+
+void LabeledDoubleSlider::_on_slider_value_changed(double v) {
+    _label->setValue(v);
+    Q_EMIT valueChanged(v);
+}
+
+void LabeledDoubleSlider::_setValue(double value) {
+    inner_()->setValue(value);
+}
+
+int LabeledDoubleSlider::decimals() const {
+    return _label->decimals();
+}
+
+void LabeledDoubleSlider::setDecimals(int prec) {
+    _label->setDecimals(prec);
+}
+
+double LabeledDoubleSlider::value() const {
+    return inner_()->value();
+}
+void LabeledDoubleSlider::setValue(double value) {
+    inner_()->setValue(value);
+}
+double LabeledDoubleSlider::sliderPosition() const {
+    return inner_()->sliderPosition();
+}
+void LabeledDoubleSlider::setSliderPosition(double pos) {
+    inner_()->setSliderPosition(pos);
+}
+double LabeledDoubleSlider::minimum() const {
+    return inner_()->minimum();
+}
+void LabeledDoubleSlider::setMinimum(double minimum) {
+    inner_()->setMinimum(minimum);
+}
+double LabeledDoubleSlider::maximum() const {
+    return inner_()->maximum();
+}
+void LabeledDoubleSlider::setMaximum(double maximum) {
+    inner_()->setMaximum(maximum);
+}
+double LabeledDoubleSlider::singleStep() const {
+    return inner_()->singleStep();
+}
+void LabeledDoubleSlider::setSingleStep(double step) {
+    inner_()->setSingleStep(step);
+}
+double LabeledDoubleSlider::pageStep() const {
+    return inner_()->pageStep();
+}
+void LabeledDoubleSlider::setPageStep(double step) {
+    inner_()->setPageStep(step);
+}
+void LabeledDoubleSlider::setRange(double min, double max) {
+    inner_()->setRange(min, max);
+}
+double LabeledDoubleSlider::tickInterval() const {
+    return inner_()->tickInterval();
+}
+void LabeledDoubleSlider::setTickInterval(double interval) {
+    inner_()->setTickInterval(interval);
+}
+void LabeledDoubleSlider::triggerAction(SliderAction action) {
+    inner_()->triggerAction(action);
+}
+bool LabeledDoubleSlider::invertedAppearance() const {
+    return inner_()->invertedAppearance();
+}
+void LabeledDoubleSlider::setInvertedAppearance(bool a0) {
+    inner_()->setInvertedAppearance(a0);
+}
+void LabeledDoubleSlider::applyMacStylePatch() {
+    inner_()->applyMacStylePatch();
+}
+
+// --- LabeledRangeSlider -----------------------------------------------------------------------
+
+LabeledRangeSlider::LabeledRangeSlider(QWidget* parent)
+    : LabeledRangeSlider(Qt::Horizontal, parent) {}
+
+LabeledRangeSlider::LabeledRangeSlider(Qt::Orientation orientation, QWidget* parent)
+    : LabeledRangeSlider(new RangeSlider(), parent) {
+    init(orientation);
+}
+
+LabeledRangeSlider::LabeledRangeSlider(RangeSlider* slider, QWidget* parent)
+    : QAbstractSlider(parent), _slider(slider) {
+    setAttribute(Qt::WA_ShowWithoutActivating);
+}
+
+void LabeledRangeSlider::init(Qt::Orientation orientation) {
+    // The public signals first: their receivers run before the labels follow a change.
+    relayValueAndRange_();
+    connect(_slider, &QAbstractSlider::sliderPressed, this, &QAbstractSlider::sliderPressed);
+    connect(_slider, &QAbstractSlider::sliderReleased, this, &QAbstractSlider::sliderReleased);
+    connect(_slider, &RangeSlider::sliderMoved, this, &LabeledRangeSlider::sliderMoved);
+    _min_label = new SliderLabel(labelSource_(), nullptr, Qt::AlignLeft,
+                                 [this](double val) { _min_label_edited(val); });
+    _max_label = new SliderLabel(labelSource_(), nullptr, Qt::AlignRight,
+                                 [this](double val) { _max_label_edited(val); });
+    connect(_min_label, &QDoubleSpinBox::editingFinished, this,
+            &LabeledRangeSlider::editingFinished);
+    connect(_max_label, &QDoubleSpinBox::editingFinished, this,
+            &LabeledRangeSlider::editingFinished);
+    setEdgeLabelMode(EdgeLabelMode::LabelIsRange);
+    followSlider_();
+    _on_value_changed(_slider->value());
+    _on_range_changed(_slider->minimum(), _slider->maximum());
+    setOrientation(orientation);
+}
+
+void LabeledRangeSlider::relayValueAndRange_() {
+    connect(_slider, &RangeSlider::valueChanged, this, &LabeledRangeSlider::valueChanged);
+    connect(_slider, &RangeSlider::rangeChanged, this, &QAbstractSlider::rangeChanged);
+}
+
+void LabeledRangeSlider::followSlider_() {
+    connect(_slider, &RangeSlider::valueChanged, this,
+            [this](const QList<int>& v) { _on_value_changed(QList<double>(v.begin(), v.end())); });
+    connect(_slider, &RangeSlider::rangeChanged, this,
+            [this](int min, int max) { _on_range_changed(min, max); });
+}
+
+SliderLabelSource LabeledRangeSlider::labelSource_() {
+    return slider_label_source(_slider);
+}
+
+void LabeledRangeSlider::setHandleLabelPosition(LabelPosition opt) {
+    _handle_label_position = opt;
+    for (SliderLabel* label : std::as_const(_handle_labels)) {
+        label->setVisible(opt != LabelPosition::NoLabel);
+        // Labels on the handles let presses through to the slider beneath.
+        label->setAttribute(Qt::WA_TransparentForMouseEvents, opt == LabelPosition::LabelsOnHandle);
+    }
+    setOrientation(_slider->orientation());
+}
+
+void LabeledRangeSlider::setEdgeLabelMode(EdgeLabelMode opt) {
+    _edge_label_mode = opt;
+    if (opt == EdgeLabelMode::NoLabel) {
+        _min_label->hide();
+        _max_label->hide();
+    } else {
+        if (isVisible()) {
+            _min_label->show();
+            _max_label->show();
+        }
+        _min_label->setMode(opt);
+        _max_label->setMode(opt);
+    }
+    if (opt == EdgeLabelMode::LabelIsValue) {
+        // With one handle both labels show its value.
+        const QList<double> v = _slider->value();
+        _min_label->setValue(v.front());
+        _max_label->setValue(v.back());
+    } else if (opt == EdgeLabelMode::LabelIsRange) {
+        _min_label->setValue(_slider->minimum());
+        _max_label->setValue(_slider->maximum());
+    }
+    _reposition_labels();
+}
+
+void LabeledRangeSlider::setRange(int min, int max) {
+    _on_range_changed(min, max);
+}
+
+void LabeledRangeSlider::_add_labels(QBoxLayout* layout, bool inverted) {
+    layout->addWidget(inverted ? _max_label : _min_label);
+    layout->addWidget(_slider);
+    layout->addWidget(inverted ? _min_label : _max_label);
+}
+
+void LabeledRangeSlider::setOrientation(Qt::Orientation orientation) {
+    _slider->setOrientation(orientation);
+    const bool inverted = _slider->invertedAppearance();
+    QMargins margins(0, 0, 0, 0);
+    // Gone before the new one takes the widgets, so that none is in two layouts at once.
+    delete layout();
+    QBoxLayout* box = nullptr;
+    if (orientation == Qt::Vertical) {
+        box = new QVBoxLayout;
+        box->setSpacing(1);
+        _add_labels(box, !inverted);
+        if (_handle_label_position == LabelPosition::LabelsLeft)
+            margins = QMargins(30, 0, 0, 0);
+        else if (_handle_label_position == LabelPosition::LabelsRight)
+            margins = QMargins(0, 0, 20, 0);
+        box->setAlignment(Qt::AlignCenter);
+    } else {
+        box = new QHBoxLayout;
+        box->setSpacing(7);
+        if (_handle_label_position == LabelPosition::LabelsBelow)
+            margins = QMargins(0, 0, 0, 25);
+        else if (_handle_label_position == LabelPosition::LabelsAbove)
+            margins = QMargins(0, 25, 0, 0);
+        _add_labels(box, inverted);
+    }
+    setLayout(box);
+    box->setContentsMargins(margins);
+    QAbstractSlider::setOrientation(orientation);
+    _reposition_labels();
+}
+
+void LabeledRangeSlider::setInvertedAppearance(bool a0) {
+    _slider->setInvertedAppearance(a0);
+    setOrientation(_slider->orientation());
+}
+
+void LabeledRangeSlider::resizeEvent(QResizeEvent* a0) {
+    QAbstractSlider::resizeEvent(a0);
+    _reposition_labels();
+}
+
+void LabeledRangeSlider::keyPressEvent(QKeyEvent* event) {
+    event->ignore();
+}
+
+void LabeledRangeSlider::wheelEvent(QWheelEvent* event) {
+    event->ignore();
+}
+
+void LabeledRangeSlider::_reposition_labels() {
+    if (_handle_labels.isEmpty() || _handle_label_position == LabelPosition::NoLabel)
+        return;
+    const int placement = ++placements_;
+    // A receiver of valueChanged can get here before the labels follow a new handle count.
+    const int count = int(std::min(_handle_labels.size(), _slider->value().size()));
+    QList<int> order;
+    for (int i = 0; i < count; ++i)
+        order.append(i);
+    if (_slider->invertedAppearance())
+        std::reverse(order.begin(), order.end());
+    QList<labeled_sliders::HandleLabelSpot> spots;
+    for (int i : std::as_const(order))
+        spots.append(
+            {_slider->mapToParent(_slider->_handleRect(i).center()), _handle_labels[i]->size()});
+    const QList<QPoint> places =
+        labeled_sliders::place_handle_labels(spots, orientation() == Qt::Horizontal,
+                                             _handle_label_position, label_shift_x, label_shift_y);
+    for (int k = 0; k < count; ++k) {
+        SliderLabel* label = _handle_labels[order[k]];
+        label->move(places[k]);
+        // An edit in progress ends here and is applied; a placement it causes has then placed
+        // every label with the new values, and this one stops.
+        label->clearFocus();
+        if (placements_ != placement)
+            return;
+        label->raise();
+        label->show();
+    }
+    update();
+}
+
+SliderLabel* LabeledRangeSlider::makeHandleLabel_(int index) {
+    auto* label = new SliderLabel(labelSource_(), this, Qt::AlignCenter, [this, index](double val) {
+        // A label of a handle that no longer exists has nothing to move.
+        if (index < _slider->value().size())
+            _slider->setSliderPosition(val, index);
+    });
+    connect(label, &QDoubleSpinBox::editingFinished, this, &LabeledRangeSlider::editingFinished);
+    // What the earlier labels were given holds for the new ones too.
+    label->setDecimals(_min_label->decimals());
+    if (_handle_label_position == LabelPosition::NoLabel)
+        label->hide();
+    label->setAttribute(Qt::WA_TransparentForMouseEvents,
+                        _handle_label_position == LabelPosition::LabelsOnHandle);
+    return label;
+}
+
+void LabeledRangeSlider::_on_value_changed(const QList<double>& v) {
+    if (_edge_label_mode == EdgeLabelMode::LabelIsValue && !v.isEmpty()) {
+        _min_label->setValue(v.front());
+        _max_label->setValue(v.back());
+    }
+    if (v.size() != _handle_labels.size()) {
+        for (SliderLabel* label : std::as_const(_handle_labels)) {
+            // Detaching takes an edited label's focus; cut off first, that applies nothing.
+            QObject::disconnect(label, nullptr, nullptr, nullptr);
+            label->setParent(nullptr);
+            label->deleteLater();
+        }
+        _handle_labels.clear();
+        const QList<double> current = _slider->value();
+        for (int n = 0; n < current.size(); ++n) {
+            SliderLabel* label = makeHandleLabel_(n);
+            label->setValue(current[n]);
+            _handle_labels.append(label);
+        }
+    } else {
+        for (int i = 0; i < v.size(); ++i)
+            _handle_labels[i]->setValue(v[i]);
+    }
+    _reposition_labels();
+}
+
+void LabeledRangeSlider::_on_range_changed(double min, double max) {
+    if (min != _slider->minimum() || max != _slider->maximum()) {
+        _slider->setRange(min, max);
+        // The labels show the bounds the slider made of these (rounded, or a maximum below the
+        // minimum raised to it).
+        min = _slider->minimum();
+        max = _slider->maximum();
+    }
+    for (SliderLabel* label : std::as_const(_handle_labels))
+        label->QDoubleSpinBox::setRange(min, max);
+    if (_edge_label_mode == EdgeLabelMode::LabelIsRange) {
+        _min_label->setValue(min);
+        _max_label->setValue(max);
+    }
+    _reposition_labels();
+}
+
+void LabeledRangeSlider::_min_label_edited(double val) {
+    if (_edge_label_mode == EdgeLabelMode::LabelIsRange) {
+        _slider->setMinimum(val);
+    } else {
+        QList<double> value = _slider->value();
+        value.front() = val;
+        _slider->setValue(value);
+    }
+    _reposition_labels();
+}
+
+void LabeledRangeSlider::_max_label_edited(double val) {
+    if (_edge_label_mode == EdgeLabelMode::LabelIsRange) {
+        _slider->setMaximum(val);
+    } else {
+        QList<double> value = _slider->value();
+        value.back() = val;
+        _slider->setValue(value);
+    }
+    _reposition_labels();
+}
+
+QBrush LabeledRangeSlider::_getBarColor() const {
+    return _slider->_getBarColor();
+}
+
+void LabeledRangeSlider::_setBarColor(const RangeSliderBrushValue& color) {
+    _slider->_setBarColor(color);
+}
+
+QList<int> LabeledRangeSlider::value() const {
+    return whole_values(_slider->value());
+}
+void LabeledRangeSlider::setValue(const QList<int>& value) {
+    _slider->setValue(value);
+}
+void LabeledRangeSlider::setValue(const QList<double>& value) {
+    _slider->setValue(value);
+}
+void LabeledRangeSlider::setValue(std::initializer_list<double> value) {
+    _slider->setValue(QList<double>(value));
+}
+QList<double> LabeledRangeSlider::sliderPosition() const {
+    return _slider->sliderPosition();
+}
+void LabeledRangeSlider::setSliderPosition(const QList<double>& pos) {
+    _slider->setSliderPosition(pos);
+}
+void LabeledRangeSlider::setSliderPosition(double pos) {
+    _slider->setSliderPosition(pos);
+}
+int LabeledRangeSlider::minimum() const {
+    return whole_value(_slider->minimum());
+}
+void LabeledRangeSlider::setMinimum(int minimum) {
+    _slider->setMinimum(minimum);
+}
+int LabeledRangeSlider::maximum() const {
+    return whole_value(_slider->maximum());
+}
+void LabeledRangeSlider::setMaximum(int maximum) {
+    _slider->setMaximum(maximum);
+}
+double LabeledRangeSlider::singleStep() const {
+    return _slider->singleStep();
+}
+void LabeledRangeSlider::setSingleStep(double step) {
+    _slider->setSingleStep(step);
+}
+double LabeledRangeSlider::pageStep() const {
+    return _slider->pageStep();
+}
+void LabeledRangeSlider::setPageStep(double step) {
+    _slider->setPageStep(step);
+}
+double LabeledRangeSlider::tickInterval() const {
+    return _slider->tickInterval();
+}
+void LabeledRangeSlider::setTickInterval(double interval) {
+    _slider->setTickInterval(interval);
+}
+QSlider::TickPosition LabeledRangeSlider::tickPosition() const {
+    return _slider->tickPosition();
+}
+void LabeledRangeSlider::setTickPosition(QSlider::TickPosition pos) {
+    _slider->setTickPosition(pos);
+}
+void LabeledRangeSlider::triggerAction(SliderAction action) {
+    _slider->triggerAction(action);
+}
+bool LabeledRangeSlider::invertedControls() const {
+    return _slider->invertedControls();
+}
+void LabeledRangeSlider::setInvertedControls(bool a0) {
+    _slider->setInvertedControls(a0);
+}
+bool LabeledRangeSlider::invertedAppearance() const {
+    return _slider->invertedAppearance();
+}
+bool LabeledRangeSlider::isSliderDown() const {
+    return _slider->isSliderDown();
+}
+void LabeledRangeSlider::setSliderDown(bool a0) {
+    _slider->setSliderDown(a0);
+}
+bool LabeledRangeSlider::hasTracking() const {
+    return _slider->hasTracking();
+}
+void LabeledRangeSlider::setTracking(bool enable) {
+    _slider->setTracking(enable);
+}
+Qt::Orientation LabeledRangeSlider::orientation() const {
+    return _slider->orientation();
+}
+bool LabeledRangeSlider::barIsRigid() const {
+    return _slider->barIsRigid();
+}
+void LabeledRangeSlider::setBarIsRigid(bool val) {
+    _slider->setBarIsRigid(val);
+}
+bool LabeledRangeSlider::barMovesAllHandles() const {
+    return _slider->barMovesAllHandles();
+}
+void LabeledRangeSlider::setBarMovesAllHandles(bool val) {
+    _slider->setBarMovesAllHandles(val);
+}
+bool LabeledRangeSlider::barIsVisible() const {
+    return _slider->barIsVisible();
+}
+void LabeledRangeSlider::setBarVisible(bool val) {
+    _slider->setBarVisible(val);
+}
+void LabeledRangeSlider::hideBar() {
+    _slider->hideBar();
+}
+void LabeledRangeSlider::showBar() {
+    _slider->showBar();
+}
+void LabeledRangeSlider::applyMacStylePatch() {
+    _slider->applyMacStylePatch();
+}
+
+// --- LabeledDoubleRangeSlider -----------------------------------------------------------------
+
+LabeledDoubleRangeSlider::LabeledDoubleRangeSlider(QWidget* parent)
+    : LabeledDoubleRangeSlider(Qt::Horizontal, parent) {}
+
+LabeledDoubleRangeSlider::LabeledDoubleRangeSlider(Qt::Orientation orientation, QWidget* parent)
+    : LabeledRangeSlider(new DoubleRangeSlider(), parent) {
+    init(orientation);
+    setDecimals(2);
+}
+
+DoubleRangeSlider* LabeledDoubleRangeSlider::inner_() const {
+    return static_cast<DoubleRangeSlider*>(_slider);
+}
+
+void LabeledDoubleRangeSlider::relayValueAndRange_() {
+    connect(inner_(), &DoubleRangeSlider::valueChanged, this,
+            &LabeledDoubleRangeSlider::valueChanged);
+    connect(inner_(), &DoubleRangeSlider::rangeChanged, this,
+            &LabeledDoubleRangeSlider::rangeChanged);
+}
+
+void LabeledDoubleRangeSlider::followSlider_() {
+    connect(inner_(), &DoubleRangeSlider::valueChanged, this,
+            [this](const QList<double>& v) { _on_value_changed(v); });
+    connect(inner_(), &DoubleRangeSlider::rangeChanged, this,
+            [this](double min, double max) { _on_range_changed(min, max); });
+}
+
+SliderLabelSource LabeledDoubleRangeSlider::labelSource_() {
+    return slider_label_source(inner_());
+}
+
+int LabeledDoubleRangeSlider::decimals() const {
+    return _min_label->decimals();
+}
+
+void LabeledDoubleRangeSlider::setDecimals(int prec) {
+    _min_label->setDecimals(prec);
+    _max_label->setDecimals(prec);
+    for (SliderLabel* label : std::as_const(_handle_labels))
+        label->setDecimals(prec);
+}
+
+QList<double> LabeledDoubleRangeSlider::value() const {
+    return inner_()->value();
+}
+void LabeledDoubleRangeSlider::setValue(const QList<double>& value) {
+    inner_()->setValue(value);
+}
+void LabeledDoubleRangeSlider::setValue(std::initializer_list<double> value) {
+    inner_()->setValue(QList<double>(value));
+}
+double LabeledDoubleRangeSlider::minimum() const {
+    return inner_()->minimum();
+}
+void LabeledDoubleRangeSlider::setMinimum(double minimum) {
+    inner_()->setMinimum(minimum);
+}
+double LabeledDoubleRangeSlider::maximum() const {
+    return inner_()->maximum();
+}
+void LabeledDoubleRangeSlider::setMaximum(double maximum) {
+    inner_()->setMaximum(maximum);
+}
+void LabeledDoubleRangeSlider::setRange(double min, double max) {
+    _on_range_changed(min, max);
+}

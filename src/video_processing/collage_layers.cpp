@@ -1,0 +1,127 @@
+// The working copies of the collage layers, and what the two layouts share.
+#include "video_processing/collage.h"
+
+#include "video_processing/build_state.h"
+
+#include <cmath>
+
+namespace video_processing {
+
+namespace {
+
+// A settings value as the console shows it: numbers as number text, texts in quotes, True,
+// False and None, lists and maps in brackets and braces.
+QString console_form(const nlohmann::ordered_json& value) {
+    switch (value.type()) {
+    case nlohmann::ordered_json::value_t::number_integer:
+        return number_text(value.get<std::int64_t>());
+    case nlohmann::ordered_json::value_t::number_unsigned:
+        return QString::number(static_cast<qulonglong>(value.get<std::uint64_t>()));
+    case nlohmann::ordered_json::value_t::number_float:
+        return number_text(value.get<double>());
+    case nlohmann::ordered_json::value_t::boolean:
+        return value.get<bool>() ? QStringLiteral("True") : QStringLiteral("False");
+    case nlohmann::ordered_json::value_t::null:
+        return QStringLiteral("None");
+    case nlohmann::ordered_json::value_t::string: {
+        QString text = QString::fromStdString(value.get<std::string>());
+        const QChar quote = text.contains(QLatin1Char('\'')) && !text.contains(QLatin1Char('"'))
+                                ? QLatin1Char('"')
+                                : QLatin1Char('\'');
+        text.replace(QLatin1Char('\\'), QStringLiteral("\\\\"))
+            .replace(QLatin1Char('\n'), QStringLiteral("\\n"))
+            .replace(QLatin1Char('\r'), QStringLiteral("\\r"))
+            .replace(QLatin1Char('\t'), QStringLiteral("\\t"));
+        if (quote == QLatin1Char('\''))
+            text.replace(QLatin1Char('\''), QStringLiteral("\\'"));
+        return quote + text + quote;
+    }
+    case nlohmann::ordered_json::value_t::array: {
+        QStringList items;
+        for (const nlohmann::ordered_json& item : value)
+            items << console_form(item);
+        return QLatin1Char('[') + items.join(QStringLiteral(", ")) + QLatin1Char(']');
+    }
+    case nlohmann::ordered_json::value_t::object: {
+        QStringList entries;
+        for (auto it = value.begin(); it != value.end(); ++it)
+            entries << console_form(nlohmann::ordered_json(it.key())) + QStringLiteral(": ") +
+                           console_form(it.value());
+        return QLatin1Char('{') + entries.join(QStringLiteral(", ")) + QLatin1Char('}');
+    }
+    default:
+        return QString::fromStdString(value.dump());
+    }
+}
+
+Number required_size(const std::optional<Number>& value, const QString& file, const char* name) {
+    if (!value)
+        throw MediaProbeError(
+            QStringLiteral("MediaInfo gives no %1 of the video track of %2, which the collage "
+                           "needs")
+                .arg(QLatin1String(name), file));
+    return *value;
+}
+
+} // namespace
+
+Number CollageLayerCopy::number(std::string_view key) const {
+    return SettingsReader(layer, path).number(path / key);
+}
+
+std::optional<Number> CollageLayerCopy::original_size(std::string_view key) const {
+    const auto found = layer.find(std::string(key));
+    if (found == layer.end() || found->is_null())
+        return std::nullopt;
+    if (found->is_boolean() && !found->get<bool>())
+        return std::nullopt;
+    const Number value = number(key);
+    if (value == Number(0))
+        return std::nullopt;
+    return value;
+}
+
+void CollageLayerCopy::set(std::string_view key, const Number& value) {
+    layer[std::string(key)] = value.is_whole() ? nlohmann::ordered_json(value.whole_value())
+                                               : nlohmann::ordered_json(value.as_double());
+}
+
+QString CollageLayerCopy::text() const {
+    return console_form(layer);
+}
+
+KeyPath collage_settings() {
+    return KeyPath("general") / "add_collage";
+}
+
+bool collage_normalisation_on(const BuildState& state) {
+    return state.settings.boolean_if_present(collage_settings() / "normalize_resolution" / "status")
+        .value_or(false);
+}
+
+Number main_video_width(const BuildState& state) {
+    return required_size(state.main_video_dimensions.width, state.input_file, "width");
+}
+
+Number main_video_height(const BuildState& state) {
+    return required_size(state.main_video_dimensions.height, state.input_file, "height");
+}
+
+Number collage_video_width(const BuildState& state) {
+    return required_size(state.collage_video_dimensions.width, state.random_collage_video, "width");
+}
+
+Number collage_video_height(const BuildState& state) {
+    return required_size(state.collage_video_dimensions.height, state.random_collage_video,
+                         "height");
+}
+
+QString filter_number(const Number& value) {
+    if (value.is_real() && !std::isfinite(value.as_double()))
+        throw CommandBuildError(
+            QStringLiteral("The collage computed %1 for a filter: no finite number")
+                .arg(number_text(value)));
+    return number_text(value);
+}
+
+} // namespace video_processing

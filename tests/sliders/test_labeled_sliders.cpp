@@ -1,0 +1,736 @@
+// Tests of the labelled sliders: constructor forms, forwarding to the inner slider, layouts,
+// label modes and suffixes, label edits, handle label placement and rebuilds, the real
+// variants, and keys and wheels left to the parent.
+#include "support/gui/test_sliders.h"
+
+#include <QApplication>
+#include <QBoxLayout>
+#include <QLocale>
+#include <QRegularExpression>
+#include <QSignalSpy>
+#include <QSpontaneKeyEvent>
+#include <QTest>
+#include <QWheelEvent>
+
+#include <memory>
+#include <stdexcept>
+
+using labeled_sliders::HandleLabelSpot;
+using labeled_sliders::place_handle_labels;
+using OpenRange = test_support::OpenLabeledRange<LabeledRangeSlider>;
+using OpenDoubleRange = test_support::OpenLabeledRange<LabeledDoubleRangeSlider>;
+using OpenSingle = test_support::OpenLabeledSingle<LabeledSlider>;
+using OpenDoubleSingle = test_support::OpenLabeledSingle<LabeledDoubleSlider>;
+
+Q_DECLARE_METATYPE(LabelPosition)
+Q_DECLARE_METATYPE(labeled_sliders::HandleLabelSpot)
+
+namespace {
+
+// The layout's widgets in order, named.
+template <class Slider> QStringList layout_order(Slider& s) {
+    QStringList names;
+    for (int i = 0; i < s.layout()->count(); ++i) {
+        QWidget* w = s.layout()->itemAt(i)->widget();
+        names.append(w == s._slider ? "slider" : w == s._min_label ? "min" : "max");
+    }
+    return names;
+}
+
+QList<double> label_values(const QList<SliderLabel*>& labels) {
+    QList<double> values;
+    for (const SliderLabel* label : labels)
+        values.append(label->value());
+    return values;
+}
+
+void show_active(QWidget& window) {
+    window.show();
+    QApplication::setActiveWindow(&window);
+    QVERIFY(QTest::qWaitForWindowActive(&window));
+}
+
+// Types into a label and ends with Return, as a user would.
+void type_into(SliderLabel* label, const QString& text, bool finish = true) {
+    QTest::mouseClick(label, Qt::LeftButton);
+    QVERIFY(label->hasFocus());
+    label->selectAll();
+    QTest::keyClicks(label, text);
+    if (finish)
+        QTest::keyClick(label, Qt::Key_Return);
+}
+
+// A parent that counts the wheel events that reach it.
+class WheelCatcher : public QWidget {
+public:
+    int wheels = 0;
+
+protected:
+    void wheelEvent(QWheelEvent* event) override {
+        ++wheels;
+        event->accept();
+    }
+};
+
+// A spontaneous wheel event down, as from the window system: ignored ones go on to the parent.
+void wheel_down(QWidget& widget) {
+    QWheelEvent event(QPointF(5, 5), widget.mapToGlobal(QPointF(5, 5)), QPoint(), QPoint(0, -120),
+                      Qt::NoButton, Qt::NoModifier, Qt::NoScrollPhase, false);
+    QSpontaneKeyEvent::setSpontaneous(&event);
+    QApplication::instance()->notify(&widget, &event);
+}
+
+} // namespace
+
+class TestLabeledSliders : public QObject {
+    Q_OBJECT
+
+private Q_SLOTS:
+    void initTestCase() { QLocale::setDefault(QLocale::c()); }
+
+    void constructor_forms();
+    void enumerations();
+    void range_forwarders_reach_the_inner_slider();
+    void single_slider_layout_and_modes();
+    void single_slider_range_suffix();
+    void single_slider_refuses_range_mode_alone();
+    void single_slider_label_edits();
+    void real_single_slider();
+    void keys_and_wheels_go_to_the_parent();
+
+    void range_layout_data();
+    void range_layout();
+    void orientation_swaps_keep_one_layout();
+    void handle_label_positions_show_hide_and_let_presses_through();
+    void placement_data();
+    void placement();
+    void handle_labels_stand_beside_their_handles();
+    void edge_label_modes();
+    void edge_label_edits();
+    void typing_in_a_handle_label_moves_its_handle();
+    void rebuild_while_a_handle_label_is_edited();
+    void new_handle_labels_keep_the_settings();
+    void listeners_hear_a_change_before_the_labels();
+    void a_label_whose_handle_is_gone_moves_nothing();
+    void range_changes_and_the_labels();
+    void real_range_slider();
+};
+
+void TestLabeledSliders::constructor_forms() {
+    // The range sliders also turn their own QAbstractSlider orientation; the one-handle ones
+    // leave it alone.
+    const auto check = [](auto make_none, auto make_parent, auto make_vertical, auto make_both,
+                          bool own_orientation = false) {
+        QWidget parent;
+        const auto none = make_none();
+        QCOMPARE(none->orientation(), Qt::Horizontal);
+        QVERIFY(!none->parent());
+        const auto with_parent = make_parent(&parent);
+        QCOMPARE(with_parent->orientation(), Qt::Horizontal);
+        QCOMPARE(with_parent->parent(), &parent);
+        const auto vertical = make_vertical();
+        QCOMPARE(vertical->orientation(), Qt::Vertical);
+        if (own_orientation)
+            QCOMPARE(vertical->QAbstractSlider::orientation(), Qt::Vertical);
+        QVERIFY(!vertical->parent());
+        const auto both = make_both(&parent);
+        QCOMPARE(both->orientation(), Qt::Vertical);
+        QCOMPARE(both->parent(), &parent);
+    };
+    // A lone null parent is the first form.
+    check([] { return std::make_unique<LabeledSlider>(nullptr); },
+          [](QWidget* p) { return std::make_unique<LabeledSlider>(p); },
+          [] { return std::make_unique<LabeledSlider>(Qt::Vertical); },
+          [](QWidget* p) { return std::make_unique<LabeledSlider>(Qt::Vertical, p); });
+    check([] { return std::make_unique<LabeledDoubleSlider>(); },
+          [](QWidget* p) { return std::make_unique<LabeledDoubleSlider>(p); },
+          [] { return std::make_unique<LabeledDoubleSlider>(Qt::Vertical); },
+          [](QWidget* p) { return std::make_unique<LabeledDoubleSlider>(Qt::Vertical, p); });
+    check([] { return std::make_unique<LabeledRangeSlider>(nullptr); },
+          [](QWidget* p) { return std::make_unique<LabeledRangeSlider>(p); },
+          [] { return std::make_unique<LabeledRangeSlider>(Qt::Vertical); },
+          [](QWidget* p) { return std::make_unique<LabeledRangeSlider>(Qt::Vertical, p); }, true);
+    check([] { return std::make_unique<LabeledDoubleRangeSlider>(); },
+          [](QWidget* p) { return std::make_unique<LabeledDoubleRangeSlider>(p); },
+          [] { return std::make_unique<LabeledDoubleRangeSlider>(Qt::Vertical); },
+          [](QWidget* p) { return std::make_unique<LabeledDoubleRangeSlider>(Qt::Vertical, p); },
+          true);
+}
+
+void TestLabeledSliders::enumerations() {
+    QCOMPARE(int(LabelPosition::LabelsRight), 1);
+    QCOMPARE(LabelPosition::LabelsRight, LabelPosition::LabelsAbove);
+    QCOMPARE(LabelPosition::LabelsLeft, LabelPosition::LabelsBelow);
+    QCOMPARE(int(EdgeLabelMode::LabelIsValue | EdgeLabelMode::LabelIsRange), 3);
+    QCOMPARE(int(LabeledRangeSlider::EdgeLabelMode::NoLabel), 0);
+    QCOMPARE(int(LabeledRangeSlider::LabelPosition::NoLabel), 0);
+    OpenRange slider;
+    slider.setHandleLabelPosition(LabelPosition::LabelsRight);
+    QCOMPARE(slider.handleLabelPosition(), LabelPosition::LabelsAbove);
+}
+
+void TestLabeledSliders::range_forwarders_reach_the_inner_slider() {
+    OpenRange slider;
+    QSignalSpy moved(&slider, &LabeledRangeSlider::sliderMoved);
+    slider.setValue({30, 60});
+    QCOMPARE(slider.value(), (QList<int>{30, 60}));
+    QCOMPARE(slider._slider->value(), (QList<double>{30, 60}));
+    slider.setValue(QList<int>{10, 90});
+    QCOMPARE(slider.property("value").value<QList<int>>(), (QList<int>{10, 90}));
+    QVERIFY(slider.setProperty("value", QVariant::fromValue(QList<int>{5, 6})));
+    QCOMPARE(slider._slider->value(), (QList<double>{5, 6}));
+    slider.setMaximum(50);
+    QCOMPARE(slider.property("maximum").toInt(), 50);
+    slider.setSingleStep(3);
+    QCOMPARE(slider._slider->singleStep(), 3.0);
+    slider.setBarIsRigid(false);
+    QVERIFY(!slider._slider->barIsRigid());
+    slider.hideBar();
+    QVERIFY(!slider.barIsVisible());
+    slider.setTickInterval(5);
+    QCOMPARE(slider._slider->tickInterval(), 5.0);
+    slider.setSliderDown(true);
+    slider.setSliderPosition(QList<double>{1, 30});
+    QCOMPARE(moved.size(), 1);
+    QCOMPARE(moved.front().front().value<QList<double>>(), (QList<double>{1, 30}));
+    // The inner slider's refusals reach the caller unchanged.
+    QVERIFY_THROWS_EXCEPTION(std::invalid_argument,
+                             slider.setSliderPosition(QList<double>{1, 2, 3}));
+    // The widget's own QAbstractSlider model stays as it was.
+    QCOMPARE(slider.QAbstractSlider::value(), 0);
+    QCOMPARE(slider.QAbstractSlider::maximum(), 99);
+}
+
+// --- one-handle labelled sliders ---------------------------------------------------------------
+
+void TestLabeledSliders::single_slider_layout_and_modes() {
+    OpenSingle slider;
+    auto* box = qobject_cast<QHBoxLayout*>(slider.layout());
+    QVERIFY(box);
+    QCOMPARE(box->itemAt(0)->widget(), slider._slider);
+    QCOMPARE(box->itemAt(1)->widget(), slider._label);
+    QCOMPARE(box->spacing(), 6);
+    QCOMPARE(box->contentsMargins(), QMargins(0, 0, 0, 0));
+    QCOMPARE(slider._label->alignment(), Qt::Alignment(Qt::AlignRight));
+    QCOMPARE(slider._label->value(), 0.0);
+    QCOMPARE(slider.edgeLabelMode(), EdgeLabelMode::LabelIsValue);
+    QCOMPARE(slider.focusPolicy(),
+             Qt::FocusPolicy(slider.style()->styleHint(QStyle::SH_Button_FocusPolicy)));
+
+    // No label: hidden, room at the right while horizontal, none while vertical.
+    slider.setEdgeLabelMode(EdgeLabelMode::NoLabel);
+    QVERIFY(slider._label->isHidden());
+    QCOMPARE(slider.layout()->contentsMargins(), QMargins(0, 0, 5, 0));
+    slider.setValue(30);
+    QCOMPARE(slider._label->value(), 30.0);
+    slider.setOrientation(Qt::Vertical);
+    auto* column = qobject_cast<QVBoxLayout*>(slider.layout());
+    QVERIFY(column);
+    QCOMPARE(column->itemAt(1)->widget(), slider._label);
+    QCOMPARE(column->itemAt(0)->alignment(), Qt::Alignment(Qt::AlignHCenter));
+    QCOMPARE(column->spacing(), 1);
+    QCOMPARE(column->contentsMargins(), QMargins(0, 0, 0, 0));
+    QCOMPARE(slider._label->alignment(), Qt::Alignment(Qt::AlignCenter));
+    slider.setOrientation(Qt::Horizontal);
+    QCOMPARE(slider.layout()->contentsMargins(), QMargins(0, 0, 5, 0));
+    QCOMPARE(slider.value(), 30);
+
+    // Turned back on while the widget is not shown, the label stays hidden.
+    slider.setEdgeLabelMode(EdgeLabelMode::LabelIsValue);
+    QCOMPARE(slider.layout()->contentsMargins(), QMargins(0, 0, 0, 0));
+    slider.show();
+    QVERIFY(slider._label->isHidden());
+}
+
+void TestLabeledSliders::single_slider_range_suffix() {
+    OpenSingle whole;
+    QSignalSpy ranges(&whole, &QAbstractSlider::rangeChanged);
+    whole.setEdgeLabelMode(EdgeLabelMode::LabelIsValue | EdgeLabelMode::LabelIsRange);
+    QCOMPARE(whole._label->text(), "0 / 99");
+    QCOMPARE(ranges.size(), 1);
+    whole.setRange(0, 50);
+    QCOMPARE(whole._label->suffix(), " / 50");
+    QCOMPARE(ranges.size(), 2);
+    QCOMPARE(ranges.back(), (QVariantList{0, 50}));
+    // Every mode change announces the range, changed or not.
+    whole.setEdgeLabelMode(EdgeLabelMode::LabelIsValue);
+    QCOMPARE(ranges.size(), 3);
+
+    const QList<std::pair<double, QString>> maxima{
+        {99, " / 99.0"}, {50, " / 50.0"}, {1e16, " / 1e+16"}, {1e-5, " / 1e-05"}, {2.5, " / 2.5"}};
+    OpenDoubleSingle real;
+    QSignalSpy real_ranges(&real, &LabeledDoubleSlider::rangeChanged);
+    real.setEdgeLabelMode(EdgeLabelMode::LabelIsValue | EdgeLabelMode::LabelIsRange);
+    QCOMPARE(real._label->suffix(), maxima.front().second);
+    // The label fits the new suffix: re-sizing it again changes nothing.
+    const auto fits = [](SliderLabel* label) {
+        const QSize size = label->size();
+        label->_update_size();
+        return label->size() == size;
+    };
+    QVERIFY(fits(real._label));
+    for (const auto& [maximum, suffix] : maxima.mid(1)) {
+        real.setRange(0, maximum);
+        QCOMPARE(real._label->suffix(), suffix);
+        QVERIFY(fits(real._label));
+    }
+    QCOMPARE(real_ranges.at(1), (QVariantList{0.0, 50.0}));
+    QCOMPARE(real_ranges.at(1).at(1).metaType(), QMetaType::fromType<double>());
+}
+
+void TestLabeledSliders::single_slider_refuses_range_mode_alone() {
+    OpenSingle slider;
+    QSignalSpy ranges(&slider, &QAbstractSlider::rangeChanged);
+    try {
+        slider.setEdgeLabelMode(EdgeLabelMode::LabelIsRange);
+        QFAIL("no error");
+    } catch (const std::invalid_argument& error) {
+        QCOMPARE(QString::fromUtf8(error.what()),
+                 "mode must be one of 'EdgeLabelMode.NoLabel' or 'EdgeLabelMode.LabelIsValue' "
+                 "or'EdgeLabelMode.LabelIsValue | EdgeLabelMode.LabelIsRange'.");
+    }
+    QCOMPARE(slider.edgeLabelMode(), EdgeLabelMode::LabelIsValue);
+    QVERIFY(ranges.isEmpty());
+}
+
+void TestLabeledSliders::single_slider_label_edits() {
+    OpenSingle slider;
+    slider.setRange(-10, 10);
+    slider._setValue(4.7);
+    QCOMPARE(slider.value(), 4);
+    slider._setValue(-4.7);
+    QCOMPARE(slider.value(), -4);
+    slider._setValue(150);
+    QCOMPARE(slider.value(), 10);
+    QCOMPARE(slider._label->value(), 10.0);
+
+    // An edit applies the value before the widget reports the end of the edit.
+    QWidget window;
+    auto* edited = new OpenSingle(&window);
+    QStringList log;
+    connect(edited, &QAbstractSlider::valueChanged, [&](int v) { log << QString::number(v); });
+    connect(edited, &LabeledSlider::editingFinished, [&] { log << "finished"; });
+    show_active(window);
+    type_into(edited->_label, "42");
+    QCOMPARE(log, (QStringList{"42", "finished"}));
+    // The value it already has: the edit ends, nothing changes.
+    type_into(edited->_label, "42");
+    QCOMPARE(log, (QStringList{"42", "finished", "finished"}));
+}
+
+void TestLabeledSliders::real_single_slider() {
+    OpenDoubleSingle slider;
+    QCOMPARE(slider.decimals(), 2);
+    QCOMPARE(slider._label->text(), "0.00");
+    QSignalSpy values(&slider, &LabeledDoubleSlider::valueChanged);
+    slider.setValue(1.25);
+    QCOMPARE(values.size(), 1);
+    QCOMPARE(values.front().front().toDouble(), 1.25);
+    QCOMPARE(slider._label->text(), "1.25");
+    slider.setDecimals(0);
+    QCOMPARE(slider._label->text(), "1");
+    QCOMPARE(slider.value(), 1.25);
+    slider._setValue(4.7);
+    QCOMPARE(slider.value(), 4.7);
+    QCOMPARE(slider.property("value").toDouble(), 4.7);
+    QCOMPARE(slider.singleStep(), 0.01);
+}
+
+void TestLabeledSliders::keys_and_wheels_go_to_the_parent() {
+    WheelCatcher parent;
+    auto* range = new LabeledRangeSlider(&parent);
+    range->setValue({0, 50});
+    auto* single = new LabeledDoubleSlider(&parent);
+    // Both inner sliders are at their minimum: a wheel down moves nothing and is passed on.
+    for (QWidget* inner : range->findChildren<RangeSlider*>())
+        wheel_down(*inner);
+    QCOMPARE(parent.wheels, 1);
+    wheel_down(*single->findChild<DoubleSlider*>());
+    QCOMPARE(parent.wheels, 2);
+    QKeyEvent key(QEvent::KeyPress, Qt::Key_Up, Qt::NoModifier);
+    QApplication::sendEvent(range, &key);
+    QVERIFY(!key.isAccepted());
+    QCOMPARE(range->value(), (QList<int>{0, 50}));
+}
+
+// --- labelled range slider: layout --------------------------------------------------------------
+
+void TestLabeledSliders::range_layout_data() {
+    QTest::addColumn<Qt::Orientation>("orientation");
+    QTest::addColumn<LabelPosition>("position");
+    QTest::addColumn<bool>("inverted");
+    QTest::addColumn<QMargins>("margins");
+    QTest::addColumn<int>("spacing");
+    QTest::addColumn<QStringList>("order");
+    const QStringList forward{"min", "slider", "max"};
+    const QStringList backward{"max", "slider", "min"};
+    using P = LabelPosition;
+    QTest::newRow("horizontal, labels above")
+        << Qt::Horizontal << P::LabelsAbove << false << QMargins(0, 25, 0, 0) << 7 << forward;
+    QTest::newRow("horizontal, labels below")
+        << Qt::Horizontal << P::LabelsBelow << false << QMargins(0, 0, 0, 25) << 7 << forward;
+    QTest::newRow("horizontal, no labels")
+        << Qt::Horizontal << P::NoLabel << false << QMargins(0, 0, 0, 0) << 7 << forward;
+    QTest::newRow("horizontal, on the handles")
+        << Qt::Horizontal << P::LabelsOnHandle << false << QMargins(0, 0, 0, 0) << 7 << forward;
+    QTest::newRow("horizontal inverted")
+        << Qt::Horizontal << P::LabelsAbove << true << QMargins(0, 25, 0, 0) << 7 << backward;
+    QTest::newRow("vertical, labels right")
+        << Qt::Vertical << P::LabelsRight << false << QMargins(0, 0, 20, 0) << 1 << backward;
+    QTest::newRow("vertical, labels left")
+        << Qt::Vertical << P::LabelsLeft << false << QMargins(30, 0, 0, 0) << 1 << backward;
+    QTest::newRow("vertical, on the handles")
+        << Qt::Vertical << P::LabelsOnHandle << false << QMargins(0, 0, 0, 0) << 1 << backward;
+    QTest::newRow("vertical inverted")
+        << Qt::Vertical << P::LabelsAbove << true << QMargins(0, 0, 20, 0) << 1 << forward;
+}
+
+void TestLabeledSliders::range_layout() {
+    QFETCH(Qt::Orientation, orientation);
+    QFETCH(LabelPosition, position);
+    QFETCH(bool, inverted);
+    OpenRange slider;
+    slider.setHandleLabelPosition(position);
+    slider.setInvertedAppearance(inverted);
+    slider.setOrientation(orientation);
+    auto* box = qobject_cast<QBoxLayout*>(slider.layout());
+    QVERIFY(box);
+    QCOMPARE(box->direction(),
+             orientation == Qt::Vertical ? QBoxLayout::TopToBottom : QBoxLayout::LeftToRight);
+    QTEST(box->contentsMargins(), "margins");
+    QTEST(box->spacing(), "spacing");
+    QTEST(layout_order(slider), "order");
+    QCOMPARE(box->alignment(),
+             orientation == Qt::Vertical ? Qt::Alignment(Qt::AlignCenter) : Qt::Alignment());
+    QCOMPARE(slider.QAbstractSlider::orientation(), orientation);
+}
+
+void TestLabeledSliders::orientation_swaps_keep_one_layout() {
+    // The toolkit warns when a widget is put into a second layout.
+    QTest::failOnWarning(QRegularExpression("layout", QRegularExpression::CaseInsensitiveOption));
+    QWidget window;
+    auto* slider = new OpenRange(&window);
+    show_active(window);
+    const QList<QWidget*> widgets{slider->_min_label, slider->_slider, slider->_max_label};
+    for (int i = 0; i < 10; ++i) {
+        slider->setOrientation(i % 2 ? Qt::Horizontal : Qt::Vertical);
+        QCOMPARE(slider->layout()->count(), 3);
+        QCOMPARE(slider->findChildren<QLayout*>(Qt::FindDirectChildrenOnly).size(), 1);
+        for (QWidget* w : widgets) {
+            QCOMPARE(w->parentWidget(), slider);
+            QVERIFY(slider->layout()->indexOf(w) >= 0);
+        }
+    }
+    QCOMPARE(slider->_handle_labels.size(), 2);
+}
+
+void TestLabeledSliders::handle_label_positions_show_hide_and_let_presses_through() {
+    QWidget window;
+    auto* slider = new OpenRange(&window);
+    show_active(window);
+    const auto check = [&](bool shown, bool transparent) {
+        for (SliderLabel* label : std::as_const(slider->_handle_labels)) {
+            QCOMPARE(label->isVisible(), shown);
+            QCOMPARE(label->testAttribute(Qt::WA_TransparentForMouseEvents), transparent);
+        }
+    };
+    check(true, false);
+    slider->setHandleLabelPosition(LabelPosition::NoLabel);
+    check(false, false);
+    slider->setHandleLabelPosition(LabelPosition::LabelsOnHandle);
+    check(true, true);
+    slider->setHandleLabelPosition(LabelPosition::LabelsBelow);
+    check(true, false);
+}
+
+// --- labelled range slider: placement -------------------------------------------------------
+
+void TestLabeledSliders::placement_data() {
+    QTest::addColumn<QList<HandleLabelSpot>>("spots");
+    QTest::addColumn<bool>("horizontal");
+    QTest::addColumn<LabelPosition>("position");
+    QTest::addColumn<double>("shift_y");
+    QTest::addColumn<QList<QPoint>>("places");
+    const QSize label(40, 20);
+    using P = LabelPosition;
+    QTest::newRow("above, the second pushed right")
+        << QList<HandleLabelSpot>{{{100, 30}, label}, {{110, 30}, label}} << true << P::LabelsAbove
+        << 0. << QList<QPoint>{{82, 0}, {114, 0}};
+    QTest::newRow("right of a vertical slider, the second pushed up")
+        << QList<HandleLabelSpot>{{{10, 200}, label}, {{10, 195}, label}} << false << P::LabelsRight
+        << 0. << QList<QPoint>{{28, 190}, {28, 176}};
+    QTest::newRow("below, far apart: not pushed")
+        << QList<HandleLabelSpot>{{{100, 30}, label}, {{200, 30}, label}} << true << P::LabelsBelow
+        << 0. << QList<QPoint>{{82, 40}, {182, 40}};
+    QTest::newRow("left of a vertical slider")
+        << QList<HandleLabelSpot>{{{100, 30}, label}} << false << P::LabelsLeft << 0.
+        << QList<QPoint>{{46, 20}};
+    QTest::newRow("on the handle, horizontal")
+        << QList<HandleLabelSpot>{{{0, 0}, label}} << true << P::LabelsOnHandle << 0.
+        << QList<QPoint>{{-18, -9}};
+    QTest::newRow("on the handle, vertical")
+        << QList<HandleLabelSpot>{{{0, 0}, label}} << false << P::LabelsOnHandle << 0.
+        << QList<QPoint>{{-17, -10}};
+    QTest::newRow("half pixels truncated toward zero")
+        << QList<HandleLabelSpot>{{{0, 0}, QSize(40, 21)}} << true << P::LabelsBelow << 0.
+        << QList<QPoint>{{-18, 10}};
+    QTest::newRow("a shift is added before the truncation")
+        << QList<HandleLabelSpot>{{{0, 0}, QSize(40, 21)}} << false << P::LabelsRight << -3.
+        << QList<QPoint>{{18, -13}};
+}
+
+void TestLabeledSliders::placement() {
+    QFETCH(QList<HandleLabelSpot>, spots);
+    QFETCH(bool, horizontal);
+    QFETCH(LabelPosition, position);
+    QFETCH(double, shift_y);
+    QTEST(place_handle_labels(spots, horizontal, position, 0, shift_y), "places");
+    // A shift that is no number converts without overflow (the sanitizer build checks it).
+    QCOMPARE(place_handle_labels(spots, horizontal, position, qQNaN(), shift_y).size(),
+             spots.size());
+}
+
+void TestLabeledSliders::handle_labels_stand_beside_their_handles() {
+    QWidget window;
+    auto* slider = new OpenRange(&window);
+    slider->resize(300, 60);
+    slider->setValue({10, 90});
+    show_active(window);
+    const auto spot = [&](int handle) {
+        const QRect hr = slider->_slider->_handleRect(handle);
+        return HandleLabelSpot{slider->_slider->mapToParent(hr.center()),
+                               slider->_handle_labels[handle]->size()};
+    };
+    QCOMPARE((QList<QPoint>{slider->_handle_labels[0]->pos(), slider->_handle_labels[1]->pos()}),
+             place_handle_labels({spot(0), spot(1)}, true, LabelPosition::LabelsAbove, 0, 0));
+    // Inverted: the labels are placed from the last handle's on.
+    slider->setInvertedAppearance(true);
+    slider->label_shift_x = 5;
+    slider->resize(301, 60);
+    QCOMPARE((QList<QPoint>{slider->_handle_labels[1]->pos(), slider->_handle_labels[0]->pos()}),
+             place_handle_labels({spot(1), spot(0)}, true, LabelPosition::LabelsAbove, 5, 0));
+    QVERIFY(slider->_handle_labels[1]->x() < slider->_handle_labels[0]->x());
+}
+
+// --- labelled range slider: modes, edits, rebuilds ----------------------------------------------
+
+void TestLabeledSliders::edge_label_modes() {
+    QWidget window;
+    auto* slider = new OpenRange(&window);
+    show_active(window);
+    QCOMPARE(slider->edgeLabelMode(), EdgeLabelMode::LabelIsRange);
+    QCOMPARE(slider->_min_label->mode(), EdgeLabelMode::LabelIsRange);
+    QCOMPARE(slider->_min_label->value(), 0.0);
+    QCOMPARE(slider->_max_label->value(), 99.0);
+    QCOMPARE(slider->_min_label->alignment(), Qt::Alignment(Qt::AlignLeft));
+    QCOMPARE(slider->_max_label->alignment(), Qt::Alignment(Qt::AlignRight));
+
+    slider->setEdgeLabelMode(EdgeLabelMode::LabelIsValue);
+    QCOMPARE(slider->_min_label->value(), 20.0);
+    QCOMPARE(slider->_max_label->value(), 80.0);
+    slider->setValue({10, 50, 90});
+    QCOMPARE(slider->_min_label->value(), 10.0);
+    QCOMPARE(slider->_max_label->value(), 90.0);
+    // One handle: its value at both ends.
+    slider->setValue({33});
+    slider->setEdgeLabelMode(EdgeLabelMode::LabelIsValue);
+    QCOMPARE(slider->_min_label->value(), 33.0);
+    QCOMPARE(slider->_max_label->value(), 33.0);
+
+    const QMargins margins = slider->layout()->contentsMargins();
+    slider->setEdgeLabelMode(EdgeLabelMode::NoLabel);
+    QVERIFY(!slider->_min_label->isVisible());
+    QVERIFY(!slider->_max_label->isVisible());
+    QCOMPARE(slider->_max_label->value(), 33.0);
+    QCOMPARE(slider->layout()->contentsMargins(), margins);
+    slider->setEdgeLabelMode(EdgeLabelMode::LabelIsRange);
+    QVERIFY(slider->_min_label->isVisible());
+    QCOMPARE(slider->_max_label->value(), 99.0);
+
+    // Set while the widget is hidden, the mode leaves the labels hidden.
+    window.hide();
+    slider->setEdgeLabelMode(EdgeLabelMode::NoLabel);
+    slider->setEdgeLabelMode(EdgeLabelMode::LabelIsRange);
+    show_active(window);
+    QVERIFY(!slider->_min_label->isVisible());
+}
+
+void TestLabeledSliders::edge_label_edits() {
+    OpenRange slider;
+    QStringList log;
+    connect(&slider, &LabeledRangeSlider::valueChanged,
+            [&](const QList<int>& v) { log << QStringLiteral("value %1 %2").arg(v[0]).arg(v[1]); });
+    connect(&slider, &QAbstractSlider::rangeChanged,
+            [&](int min, int max) { log << QStringLiteral("range %1 %2").arg(min).arg(max); });
+    connect(&slider, &LabeledRangeSlider::editingFinished, [&] { log << "finished"; });
+    const auto edit = [](SliderLabel* label, double value) {
+        label->setValue(value);
+        Q_EMIT label->editingFinished();
+    };
+    // Range mode: the edge labels set the ends; the value follows the new range.
+    edit(slider._min_label, 30);
+    QCOMPARE(log, (QStringList{"range 30 99", "value 30 80", "finished"}));
+    QCOMPARE(slider._handle_labels[0]->minimum(), 30.0);
+    log.clear();
+    edit(slider._max_label, 10);
+    QCOMPARE(slider.minimum(), 10);
+    QCOMPARE(slider.maximum(), 10);
+    QCOMPARE(log, (QStringList{"range 10 10", "value 10 10", "finished"}));
+
+    // Value mode: they set the first and the last value, as typed, within the range.
+    slider.setRange(0, 99);
+    slider.setValue({20, 80});
+    slider.setEdgeLabelMode(EdgeLabelMode::LabelIsValue);
+    edit(slider._min_label, 90);
+    QCOMPARE(slider.value(), (QList<int>{90, 80}));
+    edit(slider._max_label, 5);
+    QCOMPARE(slider.value(), (QList<int>{90, 5}));
+}
+
+void TestLabeledSliders::typing_in_a_handle_label_moves_its_handle() {
+    QWidget window;
+    auto* slider = new OpenRange(&window);
+    slider->resize(300, 60);
+    QSignalSpy finished(slider, &LabeledRangeSlider::editingFinished);
+    show_active(window);
+    type_into(slider->_handle_labels[1], "30");
+    QCOMPARE(slider->value(), (QList<int>{20, 30}));
+    QVERIFY(finished.size() >= 1);
+    QVERIFY(!slider->_handle_labels[1]->hasFocus());
+    // Past its neighbour the handle stops a step short, and every label shows the result.
+    type_into(slider->_handle_labels[0], "50");
+    QCOMPARE(slider->value(), (QList<int>{29, 30}));
+    QCOMPARE(label_values(slider->_handle_labels), (QList<double>{29, 30}));
+}
+
+void TestLabeledSliders::rebuild_while_a_handle_label_is_edited() {
+    QWidget window;
+    auto* slider = new OpenRange(&window);
+    slider->resize(300, 60);
+    QSignalSpy finished(slider, &LabeledRangeSlider::editingFinished);
+    show_active(window);
+    const QList<SliderLabel*> old_labels = slider->_handle_labels;
+    type_into(old_labels[0], "55", false);
+
+    slider->setValue({10, 50, 90});
+    QCOMPARE(slider->_handle_labels.size(), 3);
+    // The typed number went nowhere, and the old labels are off the widget.
+    QCOMPARE(slider->value(), (QList<int>{10, 50, 90}));
+    QVERIFY(finished.isEmpty());
+    for (SliderLabel* label : old_labels)
+        QCOMPARE(label->parent(), nullptr);
+    QCOMPARE(label_values(slider->_handle_labels), (QList<double>{10, 50, 90}));
+    for (SliderLabel* label : std::as_const(slider->_handle_labels))
+        QVERIFY(label->isVisible());
+
+    type_into(slider->_handle_labels[2], "70", false);
+    slider->setValue({5, 95});
+    QCOMPARE(slider->value(), (QList<int>{5, 95}));
+    QCOMPARE(slider->_handle_labels.size(), 2);
+    QVERIFY(finished.isEmpty());
+    QTest::qWait(0);
+    // The new labels work.
+    type_into(slider->_handle_labels[1], "60");
+    QCOMPARE(slider->value(), (QList<int>{5, 60}));
+}
+
+void TestLabeledSliders::new_handle_labels_keep_the_settings() {
+    QWidget window;
+    auto* slider = new OpenDoubleRange(&window);
+    show_active(window);
+    slider->setDecimals(3);
+    slider->setHandleLabelPosition(LabelPosition::LabelsOnHandle);
+    slider->setValue({1.2346, 2.5, 3});
+    QCOMPARE(slider->_handle_labels.size(), 3);
+    for (SliderLabel* label : std::as_const(slider->_handle_labels)) {
+        QCOMPARE(label->decimals(), 3);
+        QVERIFY(label->testAttribute(Qt::WA_TransparentForMouseEvents));
+        QVERIFY(label->isVisible());
+    }
+    QCOMPARE(slider->_handle_labels[0]->value(), 1.235);
+    slider->setHandleLabelPosition(LabelPosition::NoLabel);
+    slider->setValue({1, 2});
+    for (SliderLabel* label : std::as_const(slider->_handle_labels))
+        QVERIFY(!label->isVisible());
+}
+
+void TestLabeledSliders::listeners_hear_a_change_before_the_labels() {
+    OpenRange slider;
+    QList<double> seen;
+    connect(&slider, &LabeledRangeSlider::valueChanged, [&] {
+        seen = label_values(slider._handle_labels);
+        // A placement from here meets more labels than handles when the count shrinks.
+        slider.setHandleLabelPosition(slider.handleLabelPosition());
+    });
+    slider.setValue({40, 60});
+    QCOMPARE(seen, (QList<double>{20, 80}));
+    QCOMPARE(label_values(slider._handle_labels), (QList<double>{40, 60}));
+    // Before a rebuild too.
+    slider.setValue({1});
+    QCOMPARE(seen, (QList<double>{40, 60}));
+    QCOMPARE(label_values(slider._handle_labels), (QList<double>{1}));
+}
+
+void TestLabeledSliders::a_label_whose_handle_is_gone_moves_nothing() {
+    OpenRange slider;
+    QList<SliderLabel*> before;
+    connect(&slider, &LabeledRangeSlider::valueChanged, [&](const QList<int>& v) {
+        // The count has shrunk, the labels not yet: label 1's edit names no handle.
+        if (v.size() == 1) {
+            before[1]->setValue(70);
+            Q_EMIT before[1]->editingFinished();
+        }
+    });
+    before = slider._handle_labels;
+    slider.setValue({50});
+    QCOMPARE(slider.value(), QList<int>{50});
+}
+
+void TestLabeledSliders::range_changes_and_the_labels() {
+    OpenRange slider;
+    QSignalSpy ranges(&slider, &QAbstractSlider::rangeChanged);
+    // A maximum below the minimum is raised to it; the labels show what the slider holds.
+    slider.setRange(10, 5);
+    QCOMPARE(ranges.size(), 1);
+    QCOMPARE(ranges.front(), (QVariantList{10, 10}));
+    QCOMPARE(slider._min_label->value(), 10.0);
+    QCOMPARE(slider._max_label->value(), 10.0);
+    for (SliderLabel* label : std::as_const(slider._handle_labels)) {
+        QCOMPARE(label->minimum(), 10.0);
+        QCOMPARE(label->maximum(), 10.0);
+    }
+    // The same range again: the slider is left alone, the labels refreshed.
+    slider._min_label->setValue(3);
+    slider.setRange(10, 10);
+    QCOMPARE(ranges.size(), 1);
+    QCOMPARE(slider._min_label->value(), 10.0);
+}
+
+void TestLabeledSliders::real_range_slider() {
+    QWidget window;
+    auto* slider = new OpenDoubleRange(&window);
+    slider->resize(300, 60);
+    QCOMPARE(slider->decimals(), 2);
+    QCOMPARE(slider->_max_label->text(), "99.00");
+    QCOMPARE(slider->_handle_labels[0]->text(), "20.00");
+    QSignalSpy ranges(slider, &LabeledDoubleRangeSlider::rangeChanged);
+    QSignalSpy values(slider, &LabeledDoubleRangeSlider::valueChanged);
+    slider->setRange(0.5, 2.5);
+    QCOMPARE(ranges.size(), 1);
+    QCOMPARE(ranges.front(), (QVariantList{0.5, 2.5}));
+    QCOMPARE(slider->_min_label->text(), "0.50");
+    QCOMPARE(slider->_max_label->text(), "2.50");
+    QCOMPARE(values.back().front().value<QList<double>>(), (QList<double>{2.5, 2.5}));
+
+    slider->setValue({0.75, 1.5});
+    show_active(window);
+    type_into(slider->_handle_labels[1], "1.23");
+    QCOMPARE(slider->value(), (QList<double>{0.75, 1.23}));
+    slider->setDecimals(0);
+    QCOMPARE(slider->_handle_labels[0]->text(), "1");
+    QCOMPARE(slider->value(), (QList<double>{0.75, 1.23}));
+    QCOMPARE(slider->property("value").value<QList<double>>(), (QList<double>{0.75, 1.23}));
+}
+
+QTEST_MAIN(TestLabeledSliders)
+#include "test_labeled_sliders.moc"

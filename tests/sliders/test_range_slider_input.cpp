@@ -1,0 +1,364 @@
+// Tests of the range slider's pointer and wheel input: what a press takes, handle and bar drags,
+// the wheel's moves, spreads and draws together, and hover.
+#include "support/gui/slider_styles.h"
+#include "support/gui/test_sliders.h"
+
+#include <QApplication>
+#include <QMouseEvent>
+#include <QTest>
+#include <QWheelEvent>
+
+#include <memory>
+
+using namespace generic_slider;
+using generic_range_slider::SC_BAR;
+using test_support::OpenDoubleRangeSlider;
+using test_support::OpenRangeSlider;
+
+namespace {
+
+QString list_text(const QList<double>& values) {
+    QStringList parts;
+    for (double v : values)
+        parts.append(QString::number(v));
+    return parts.join(QLatin1Char(' '));
+}
+
+std::shared_ptr<QStringList> record(RangeSlider& slider) {
+    auto log = std::make_shared<QStringList>();
+    QObject::connect(&slider, &RangeSlider::valueChanged, [log](const QList<int>& v) {
+        log->append("value " + list_text(QList<double>(v.begin(), v.end())));
+    });
+    QObject::connect(&slider, &RangeSlider::sliderMoved,
+                     [log](const QList<double>& v) { log->append("moved " + list_text(v)); });
+    QObject::connect(&slider, &QAbstractSlider::sliderPressed, [log] { log->append("pressed"); });
+    QObject::connect(&slider, &QAbstractSlider::sliderReleased, [log] { log->append("released"); });
+    return log;
+}
+
+bool send_mouse(QWidget& widget, QEvent::Type type, int x, Qt::MouseButton button,
+                Qt::MouseButtons buttons) {
+    const QPointF pos(x, 10);
+    QMouseEvent event(type, pos, widget.mapToGlobal(pos), button, buttons, Qt::NoModifier);
+    QApplication::sendEvent(&widget, &event);
+    return event.isAccepted();
+}
+
+bool press(QWidget& widget, int x, Qt::MouseButton button = Qt::LeftButton) {
+    return send_mouse(widget, QEvent::MouseButtonPress, x, button, button);
+}
+
+void drag_to(QWidget& widget, int x) {
+    send_mouse(widget, QEvent::MouseMove, x, Qt::NoButton, Qt::LeftButton);
+}
+
+void release(QWidget& widget, int x) {
+    send_mouse(widget, QEvent::MouseButtonRelease, x, Qt::LeftButton, Qt::NoButton);
+}
+
+bool send_wheel(QWidget& widget, QPoint angle, Qt::KeyboardModifiers modifiers,
+                bool inverted = false) {
+    QWheelEvent event(QPointF(50, 10), widget.mapToGlobal(QPointF(50, 10)), QPoint(), angle,
+                      Qt::NoButton, modifiers, Qt::NoScrollPhase, inverted);
+    QApplication::sendEvent(&widget, &event);
+    return event.isAccepted();
+}
+
+} // namespace
+
+class TestRangeSliderInput : public QObject {
+    Q_OBJECT
+
+    // Groove 0..118, handles 20 wide: on 0..99 one pixel is one value, a handle at v covers
+    // v..v+19, and a press centres the handle 9 pixels left of the pointer.
+    test_support::FixedSliderStyle style;
+
+    template <class Slider> std::unique_ptr<Slider> make(const QList<double>& value) {
+        auto slider = std::make_unique<Slider>(Qt::Horizontal);
+        slider->setStyle(&style);
+        slider->resize(120, 25);
+        if (!value.isEmpty())
+            slider->setValue(value);
+        return slider;
+    }
+
+private Q_SLOTS:
+    void initTestCase() { QApplication::setWheelScrollLines(3); }
+
+    void press_takes_data();
+    void press_takes();
+    void bar_drag_data();
+    void bar_drag();
+    void handle_drag_stops_before_the_neighbour();
+    void bar_drag_that_changes_nothing_still_moves();
+    void handle_count_changing_under_a_held_bar();
+    void wheel_data();
+    void wheel();
+    void wheel_draws_a_loose_bar_together();
+    void real_slider_wheel_steps();
+    void hover_shows_what_a_press_would_take();
+};
+
+void TestRangeSliderInput::press_takes_data() {
+    QTest::addColumn<QList<double>>("start");
+    QTest::addColumn<bool>("moves_all");
+    QTest::addColumn<int>("x");
+    QTest::addColumn<QStyle::SubControl>("control");
+    QTest::addColumn<int>("index");
+    QTest::addColumn<QList<double>>("value");
+    QTest::addColumn<QStringList>("log");
+    using L = QList<double>;
+    const QStringList pressed_only{"pressed"};
+
+    QTest::newRow("on handle 1 off its centre: centred under the pointer")
+        << L{20, 80} << true << 95 << SC_HANDLE << 1 << L{20, 86}
+        << QStringList{"value 20 86", "pressed"};
+    QTest::newRow("before the first handle: it jumps there")
+        << L{20, 80} << true << 5 << SC_HANDLE << 0 << L{0, 80}
+        << QStringList{"value 0 80", "pressed"};
+    QTest::newRow("after the last handle: it jumps there")
+        << L{20, 80} << true << 110 << SC_HANDLE << 1 << L{20, 99}
+        << QStringList{"value 20 99", "pressed"};
+    QTest::newRow("in the gap: the bar, nothing moves")
+        << L{20, 80} << true << 60 << SC_BAR << 1 << L{20, 80} << pressed_only;
+    QTest::newRow("bar off, below the middle: the lower handle")
+        << L{20, 80} << false << 49 << SC_HANDLE << 0 << L{40, 80}
+        << QStringList{"value 40 80", "pressed"};
+    QTest::newRow("bar off, at the middle: the upper handle")
+        << L{20, 80} << false << 50 << SC_HANDLE << 1 << L{20, 41}
+        << QStringList{"value 20 41", "pressed"};
+    QTest::newRow("bar off, above the middle: the upper handle")
+        << L{20, 80} << false << 51 << SC_HANDLE << 1 << L{20, 42}
+        << QStringList{"value 20 42", "pressed"};
+    QTest::newRow("handle at 0, before the groove: equal is not greater, the bar")
+        << L{0, 80} << true << -5 << SC_BAR << 1 << L{0, 80} << pressed_only;
+    QTest::newRow("handle at 0, before the groove, bar off: handle 0 stays")
+        << L{0, 80} << false << -5 << SC_HANDLE << 0 << L{0, 80} << pressed_only;
+    QTest::newRow("meeting handles: their rectangle takes the lower one")
+        << L{50, 50} << true << 55 << SC_HANDLE << 0 << L{46, 50}
+        << QStringList{"value 46 50", "pressed"};
+    QTest::newRow("meeting handles: after them the upper one")
+        << L{50, 50} << true << 75 << SC_HANDLE << 1 << L{50, 66}
+        << QStringList{"value 50 66", "pressed"};
+    QTest::newRow("one handle: always it")
+        << L{50} << true << 110 << SC_HANDLE << 0 << L{99} << QStringList{"value 99", "pressed"};
+}
+
+void TestRangeSliderInput::press_takes() {
+    QFETCH(QList<double>, start);
+    QFETCH(bool, moves_all);
+    QFETCH(int, x);
+    auto slider = make<OpenRangeSlider>(start);
+    slider->setBarMovesAllHandles(moves_all);
+    auto log = record(*slider);
+    QVERIFY(press(*slider, x));
+    QTEST(slider->_pressedControl, "control");
+    QTEST(slider->_pressedIndex, "index");
+    QTEST(slider->value(), "value");
+    QTEST(*log, "log");
+    QVERIFY(slider->isSliderDown());
+}
+
+void TestRangeSliderInput::bar_drag_data() {
+    QTest::addColumn<QList<double>>("start");
+    QTest::addColumn<bool>("rigid");
+    QTest::addColumn<int>("pressed_at");
+    QTest::addColumn<QList<int>>("moves");
+    QTest::addColumn<QList<QList<double>>>("values");
+    using L = QList<double>;
+    QTest::newRow("rigid: the bar keeps its length at the ends")
+        << L{20, 80} << true << 50 << QList<int>{90, 0, 50}
+        << QList<L>{{39, 99}, {0, 60}, {20, 80}};
+    QTest::newRow("loose: the bar shortens at the ends and recovers")
+        << L{20, 80} << false << 50 << QList<int>{90, 0, 50}
+        << QList<L>{{60, 99}, {0, 30}, {20, 80}};
+    QTest::newRow("rigid, three handles")
+        << L{10, 50, 90} << true << 30 << QList<int>{99} << QList<L>{{19, 59, 99}};
+    QTest::newRow("loose, three handles close up one step apart")
+        << L{10, 50, 90} << false << 30 << QList<int>{99} << QList<L>{{79, 98, 99}};
+}
+
+void TestRangeSliderInput::bar_drag() {
+    QFETCH(QList<double>, start);
+    QFETCH(bool, rigid);
+    QFETCH(int, pressed_at);
+    QFETCH(QList<int>, moves);
+    QFETCH(QList<QList<double>>, values);
+    auto slider = make<OpenRangeSlider>(start);
+    slider->setBarIsRigid(rigid);
+    QVERIFY(press(*slider, pressed_at));
+    QCOMPARE(slider->_pressedControl, SC_BAR);
+    auto log = record(*slider);
+    for (int i = 0; i < moves.size(); ++i) {
+        drag_to(*slider, moves[i]);
+        QCOMPARE(slider->value(), values[i]);
+    }
+    release(*slider, moves.back());
+    QCOMPARE(slider->_pressedControl, SC_NONE);
+    const QString last = list_text(values.back());
+    QCOMPARE(log->mid(log->size() - 3),
+             (QStringList{"moved " + last, "value " + last, "released"}));
+}
+
+void TestRangeSliderInput::handle_drag_stops_before_the_neighbour() {
+    auto slider = make<OpenRangeSlider>({20, 80});
+    QVERIFY(press(*slider, 29)); // handle 0's centre: no jump
+    QCOMPARE(slider->value(), (QList<double>{20, 80}));
+    QCOMPARE(slider->_clickOffset, 9.0);
+    auto log = record(*slider);
+    drag_to(*slider, 120);
+    QCOMPARE(slider->value(), (QList<double>{79, 80}));
+    QCOMPARE(*log, (QStringList{"moved 79 80", "value 79 80"}));
+}
+
+void TestRangeSliderInput::bar_drag_that_changes_nothing_still_moves() {
+    auto slider = make<OpenRangeSlider>({20, 99});
+    QVERIFY(press(*slider, 60));
+    auto log = record(*slider);
+    drag_to(*slider, 70);
+    QCOMPARE(slider->value(), (QList<double>{20, 99}));
+    QCOMPARE(*log, (QStringList{"moved 20 99"}));
+}
+
+void TestRangeSliderInput::handle_count_changing_under_a_held_bar() {
+    auto slider = make<OpenRangeSlider>({20, 80});
+    QVERIFY(press(*slider, 50));
+    drag_to(*slider, 60);
+    QCOMPARE(slider->value(), (QList<double>{30, 90}));
+    slider->setValue({10, 50, 90});
+    // The drag goes on from where the handles and the pointer are now.
+    drag_to(*slider, 70);
+    QCOMPARE(slider->value(), (QList<double>{10, 50, 90}));
+    drag_to(*slider, 75);
+    QCOMPARE(slider->value(), (QList<double>{15, 55, 95}));
+    QCOMPARE(slider->_sldPosAtPress.size(), 3);
+}
+
+void TestRangeSliderInput::wheel_data() {
+    QTest::addColumn<QList<double>>("start");
+    QTest::addColumn<double>("minimum");
+    QTest::addColumn<bool>("rigid");
+    QTest::addColumn<bool>("inverted_controls");
+    QTest::addColumn<QPoint>("angle");
+    QTest::addColumn<Qt::KeyboardModifiers>("modifiers");
+    QTest::addColumn<bool>("accepted");
+    QTest::addColumn<QList<double>>("value");
+    using L = QList<double>;
+    using M = Qt::KeyboardModifiers;
+    const QPoint up(0, 120);
+    const QPoint down(0, -120);
+    const M none;
+    const M alt(Qt::AltModifier);
+
+    QTest::newRow("a notch up: 3 lines")
+        << L{20, 80} << 0. << true << false << up << none << true << L{23, 83};
+    QTest::newRow("Shift: a page")
+        << L{20, 80} << 0. << true << false << up << M(Qt::ShiftModifier) << true << L{30, 90};
+    QTest::newRow("Control: 0.04 of the range")
+        << L{20, 80} << 0. << true << false << up << M(Qt::ControlModifier) << true << L{24, 84};
+    QTest::newRow("an eighth of a notch rounds away: not taken")
+        << L{20, 80} << 0. << true << false << QPoint(0, 15) << none << false << L{20, 80};
+    QTest::newRow("rigid bar at the minimum: not taken")
+        << L{0, 60} << 0. << true << false << down << none << false << L{0, 60};
+    QTest::newRow("loose bar at the minimum shortens")
+        << L{0, 60} << 0. << false << false << down << none << true << L{0, 57};
+    QTest::newRow("inverted controls")
+        << L{20, 80} << 0. << true << true << up << none << true << L{17, 77};
+    QTest::newRow("horizontal wheel to the right")
+        << L{20, 80} << 0. << true << false << QPoint(120, 0) << none << true << L{17, 77};
+    QTest::newRow("horizontal wheel and inverted controls cancel")
+        << L{20, 80} << 0. << true << true << QPoint(120, 0) << none << true << L{23, 83};
+    QTest::newRow("Alt up spreads")
+        << L{20, 80} << 0. << true << false << up << alt << true << L{17, 83};
+    QTest::newRow("Alt down draws together")
+        << L{20, 80} << 0. << true << false << down << alt << true << L{23, 77};
+    QTest::newRow("Alt up at both ends: not taken")
+        << L{0, 99} << 0. << true << false << up << alt << false << L{0, 99};
+    QTest::newRow("Alt down at both ends: halves to even")
+        << L{0, 99} << 0. << true << false << down << alt << true << L{4, 94};
+    QTest::newRow("Alt up on negatives")
+        << L{-50, -10} << -100. << true << false << up << alt << true << L{-52, -8};
+    QTest::newRow("Alt down on negatives")
+        << L{-50, -10} << -100. << true << false << down << alt << true << L{-48, -12};
+    // Spread about their own centre they stay put, but handle 0 is then kept one step below
+    // handle 1.
+    QTest::newRow("Alt on meeting handles: the lower one steps aside")
+        << L{50, 50} << 0. << true << false << up << alt << true << L{49, 50};
+    QTest::newRow("Shift and Alt with no delta: a zero step still spreads")
+        << L{20, 80} << 0. << true << false << QPoint(0, 0)
+        << M(Qt::ShiftModifier | Qt::AltModifier) << true << L{17, 83};
+    QTest::newRow("Shift with no delta: not taken")
+        << L{20, 80} << 0. << true << false << QPoint(0, 0) << M(Qt::ShiftModifier) << false
+        << L{20, 80};
+}
+
+void TestRangeSliderInput::wheel() {
+    QFETCH(QList<double>, start);
+    QFETCH(double, minimum);
+    QFETCH(bool, rigid);
+    QFETCH(bool, inverted_controls);
+    QFETCH(QPoint, angle);
+    QFETCH(Qt::KeyboardModifiers, modifiers);
+    auto slider = make<OpenRangeSlider>({});
+    slider->setRange(minimum, minimum < 0 ? 100 : 99);
+    slider->setValue(start);
+    slider->setBarIsRigid(rigid);
+    slider->setInvertedControls(inverted_controls);
+    QTEST(send_wheel(*slider, angle, modifiers), "accepted");
+    QTEST(slider->value(), "value");
+}
+
+void TestRangeSliderInput::wheel_draws_a_loose_bar_together() {
+    auto slider = make<OpenRangeSlider>({0, 60});
+    slider->setBarIsRigid(false);
+    int notches = 0;
+    while (send_wheel(*slider, QPoint(0, -120), Qt::NoModifier) && notches < 100)
+        ++notches;
+    QCOMPARE(slider->value(), (QList<double>{0, 1}));
+    QCOMPARE(notches, 20);
+    // A notch inverted by the device moves the other way; an empty range takes no wheel.
+    QVERIFY(send_wheel(*slider, QPoint(0, -120), Qt::NoModifier, true));
+    QCOMPARE(slider->value(), (QList<double>{3, 4}));
+    slider->setRange(5, 5);
+    QVERIFY(!send_wheel(*slider, QPoint(0, 120), Qt::NoModifier));
+    QVERIFY(!press(*slider, 50));
+    QCOMPARE(slider->_pressedControl, SC_NONE);
+}
+
+void TestRangeSliderInput::real_slider_wheel_steps() {
+    const QList<std::pair<QPoint, Qt::KeyboardModifiers>> wheels{
+        {QPoint(0, 120), Qt::NoModifier},
+        {QPoint(0, 120), Qt::ShiftModifier},
+        {QPoint(0, 15), Qt::NoModifier},
+    };
+    const QList<double> steps{0.03, 0.1, 0.00375};
+    for (int i = 0; i < wheels.size(); ++i) {
+        auto slider = make<OpenDoubleRangeSlider>({20, 80});
+        QVERIFY(send_wheel(*slider, wheels[i].first, wheels[i].second));
+        QCOMPARE(slider->value(), (QList<double>{20 + steps[i], 80 + steps[i]}));
+    }
+}
+
+void TestRangeSliderInput::hover_shows_what_a_press_would_take() {
+    auto slider = make<OpenRangeSlider>({20, 80});
+    QCOMPARE(slider->_updateHoverControl(QPoint(60, 10)), true);
+    QCOMPARE(slider->_hoverControl, SC_BAR);
+    QCOMPARE(slider->_hoverIndex, 1);
+    // Within the same region nothing changes, so nothing is repainted.
+    QCOMPARE(slider->_updateHoverControl(QPoint(65, 10)), false);
+    QCOMPARE(slider->_updateHoverControl(QPoint(5, 10)), true);
+    QCOMPARE(slider->_hoverControl, SC_HANDLE);
+    QCOMPARE(slider->_hoverIndex, 0);
+    QHoverEvent leave(QEvent::HoverLeave, QPointF(-1, -1), QPointF(-1, -1), QPointF(5, 10));
+    QApplication::sendEvent(slider.get(), &leave);
+    QCOMPARE(slider->_hoverControl, SC_NONE);
+    QCOMPARE(slider->_hoverIndex, 0);
+    // The hover events the base receives take the same hit test.
+    QHoverEvent move(QEvent::HoverMove, QPointF(110, 10), QPointF(110, 10), QPointF(-1, -1));
+    QApplication::sendEvent(slider.get(), &move);
+    QCOMPARE(slider->_hoverControl, SC_HANDLE);
+    QCOMPARE(slider->_hoverIndex, 1);
+}
+
+QTEST_MAIN(TestRangeSliderInput)
+#include "test_range_slider_input.moc"
