@@ -1,9 +1,11 @@
 // Program entry: taskbar identity, usage-event set-up, the splash window, the event loop.
 #include <QApplication>
+#include <QLocale>
 
 #include "analytics/analytics_core.h"
 #include "debug_dev.h"
 #include "main.h"
+#include "platform/qt_translation.h"
 #include "platform/shell_identity.h"
 #include "resources_rc.h"
 #include "ui_managment/ui_functions/color_picker/img.h"
@@ -13,6 +15,8 @@ int main(int argc, char** argv) {
     // The colour picker's icon resolves from the start, before any window exists.
     img::qInitResources();
     QApplication app(argc, argv);
+    // The windows speak Russian; Qt's file dialogs and message-box buttons should too.
+    platform::install_qt_translation(app, QLocale(QLocale::Russian));
     // Blocks until the installation identifiers are settled; the usage-event thread is only
     // prepared here, the splash starts it.
     initialize_analytics();

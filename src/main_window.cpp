@@ -11,14 +11,18 @@
 #include <QMouseEvent>
 #include <QPushButton>
 #include <QResizeEvent>
+#include <QScreen>
 #include <QTimer>
 #include <QUrlQuery>
 #include <QWindow>
+
+#include <algorithm>
 
 #include "analytics/analytics_core.h"
 #include "constants.h"
 #include "deployment_settings.h"
 #include "similarity_detection/video_indexing.h"
+#include "similarity_detection/video_readability.h"
 #include "similarity_detection/worker_class.h"
 #include "ui_managment/ui_functions/usage_events.h"
 #include "ui_managment/ui_functions/video_importer.h"
@@ -41,6 +45,15 @@ const QString FAILED_RATE_TEXT = QStringLiteral("Проверка не удал�
 const QString FAILED_CONCLUSION_TEXT =
     QStringLiteral("Не удалось сравнить видео. Убедитесь, что оба файла открываются как видео, и "
                    "попробуйте ещё раз.");
+const QString UNREADABLE_ORIGINAL_TEXT =
+    QStringLiteral("Не удалось прочитать оригинальное видео: файл не открывается как видео. "
+                   "Загрузите другой файл и попробуйте ещё раз.");
+const QString UNREADABLE_COPY_TEXT =
+    QStringLiteral("Не удалось прочитать уникализированное видео: файл не открывается как видео. "
+                   "Загрузите другой файл и попробуйте ещё раз.");
+const QString UNREADABLE_BOTH_TEXT =
+    QStringLiteral("Не удалось прочитать ни оригинальное, ни уникализированное видео: файлы не "
+                   "открываются как видео. Загрузите другие файлы и попробуйте ещё раз.");
 
 } // namespace
 
@@ -329,6 +342,9 @@ void MainWindow::set_chosen_video(VideoSide side, const QString& video_path) {
     preview->setCurrentWidget(left ? ui->videoPreviewPageInLeftWidget
                                    : ui->videoPreviewPageInRightWidget);
     (left ? ui->changeVideoLeftButton : ui->changeVideoRightButton)->setEnabled(true);
+    // A result on screen belongs to the pair it was computed for, not to this one.
+    ui->similarityRateResultLabel->clear();
+    ui->similarityConclusionResultLabel->clear();
     try_to_activate_similarity_check_button();
 }
 
@@ -355,6 +371,9 @@ void MainWindow::start_similarity_check() {
     ui->compareTwoVideosButton->setText(CANCEL_TEXT);
     ui->comparsionProgressBar->set_value(0);
     cancel_requested = false;
+    unreadable_videos_ = similarity_detection::UnreadableVideos::none;
+    // A video changed mid-run would stand beside the verdict of the pair that was compared.
+    set_video_choice_enabled(false);
 
     // The previous comparison's finish has been handled, so its thread is at its very end.
     release_worker();
@@ -365,8 +384,17 @@ void MainWindow::start_similarity_check() {
     kwargs.copy_video_path = current_video_path_right.value_or(QString());
     kwargs.stop_callback = [this] { return !cancel_requested.load(); };
     worker = std::make_unique<similarity_detection::Worker>(
-        [](const similarity_detection::SimilarityCheckArguments& arguments) {
-            return similarity_detection::check_video_similarity_with_indexing(arguments);
+        [this](const similarity_detection::SimilarityCheckArguments& arguments) {
+            similarity_detection::SimilarityResult result =
+                similarity_detection::check_video_similarity_with_indexing(arguments);
+            if (result.is_failed()) {
+                // The check stops at its first error, so the copy may be untried: ask FFmpeg
+                // about each video on its own.
+                unreadable_videos_ = similarity_detection::find_unreadable_videos(
+                    arguments.ffmpeg_path, arguments.original_video, arguments.copy_video_path,
+                    platform::stop_requested_from(arguments.stop_callback));
+            }
+            return result;
         },
         std::move(kwargs));
     connect(worker.get(), &similarity_detection::Worker::progress, this,
@@ -420,10 +448,11 @@ void MainWindow::on_check_finished(bool success, int similarity) {
             // A failed check has no percentage: saying "0 %" with a verdict would be a wrong
             // result.
             ui->similarityRateResultLabel->setText(FAILED_RATE_TEXT);
-            ui->similarityConclusionResultLabel->setText(FAILED_CONCLUSION_TEXT);
+            ui->similarityConclusionResultLabel->setText(failure_text(unreadable_videos_));
         }
     }
     ui->compareTwoVideosButton->setText(COMPARE_TEXT);
+    set_video_choice_enabled(true);
     comparisonProcessing = false;
     send_window_event(QStringLiteral("similarity_check_finished"));
 }
@@ -445,11 +474,51 @@ void MainWindow::cancel_similarity_check() {
     send_window_event(QStringLiteral("similarity_check_canceled"));
 }
 
+QString MainWindow::failure_text(similarity_detection::UnreadableVideos unreadable) {
+    switch (unreadable) {
+    case similarity_detection::UnreadableVideos::original:
+        return UNREADABLE_ORIGINAL_TEXT;
+    case similarity_detection::UnreadableVideos::copy:
+        return UNREADABLE_COPY_TEXT;
+    case similarity_detection::UnreadableVideos::both:
+        return UNREADABLE_BOTH_TEXT;
+    case similarity_detection::UnreadableVideos::none:
+        break;
+    }
+    return FAILED_CONCLUSION_TEXT;
+}
+
 void MainWindow::show_bottom_frame_with_resize() {
     ui->bottomFrame->setVisible(true);
+    // Resizing a maximised or full-screen window would end that state behind the header
+    // button's back (it would still offer "restore") and push the result off the screen.
+    if (isMaximized() || isFullScreen()) {
+        return;
+    }
     const QSize current = size();
     const QSize hint = ui->bottomFrame->sizeHint();
-    resize(current.width(), current.height() + hint.height());
+    int height = current.height() + hint.height();
+    const QScreen* screen_of_window = screen();
+    if (screen_of_window == nullptr) {
+        resize(current.width(), height);
+        return;
+    }
+    const QRect available = screen_of_window->availableGeometry();
+    // Never shorter than now, even on a screen that is already too low for the window.
+    height = std::max(current.height(), std::min(height, available.height()));
+    resize(current.width(), height);
+    // Grown downwards past the screen's edge, the window moves up so that the result is seen.
+    const int overflow = geometry().bottom() - available.bottom();
+    if (overflow > 0) {
+        move(x(), std::max(available.top(), y() - overflow));
+    }
+}
+
+void MainWindow::set_video_choice_enabled(bool enabled) {
+    ui->importVideoLeftButton->setEnabled(enabled);
+    ui->importVideoRightButton->setEnabled(enabled);
+    ui->changeVideoLeftButton->setEnabled(enabled && current_video_path_left.has_value());
+    ui->changeVideoRightButton->setEnabled(enabled && current_video_path_right.has_value());
 }
 
 void MainWindow::release_worker() {

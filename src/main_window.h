@@ -22,7 +22,8 @@ class MediaPlayerControls;
 enum class VideoSide;
 namespace similarity_detection {
 class Worker;
-}
+enum class UnreadableVideos;
+} // namespace similarity_detection
 
 class MainWindow : public QMainWindow {
     Q_OBJECT
@@ -62,9 +63,15 @@ public:
     void update_progress(int value);
     void on_check_finished(bool success, int similarity);
     void cancel_similarity_check();
+    // Shows the result frame. A window that is neither maximised nor full screen grows by the
+    // frame's height, within its screen's available area; a maximised or full-screen one keeps
+    // its size and state, and its layout makes room.
     void show_bottom_frame_with_resize();
     // The verdict text for a similarity percentage (0 to 100).
     static QString verdict_for_similarity(int similarity);
+    // What the conclusion label says after a failed check, naming the videos FFmpeg could not
+    // read.
+    static QString failure_text(similarity_detection::UnreadableVideos unreadable);
 
     // --- referral link --------------------------------------------------------------------
     void open_website_referral_url();
@@ -117,7 +124,13 @@ protected:
 
 private:
     void set_window_size_icon(const QString& resource_path);
+    // The import and change buttons of both sides; a change button only where its side holds a
+    // video.
+    void set_video_choice_enabled(bool enabled);
     void release_worker();
+    // Written by the worker's thread after a failed check, read by the finish on the GUI thread.
+    std::atomic<similarity_detection::UnreadableVideos> unreadable_videos_{};
+
     // Where the windowing system does not let a client place its own top-level window (Wayland),
     // the compositor moves and resizes it instead.
     bool compositor_moves_windows() const;

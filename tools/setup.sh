@@ -5,13 +5,15 @@ set -euo pipefail
 
 mode=${1:-run}
 here=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
-jobs=$(nproc)
+# VARIONNE_JOBS caps the parallel build and test jobs on a shared machine.
+jobs=${VARIONNE_JOBS:-$(nproc)}
 # shellcheck source=tools/install_missing.sh
 source "$here/tools/install_missing.sh"
 
 packages=(
   build-essential cmake ninja-build pkg-config git
   qt6-base-dev qt6-base-dev-tools qt6-multimedia-dev qt6-svg-dev qt6-qpa-plugins
+  qt6-translations-l10n
   libqt6svg6 libqt6multimedia6 libgl-dev
   nlohmann-json3-dev libssl-dev openssl libmediainfo-dev
   ffmpeg
@@ -27,7 +29,8 @@ build() { # build <dir> [cmake options...]
 }
 
 run_tests() { # run_tests <dir>
-  (cd "$here/$1" && ctest --output-on-failure -j "$jobs" --timeout 600)
+  # A build without tests must fail here, not pass with nothing run.
+  (cd "$here/$1" && ctest --output-on-failure --no-tests=error -j "$jobs" --timeout 600)
 }
 
 # VMAF: Debian's FFmpeg has no libvmaf filter. An FFmpeg build with it comes from npm, fetched
@@ -64,10 +67,13 @@ case "$mode" in
     exec "$here/tools/start.sh" "$here/build/bin"
     ;;
   test)
-    build build
+    # Said each time: "run" switches the tests off in the same build folder, and CMake keeps
+    # that in its cache.
+    build build -DVARIONNE_TESTS=ON
     run_tests build
     # The same suite once more under AddressSanitizer and UBSan.
-    build build-asan -DVARIONNE_SANITIZE=ON -DVARIONNE_BENCH=OFF -DCMAKE_BUILD_TYPE=Debug
+    build build-asan -DVARIONNE_TESTS=ON -DVARIONNE_SANITIZE=ON -DVARIONNE_BENCH=OFF \
+      -DCMAKE_BUILD_TYPE=Debug
     run_tests build-asan
     ;;
   *)

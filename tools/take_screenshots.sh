@@ -1,12 +1,12 @@
 #!/usr/bin/env bash
 # Takes the pictures in docs/ under a virtual X server (needs a built build/): the main
-# window's, the page stack's, the colour picker's four themes and the sliders', or only the sets
-# named (main_window, page_stack, color_picker, sliders).
+# window's, the page stack's, the colour picker's four themes, the sliders' and the settings
+# form's, or only the sets named (main_window, page_stack, color_picker, sliders, settings_form).
 set -euo pipefail
 here=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
 mkdir -p "$here/docs"
 sets=("$@")
-((${#sets[@]})) || sets=(main_window page_stack color_picker sliders)
+((${#sets[@]})) || sets=(main_window page_stack color_picker sliders settings_form)
 
 shoot() { # shoot <test program> <screen>
   VARIONNE_SCREENSHOT_DIR="$here/docs" QT_QPA_PLATFORM=xcb \
@@ -21,6 +21,8 @@ for set in "${sets[@]}"; do
     color_picker) shoot test_color_picker_screenshots 1600x900 ;;
     # The slider base, the labelled sliders and the preset range sliders.
     sliders) shoot test_slider_screenshots 1600x900 ;;
+    # The test settings form holding a dictionary with every leaf changed.
+    settings_form) shoot test_settings_form_screenshots 1920x1200 ;;
     *) echo "unknown picture set: $set" >&2; exit 2 ;;
   esac
 done

@@ -5,6 +5,7 @@
 #include <QFile>
 #include <QLabel>
 #include <QPushButton>
+#include <QScreen>
 #include <QTemporaryDir>
 #include <QTest>
 
@@ -12,6 +13,8 @@
 #include "similarity_detection/worker_class.h"
 #include "support/core/media.h"
 #include "support/gui/main_window_fixture.h"
+#include "support/gui/offscreen_screen.h"
+#include "support/gui/widgets.h"
 #include "ui_managment/ui_setup/classes_modifications/QSuperWidgets.h"
 #include "ui_managment/ui_setup/qt_designer_template/ui_varionne_design.h"
 
@@ -23,7 +26,19 @@ const QString COMPARE = QStringLiteral("Сравнить два видео");
 const QString CANCEL = QStringLiteral("Прервать проверку");
 const QString WAITING = QStringLiteral("Проверяем. Пожалуйста подождите...");
 const QString CANCELLED = QStringLiteral("Прервано пользователем.");
+const QString FAILED = QStringLiteral("Проверка не удалась.");
+const QString NORMALIZE_ICON = QStringLiteral(":/resources/svg_icons/minimize-size-pictavo.svg");
 constexpr int CHECK_TIMEOUT_MS = 240000;
+// The offscreen screen of this test: the size of the screen on which the result frame was seen
+// pushing a maximised window past its lower edge.
+constexpr int SCREEN_WIDTH = 1600;
+constexpr int SCREEN_HEIGHT = 1000;
+
+// The import and change buttons of both sides.
+QList<QPushButton*> video_choice_buttons(Ui_MainWindow* ui) {
+    return {ui->importVideoLeftButton, ui->changeVideoLeftButton, ui->importVideoRightButton,
+            ui->changeVideoRightButton};
+}
 
 // Folders that a fingerprint leaves in the temporary folder.
 QStringList leftover_fingerprint_folders(const QString& temp) {
@@ -48,6 +63,7 @@ class TestComparisonFlow : public QObject {
     QString blue;      // 5 s
     QString long_clip; // long enough to be cancelled while FFmpeg works on it
     QString broken;    // not a video
+    QString sound;     // audio only
 
     std::unique_ptr<MainWindow> window_with(const QString& left, const QString& right) {
         auto window = test_support::make_window();
@@ -67,6 +83,8 @@ private Q_SLOTS:
         blue = clips.filePath(QStringLiteral("blue.mp4"));
         long_clip = clips.filePath(QStringLiteral("long.mp4"));
         broken = clips.filePath(QStringLiteral("broken.mp4"));
+        sound = clips.filePath(QStringLiteral("sound.mp4"));
+        QVERIFY(test_support::make_audio_only_clip(sound, 3));
         QVERIFY(
             test_support::make_lavfi_clip(pattern, QStringLiteral("testsrc2=s=160x120:r=25"), 6));
         QVERIFY(
@@ -187,24 +205,141 @@ private Q_SLOTS:
         QVERIFY(leftover_fingerprint_folders(temp.path()).isEmpty());
     }
 
-    void failed_check_says_so() {
-        auto window = window_with(broken, pattern);
+    void failure_names_the_unreadable_video_data() {
+        QTest::addColumn<QString>("left");
+        QTest::addColumn<QString>("right");
+        QTest::addColumn<QString>("conclusion");
+        const QString original = QStringLiteral(
+            "Не удалось прочитать оригинальное видео: файл не открывается как видео. Загрузите "
+            "другой файл и попробуйте ещё раз.");
+        const QString copy = QStringLiteral(
+            "Не удалось прочитать уникализированное видео: файл не открывается как видео. "
+            "Загрузите другой файл и попробуйте ещё раз.");
+        const QString both = QStringLiteral(
+            "Не удалось прочитать ни оригинальное, ни уникализированное видео: файлы не "
+            "открываются как видео. Загрузите другие файлы и попробуйте ещё раз.");
+        QTest::newRow("corrupt original") << broken << pattern << original;
+        QTest::newRow("corrupt copy") << pattern << broken << copy;
+        QTest::newRow("audio-only copy") << red << sound << copy;
+        QTest::newRow("both") << broken << sound << both;
+    }
+    void failure_names_the_unreadable_video() {
+        QFETCH(QString, left);
+        QFETCH(QString, right);
+        QFETCH(QString, conclusion);
+        auto window = window_with(left, right);
         Ui_MainWindow* ui = window->ui.get();
         EventRecorder recorder;
         QTest::mouseClick(ui->compareTwoVideosButton, Qt::LeftButton);
         QTRY_VERIFY_WITH_TIMEOUT(!window->comparisonProcessing, CHECK_TIMEOUT_MS);
-        const QString rate = ui->similarityRateResultLabel->text();
-        const QString conclusion = ui->similarityConclusionResultLabel->text();
-        QVERIFY2(!rate.contains(QLatin1Char('%')), qPrintable(rate));
-        QVERIFY(rate != WAITING && conclusion != WAITING);
-        QVERIFY(rate.contains(QStringLiteral("не удалась")));
-        QVERIFY(conclusion.contains(QStringLiteral("Не удалось сравнить видео")));
-        for (int similarity = 0; similarity <= 100; similarity += 10) {
-            QVERIFY(conclusion != MainWindow::verdict_for_similarity(similarity));
-        }
+        // No percentage and no verdict: either would be a wrong result.
+        QCOMPARE(ui->similarityRateResultLabel->text(), FAILED);
+        QCOMPARE(ui->similarityConclusionResultLabel->text(), conclusion);
         QCOMPARE(ui->compareTwoVideosButton->text(), COMPARE);
         QCOMPARE(recorder.events,
                  (QStringList{"similarity_check_started", "similarity_check_finished"}));
+    }
+
+    void video_choice_is_locked_while_a_comparison_runs_data() {
+        QTest::addColumn<bool>("cancelled");
+        QTest::newRow("until it finishes") << false;
+        QTest::newRow("until it is cancelled") << true;
+    }
+    void video_choice_is_locked_while_a_comparison_runs() {
+        QFETCH(bool, cancelled);
+        auto window = cancelled ? window_with(long_clip, pattern) : window_with(red, blue);
+        Ui_MainWindow* ui = window->ui.get();
+        QTest::mouseClick(ui->compareTwoVideosButton, Qt::LeftButton);
+        QVERIFY(window->comparisonProcessing);
+        for (QPushButton* button : video_choice_buttons(ui)) {
+            QVERIFY2(!button->isEnabled(), qPrintable(button->objectName()));
+        }
+        // A click on a change button opens no dialog, so the compared pair stays on screen.
+        auto answer = std::make_shared<test_support::DialogAnswer>();
+        answer->files = QStringList{pattern};
+        test_support::answer_dialogs(*window, answer);
+        QTest::mouseClick(ui->changeVideoLeftButton, Qt::LeftButton);
+        QTest::mouseClick(ui->changeVideoRightButton, Qt::LeftButton);
+        QCOMPARE(answer->runs, 0);
+
+        if (cancelled) {
+            QVERIFY(test_support::saw_ffmpeg_child_within(60000));
+            QTest::mouseClick(ui->compareTwoVideosButton, Qt::LeftButton);
+        }
+        QTRY_VERIFY_WITH_TIMEOUT(!window->comparisonProcessing, CHECK_TIMEOUT_MS);
+        for (QPushButton* button : video_choice_buttons(ui)) {
+            QVERIFY2(button->isEnabled(), qPrintable(button->objectName()));
+        }
+        QTest::mouseClick(ui->changeVideoRightButton, Qt::LeftButton);
+        QCOMPARE(answer->runs, 1);
+        QCOMPARE(window->current_video_path_right, std::optional<QString>(pattern));
+    }
+
+    void full_window_keeps_its_state_data() {
+        QTest::addColumn<bool>("full_screen");
+        QTest::newRow("maximised") << false;
+        QTest::newRow("full screen") << true;
+    }
+    void full_window_keeps_its_state() {
+        QFETCH(bool, full_screen);
+        auto window = window_with(red, blue);
+        window->show();
+        QVERIFY(QTest::qWaitForWindowExposed(window.get()));
+        Ui_MainWindow* ui = window->ui.get();
+        if (full_screen) {
+            window->showFullScreen();
+        } else {
+            QTest::mouseClick(ui->headerChangeWindowSize, Qt::LeftButton);
+        }
+        const QRect screen =
+            full_screen ? window->screen()->geometry() : window->screen()->availableGeometry();
+        QTRY_COMPARE(window->geometry(), screen);
+
+        QTest::mouseClick(ui->compareTwoVideosButton, Qt::LeftButton);
+        QVERIFY(ui->bottomFrame->isVisible());
+        QTRY_VERIFY_WITH_TIMEOUT(!window->comparisonProcessing, CHECK_TIMEOUT_MS);
+        QCOMPARE(window->geometry(), screen);
+        QCOMPARE(window->isMaximized(), !full_screen);
+        QCOMPARE(window->isFullScreen(), full_screen);
+        if (!full_screen) {
+            QVERIFY(
+                test_support::same_icon(ui->headerChangeWindowSize->icon(), NORMALIZE_ICON, 24));
+        }
+        // The layout made room: the result rows lie inside the window.
+        const QRect result(ui->similarityConclusionResultLabel->mapTo(window.get(), QPoint(0, 0)),
+                           ui->similarityConclusionResultLabel->size());
+        QVERIFY(window->rect().contains(result));
+        QCOMPARE(ui->similarityRateResultLabel->text(), QStringLiteral("10 %"));
+    }
+
+    void window_grows_within_the_screen_data() {
+        QTest::addColumn<int>("top");
+        QTest::addColumn<int>("height");
+        QTest::addColumn<int>("expected_top");
+        QTest::addColumn<int>("expected_height");
+        const int frame = 96; // the result frame's size-hint height, checked below
+        QTest::newRow("room below: grows by the frame") << 50 << 609 << 50 << 609 + frame;
+        QTest::newRow("too low: moves up")
+            << 500 << 609 << SCREEN_HEIGHT - 609 - frame << 609 + frame;
+        QTest::newRow("too high: fills the screen's height") << 0 << 950 << 0 << SCREEN_HEIGHT;
+        QTest::newRow("higher than the screen: unchanged") << 0 << 1100 << 0 << 1100;
+    }
+    void window_grows_within_the_screen() {
+        QFETCH(int, top);
+        QFETCH(int, height);
+        QFETCH(int, expected_top);
+        QFETCH(int, expected_height);
+        auto window = test_support::make_window();
+        window->show();
+        QVERIFY(QTest::qWaitForWindowExposed(window.get()));
+        QCOMPARE(window->screen()->availableGeometry().height(), SCREEN_HEIGHT);
+        QCOMPARE(window->ui->bottomFrame->sizeHint().height(), 96);
+        window->setGeometry(0, top, window->width(), height);
+        QTRY_COMPARE(window->geometry(), QRect(0, top, window->width(), height));
+
+        window->show_bottom_frame_with_resize();
+        QTRY_COMPARE(window->geometry(), QRect(0, expected_top, window->width(), expected_height));
+        QVERIFY(!window->isMaximized());
     }
 
     void cancel_stops_ffmpeg_and_keeps_the_event_order() {
@@ -285,5 +420,5 @@ private Q_SLOTS:
     }
 };
 
-QTEST_MAIN(TestComparisonFlow)
+TEST_MAIN_ON_OFFSCREEN_SCREEN(TestComparisonFlow, SCREEN_WIDTH, SCREEN_HEIGHT)
 #include "test_comparison_flow.moc"

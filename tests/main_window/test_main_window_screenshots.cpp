@@ -1,4 +1,5 @@
-// Pictures of the real window for the documentation: idle, with two videos, with a result.
+// Pictures of the real window for the documentation: idle, with two videos, with a result, and
+// with a copy that cannot be read.
 // Runs only under an X server with VARIONNE_SCREENSHOT_DIR set; tools/take_screenshots.sh does it.
 #include "support/gui/screenshots.h"
 #include <QGuiApplication>
@@ -64,6 +65,14 @@ private Q_SLOTS:
         QTest::mouseClick(window->ui->compareTwoVideosButton, Qt::LeftButton);
         QTRY_VERIFY_WITH_TIMEOUT(!window->comparisonProcessing, 240000);
         shoot(*window, QStringLiteral("main_window_result.png"));
+
+        // A sound file in place of the copy: the failure names the copy.
+        const QString sound = dir.filePath(QStringLiteral("sound.mp4"));
+        QVERIFY(test_support::make_audio_only_clip(sound, 12));
+        test_support::choose_video(*window, false, sound);
+        QTest::mouseClick(window->ui->compareTwoVideosButton, Qt::LeftButton);
+        QTRY_VERIFY_WITH_TIMEOUT(!window->comparisonProcessing, 240000);
+        shoot(*window, QStringLiteral("main_window_unreadable_copy.png"));
         window->close();
     }
 };

@@ -33,6 +33,7 @@ class TestMediaPlayerControls : public QObject {
     QTemporaryDir dir;
     QString clip_3s;
     QString clip_2s;
+    QString clip_5s;
 
 private Q_SLOTS:
     void initTestCase() {
@@ -43,6 +44,9 @@ private Q_SLOTS:
                                               true));
         QVERIFY(test_support::make_lavfi_clip(clip_2s,
                                               QStringLiteral("color=c=green:s=160x120:r=25"), 2));
+        clip_5s = dir.filePath(QStringLiteral("five.mp4"));
+        QVERIFY(
+            test_support::make_lavfi_clip(clip_5s, QStringLiteral("testsrc2=s=160x120:r=25"), 5));
     }
 
     void time_text_data() {
@@ -115,17 +119,61 @@ private Q_SLOTS:
         QTRY_VERIFY_WITH_TIMEOUT(qAbs(player->position() - 2000) < 100, 20000);
         QTRY_COMPARE(ui->currentTimeLeftTextLable->text(), QStringLiteral("00:00:02"));
 
-        // Ten seconds back from two seconds asks for a negative position; the player keeps it
-        // within the video.
-        QTest::mouseClick(ui->tenSecondsBackLeftButton, Qt::LeftButton);
-        QTRY_VERIFY_WITH_TIMEOUT(player->position() < 100, 20000);
-
         // Choosing the same file again reloads it from its first frame, paused.
         QTest::mouseClick(ui->playLeftButton, Qt::LeftButton);
         QTRY_VERIFY_WITH_TIMEOUT(player->position() > 200, 20000);
         test_support::choose_video(*window, true, clip_3s);
         QTRY_COMPARE_WITH_TIMEOUT(player->playbackState(), QMediaPlayer::PausedState, 20000);
         QTRY_VERIFY_WITH_TIMEOUT(player->position() < 100, 20000);
+    }
+
+    void skips_stay_within_the_video() {
+        auto window = test_support::make_window();
+        window->show();
+        Ui_MainWindow* ui = window->ui.get();
+        QMediaPlayer* player = window->media_controls->mediaPlayerLeft;
+        test_support::choose_video(*window, true, clip_5s);
+        QTRY_COMPARE_WITH_TIMEOUT(player->duration(), qint64(5000), 20000);
+
+        // Ten seconds forward from three seconds before the end ends at the end, and so does
+        // the time label.
+        ui->videoDurationLeftSlider->setValue(2000);
+        Q_EMIT ui->videoDurationLeftSlider->sliderReleased();
+        QTRY_VERIFY_WITH_TIMEOUT(qAbs(player->position() - 2000) < 100, 20000);
+        QTest::mouseClick(ui->tenSecondsForwardLeftButton, Qt::LeftButton);
+        QTRY_COMPARE_WITH_TIMEOUT(player->position(), qint64(5000), 20000);
+        QTRY_COMPARE(ui->currentTimeLeftTextLable->text(), QStringLiteral("00:00:05"));
+        QCOMPARE(ui->videoDurationLeftSlider->value(), 5000);
+        QTest::mouseClick(ui->tenSecondsForwardLeftButton, Qt::LeftButton);
+        QTest::qWait(200);
+        QCOMPARE(player->position(), qint64(5000));
+        QCOMPARE(ui->currentTimeLeftTextLable->text(), QStringLiteral("00:00:05"));
+
+        // Ten seconds back from four seconds ends at the start.
+        ui->videoDurationLeftSlider->setValue(4000);
+        Q_EMIT ui->videoDurationLeftSlider->sliderReleased();
+        QTRY_VERIFY_WITH_TIMEOUT(qAbs(player->position() - 4000) < 100, 20000);
+        QTest::mouseClick(ui->tenSecondsBackLeftButton, Qt::LeftButton);
+        QTRY_COMPARE_WITH_TIMEOUT(player->position(), qint64(0), 20000);
+        QTRY_COMPARE(ui->currentTimeLeftTextLable->text(), QStringLiteral("00:00:00"));
+    }
+
+    void positions_outside_the_video_data() {
+        QTest::addColumn<qint64>("position");
+        QTest::addColumn<qint64>("duration");
+        QTest::addColumn<qint64>("within");
+        QTest::newRow("inside") << qint64(1500) << qint64(5000) << qint64(1500);
+        QTest::newRow("past the end") << qint64(25000) << qint64(20000) << qint64(20000);
+        QTest::newRow("before the start") << qint64(-8000) << qint64(20000) << qint64(0);
+        QTest::newRow("duration not known yet") << qint64(12000) << qint64(0) << qint64(12000);
+        QTest::newRow("before the start, duration not known")
+            << qint64(-1) << qint64(0) << qint64(0);
+    }
+    void positions_outside_the_video() {
+        QFETCH(qint64, position);
+        QFETCH(qint64, duration);
+        QFETCH(qint64, within);
+        QCOMPARE(MediaPlayerControls::within_video(position, duration), within);
     }
 
     void play_without_a_video_still_sends_its_event() {

@@ -109,16 +109,29 @@ private Q_SLOTS:
         QVERIFY(ui->compareTwoVideosButton->isEnabled());
     }
 
-    void import_after_a_result_keeps_the_result() {
+    void choosing_a_video_empties_the_result_data() {
+        QTest::addColumn<bool>("left");
+        QTest::newRow("original") << true;
+        QTest::newRow("copy") << false;
+    }
+    void choosing_a_video_empties_the_result() {
+        QFETCH(bool, left);
         auto window = test_support::make_window();
+        Ui_MainWindow* ui = window->ui.get();
         test_support::choose_video(*window, true, clip_a);
         test_support::choose_video(*window, false, clip_b);
+        window->show_bottom_frame_with_resize();
         window->on_check_finished(true, 90);
-        const QString rate = window->ui->similarityRateResultLabel->text();
-        test_support::choose_video(*window, false, clip_a);
-        QCOMPARE(window->current_video_path_right, std::optional<QString>(clip_a));
-        QCOMPARE(window->ui->similarityRateResultLabel->text(), rate);
-        QVERIFY(window->ui->compareTwoVideosButton->isEnabled());
+        QCOMPARE(ui->similarityRateResultLabel->text(), QStringLiteral("90 %"));
+
+        // The old verdict would stand beside a video it was not computed for.
+        test_support::choose_video(*window, left, clip_b);
+        QCOMPARE(left ? window->current_video_path_left : window->current_video_path_right,
+                 std::optional<QString>(clip_b));
+        QCOMPARE(ui->similarityRateResultLabel->text(), QString());
+        QCOMPARE(ui->similarityConclusionResultLabel->text(), QString());
+        QVERIFY(!ui->bottomFrame->isHidden());
+        QVERIFY(ui->compareTwoVideosButton->isEnabled());
     }
 };
 

@@ -29,18 +29,6 @@ template <class Slider> QLabel* value_label(Slider* slider, QWidget* parent) {
     return label;
 }
 
-// Shows the window, makes it active, lets it settle and saves its picture as `name` in `out`.
-bool save_active_window(QWidget& window, const QString& out, const QString& name) {
-    window.show();
-    if (!QTest::qWaitForWindowExposed(&window))
-        return false;
-    // Active, so that the bars show their active colour (with no window manager under Xvfb the
-    // window is not made active by showing it).
-    QApplication::setActiveWindow(&window);
-    QTest::qWait(300);
-    return test_support::save_widget_picture(window, out, name);
-}
-
 // A window of captioned rows, one widget each.
 class CaptionedRows : public QWidget {
 public:
@@ -187,8 +175,8 @@ private Q_SLOTS:
         for (QWidget* slider : {static_cast<QWidget*>(plain), static_cast<QWidget*>(values),
                                 static_cast<QWidget*>(close), static_cast<QWidget*>(real)})
             slider->setMinimumWidth(380);
-        QVERIFY(save_active_window(window, out,
-                                   QStringLiteral("labeled_range_sliders_horizontal.png")));
+        QVERIFY(test_support::save_active_window_picture(
+            window, out, QStringLiteral("labeled_range_sliders_horizontal.png")));
     }
 
     void labeled_range_sliders_vertical() {
@@ -220,8 +208,8 @@ private Q_SLOTS:
         auto* real = column(QStringLiteral("Real, three handles"),
                             new LabeledDoubleRangeSlider(Qt::Vertical, &window));
         real->setValue({12.5, 50, 87.25});
-        QVERIFY(
-            save_active_window(window, out, QStringLiteral("labeled_range_sliders_vertical.png")));
+        QVERIFY(test_support::save_active_window_picture(
+            window, out, QStringLiteral("labeled_range_sliders_vertical.png")));
     }
 
     void labeled_range_sliders_on_handle() {
@@ -241,8 +229,8 @@ private Q_SLOTS:
                                new LabeledDoubleRangeSlider(&window));
         real->setEdgeLabelMode(EdgeLabelMode::NoLabel);
         real->setValue({30.5, 62.25});
-        QVERIFY(
-            save_active_window(window, out, QStringLiteral("labeled_range_sliders_on_handle.png")));
+        QVERIFY(test_support::save_active_window_picture(
+            window, out, QStringLiteral("labeled_range_sliders_on_handle.png")));
     }
 
     void labeled_sliders() {
@@ -272,7 +260,8 @@ private Q_SLOTS:
                                 static_cast<QWidget*>(real), static_cast<QWidget*>(real_max),
                                 static_cast<QWidget*>(bare)})
             slider->setMinimumWidth(320);
-        QVERIFY(save_active_window(window, out, QStringLiteral("labeled_sliders.png")));
+        QVERIFY(test_support::save_active_window_picture(window, out,
+                                                         QStringLiteral("labeled_sliders.png")));
     }
 
     void preset_range_sliders() {
@@ -295,7 +284,8 @@ private Q_SLOTS:
                            .arg(slider->maximum()),
                        slider);
         }
-        QVERIFY(save_active_window(window, out, QStringLiteral("preset_range_sliders.png")));
+        QVERIFY(test_support::save_active_window_picture(
+            window, out, QStringLiteral("preset_range_sliders.png")));
     }
 };
 

@@ -129,10 +129,12 @@ void MediaPlayerControls::setup_media_controls(VideoSide side) {
     connections_ << QObject::connect(p.play_button, &QPushButton::clicked, parent,
                                      [this, side] { toggle_play_pause(side); });
     connections_ << QObject::connect(p.back_button, &QPushButton::clicked, parent, [player] {
-        player->setPosition(player->position() - SKIP_MILLISECONDS);
+        player->setPosition(
+            within_video(player->position() - SKIP_MILLISECONDS, player->duration()));
     });
     connections_ << QObject::connect(p.forward_button, &QPushButton::clicked, parent, [player] {
-        player->setPosition(player->position() + SKIP_MILLISECONDS);
+        player->setPosition(
+            within_video(player->position() + SKIP_MILLISECONDS, player->duration()));
     });
     connections_ << QObject::connect(position_slider, &QSlider::sliderReleased, parent,
                                      [this, side] { seek_video(side); });
@@ -224,7 +226,7 @@ void MediaPlayerControls::update_position_right(qint64 position) {
 void MediaPlayerControls::update_position(VideoSide side, qint64 position) {
     const Panel p = panel(side);
     p.position_slider->setValue(slider_value(position));
-    p.current_time_label->setText(format_time(position));
+    p.current_time_label->setText(format_time(within_video(position, p.player->duration())));
 }
 
 void MediaPlayerControls::update_duration_left(qint64 duration) {
@@ -270,6 +272,11 @@ void MediaPlayerControls::on_playback_state_changed(VideoSide side,
         button->setIcon(QIcon(PAUSE_ICON));
         break;
     }
+}
+
+qint64 MediaPlayerControls::within_video(qint64 position, qint64 duration) {
+    // A duration not known yet (0 or less) bounds nothing but the start.
+    return duration > 0 ? std::clamp<qint64>(position, 0, duration) : std::max<qint64>(position, 0);
 }
 
 QString MediaPlayerControls::format_time(qint64 milliseconds) {

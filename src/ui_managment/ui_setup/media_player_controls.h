@@ -43,6 +43,10 @@ public:
     void on_playback_state_changed_left(QMediaPlayer::PlaybackState state);
     void on_playback_state_changed_right(QMediaPlayer::PlaybackState state);
 
+    // `position` kept within 0 and `duration` (milliseconds). The player's backend does not
+    // bound what it is asked for: past the end it reports the asked-for position while the
+    // picture stays at its last frame.
+    static qint64 within_video(qint64 position, qint64 duration);
     // "HH:mm:ss" of the time of day that lies `milliseconds` after midnight (hours wrap after 24).
     static QString format_time(qint64 milliseconds);
 

@@ -52,6 +52,12 @@ bool make_clip_with_title_bytes(const QString& path, const QString& lavfi_source
            shell.exitCode() == 0;
 }
 
+bool make_audio_only_clip(const QString& path, double seconds) {
+    return run_ffmpeg({"-hide_banner", "-loglevel", "error", "-y", "-f", "lavfi", "-i",
+                       "sine=frequency=440:sample_rate=44100", "-t", QString::number(seconds),
+                       "-c:a", "aac", path});
+}
+
 QString write_frame_jpeg(const QString& path, const QColor& colour) {
     write_uniform_image(path, colour, 64, 64);
     return path;

@@ -19,6 +19,9 @@ bool make_lavfi_clip(const QString& path, const QString& lavfi_source, double se
 bool make_clip_with_title_bytes(const QString& path, const QString& lavfi_source, double seconds,
                                 const QByteArray& title);
 
+// An AAC sound of `seconds` seconds in an MP4 file with no video stream.
+bool make_audio_only_clip(const QString& path, double seconds);
+
 // An H.264 clip of coloured segments, each `seconds_each` long (lavfi colour names).
 bool make_colour_sequence_clip(const QString& path, const QStringList& colours, int seconds_each,
                                const QString& size = QStringLiteral("96x72"));

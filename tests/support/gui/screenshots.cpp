@@ -1,6 +1,7 @@
 // Saving the pictures under docs/.
 #include "support/gui/screenshots.h"
 
+#include <QApplication>
 #include <QDir>
 #include <QGuiApplication>
 #include <QPixmap>
@@ -28,6 +29,15 @@ bool save_screen_picture(QWidget& window, const QString& folder, const QString& 
 
 bool save_widget_picture(QWidget& widget, const QString& folder, const QString& name) {
     return widget.grab().save(QDir(folder).filePath(name));
+}
+
+bool save_active_window_picture(QWidget& window, const QString& folder, const QString& name) {
+    window.show();
+    if (!QTest::qWaitForWindowExposed(&window))
+        return false;
+    QApplication::setActiveWindow(&window);
+    QTest::qWait(300);
+    return save_widget_picture(window, folder, name);
 }
 
 } // namespace test_support

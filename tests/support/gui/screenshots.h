@@ -22,4 +22,8 @@ bool save_screen_picture(QWidget& window, const QString& folder, const QString& 
 // Saves what the widget paints itself (QWidget::grab) as `name` in `folder`.
 bool save_widget_picture(QWidget& widget, const QString& folder, const QString& name);
 
+// Shows the window, makes it active (with no window manager under Xvfb showing does not, and
+// inactive widgets keep their grey), lets it settle and saves what it paints as `name`.
+bool save_active_window_picture(QWidget& window, const QString& folder, const QString& name);
+
 } // namespace test_support

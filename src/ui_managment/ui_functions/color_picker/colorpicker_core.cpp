@@ -1,11 +1,10 @@
 // Rows of chosen colours, each a coloured label with its name and a remove button.
 #include "ui_managment/ui_functions/color_picker/colorpicker_core.h"
 
-#include <QHBoxLayout>
+#include "ui_managment/ui_functions/list_rows.h"
+
 #include <QLabel>
 #include <QListWidget>
-#include <QPointer>
-#include <QPushButton>
 #include <QWidget>
 
 #include <algorithm>
@@ -23,17 +22,6 @@ int channel(const Number& component) {
     const double nearest = std::round(value);
     const double whole = std::fabs(value - nearest) <= 1e-6 ? nearest : std::trunc(value);
     return int(std::clamp(whole, 0.0, 255.0));
-}
-
-// The row that holds `row_widget`, looked up when its button is clicked: rows above it may
-// have gone, and the manager that made it may be gone too.
-void remove_row_of(QListWidget* list, QWidget* row_widget) {
-    for (int row = 0; row < list->count(); ++row) {
-        if (list->itemWidget(list->item(row)) == row_widget) {
-            delete list->takeItem(row);
-            return;
-        }
-    }
 }
 
 } // namespace
@@ -55,33 +43,12 @@ void ColorManager::open_color_dialog() {
 void ColorManager::add_color_to_list(const QColor& color) {
     const QString text_color = get_contrast_text_color(color);
 
-    auto* item_widget = new QWidget();
-    auto* item_layout = new QHBoxLayout(item_widget);
-    item_layout->setContentsMargins(5, 2, 5, 2);
-    item_layout->setSpacing(10);
-
     auto* color_label = new QLabel(color.name());
     color_label->setAlignment(Qt::AlignLeft | Qt::AlignVCenter);
     color_label->setStyleSheet(QStringLiteral("background-color: ") + color.name() +
                                QStringLiteral("; color: ") + text_color +
                                QStringLiteral("; padding: 5px; border: 1px solid black;"));
-    item_layout->addWidget(color_label);
-
-    auto* remove_button = new QPushButton(QStringLiteral("✖"));
-    remove_button->setFixedSize(20, 20);
-    remove_button->setStyleSheet(QStringLiteral("border: none; font-size: 12px; color: red;"));
-    QObject::connect(
-        remove_button, &QPushButton::clicked, remove_button,
-        [list = QPointer<QListWidget>(color_list), row = QPointer<QWidget>(item_widget)] {
-            if (list && row) {
-                remove_row_of(list, row);
-            }
-        });
-    item_layout->addWidget(remove_button);
-
-    auto* item = new QListWidgetItem(color_list);
-    item->setSizeHint(item_widget->sizeHint());
-    color_list->setItemWidget(item, item_widget);
+    list_rows::append_removable_row(color_list, color_label);
 }
 
 void ColorManager::remove_color(QListWidgetItem* item) {

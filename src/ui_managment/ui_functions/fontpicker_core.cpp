@@ -1,0 +1,33 @@
+// Rows of chosen fonts, each the family name in its own font and a remove button.
+#include "ui_managment/ui_functions/fontpicker_core.h"
+
+#include "ui_managment/ui_functions/list_rows.h"
+
+#include <QFont>
+#include <QFontComboBox>
+#include <QLabel>
+#include <QListWidget>
+
+namespace fontpicker_core {
+
+FontManager::FontManager(QFontComboBox* font_combo_box, QListWidget* font_list_widget)
+    : font_combo_box(font_combo_box), font_list(font_list_widget) {}
+
+void FontManager::add_selected_font() {
+    add_font_to_list(font_combo_box->currentFont());
+}
+
+void FontManager::add_font_to_list(const QFont& font) {
+    auto* font_label = new QLabel(font.family());
+    font_label->setStyleSheet(QStringLiteral("color: #f3f3f3;"));
+    font_label->setAlignment(Qt::AlignLeft | Qt::AlignVCenter);
+    font_label->setFont(font);
+    list_rows::append_removable_row(font_list, font_label);
+}
+
+void FontManager::remove_font(QListWidgetItem* item) {
+    // Row -1 (an item of no row of this list) takes nothing.
+    delete font_list->takeItem(font_list->row(item));
+}
+
+} // namespace fontpicker_core
