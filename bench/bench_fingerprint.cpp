@@ -139,18 +139,14 @@ int main(int argc, char** argv) {
 
     // The fourteen runs exactly as the fingerprint makes them: the version check, twelve crop
     // probes and the extraction.
-    const QStringList crop = fingerprinting::FramesExtractor::crop_filter_arguments(
-        fingerprinting::FramesExtractor::detect_crop_value(clip, 3, ffmpeg));
+    const std::optional<QString> crop =
+        fingerprinting::FramesExtractor::detect_crop_value(clip, 3, ffmpeg);
     QList<QStringList> checks_and_probes{{"-version"}};
     for (const int start : fingerprinting::FramesExtractor::time_start_list) {
         checks_and_probes << fingerprinting::FramesExtractor::crop_probe_arguments(clip, start, 3);
     }
     auto extraction = [&](const QString& frames) {
-        QStringList a{"-i", clip};
-        return a << crop << "-s"
-                 << "64x64"
-                 << "-r"
-                 << "1" << platform::join_path(frames, "video_frame_%07d.jpeg");
+        return fingerprinting::FramesExtractor::extraction_arguments(clip, crop, 1, frames);
     };
 
     std::vector<double> whole;

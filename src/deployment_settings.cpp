@@ -10,6 +10,7 @@
 #include <optional>
 
 #include "platform/app_paths.h"
+#include "platform/ini_text.h"
 
 namespace {
 
@@ -19,11 +20,8 @@ std::optional<DeploymentSettings> loaded_settings;
 QString setting(const QSettings& file, const char* key, const char* variable) {
     if (qEnvironmentVariableIsSet(variable))
         return qEnvironmentVariable(variable).trimmed();
-    const QVariant value = file.value(QLatin1String(key));
-    // QSettings splits an unquoted value at commas; a path may hold one.
-    if (value.typeId() == QMetaType::QStringList)
-        return value.toStringList().join(QLatin1Char(',')).trimmed();
-    return value.toString().trimmed();
+    // A path may hold a comma.
+    return platform::ini_text(file.value(QLatin1String(key))).trimmed();
 }
 
 DeploymentSettings read_settings(const QString& settings_file) {

@@ -7,6 +7,7 @@
 #include <cmath>
 #include <cstdint>
 #include <optional>
+#include <string>
 #include <vector>
 
 namespace {
@@ -72,6 +73,13 @@ void append_string(std::string& out, const std::string& text, bool ascii_only) {
     out += '"';
 }
 
+// `level` counts the lists and objects around a value and the value itself, from 1 at the top.
+void check_nesting(int level) {
+    if (level > JSON_NESTING_LIMIT)
+        throw JsonTextError("the value is nested deeper than " +
+                            std::to_string(JSON_NESTING_LIMIT) + " levels");
+}
+
 void append_scalar(std::string& out, const Json& value) {
     switch (value.type()) {
     case Json::value_t::null:
@@ -94,8 +102,9 @@ void append_scalar(std::string& out, const Json& value) {
     }
 }
 
-void append_line(std::string& out, const Json& value) {
+void append_line(std::string& out, const Json& value, int level) {
     if (value.is_object()) {
+        check_nesting(level);
         out += '{';
         bool first = true;
         for (const auto& [key, member] : value.items()) {
@@ -104,17 +113,18 @@ void append_line(std::string& out, const Json& value) {
             first = false;
             append_string(out, key, true);
             out += ": ";
-            append_line(out, member);
+            append_line(out, member, level + 1);
         }
         out += '}';
     } else if (value.is_array()) {
+        check_nesting(level);
         out += '[';
         bool first = true;
         for (const auto& element : value) {
             if (!first)
                 out += ", ";
             first = false;
-            append_line(out, element);
+            append_line(out, element, level + 1);
         }
         out += ']';
     } else if (value.is_string()) {
@@ -128,6 +138,8 @@ void append_indented(std::string& out, const Json& value, int depth) {
     static constexpr const char* newline = "\r\n";
     const std::string inner(static_cast<std::size_t>(depth + 1) * 2, ' ');
     const std::string outer(static_cast<std::size_t>(depth) * 2, ' ');
+    if (value.is_object() || value.is_array())
+        check_nesting(depth + 1);
     if ((value.is_object() || value.is_array()) && value.empty()) {
         out += value.is_object() ? "{}" : "[]";
     } else if (value.is_object()) {
@@ -163,7 +175,7 @@ void append_indented(std::string& out, const Json& value, int depth) {
 
 std::string to_json_line(const nlohmann::ordered_json& value) {
     std::string out;
-    append_line(out, value);
+    append_line(out, value, 1);
     return out;
 }
 
@@ -182,10 +194,27 @@ std::optional<nlohmann::ordered_json> parse_json_text(std::string_view text, std
     // The library skips a byte-order mark silently; JSON text must not start with one.
     if (text.substr(0, 3) == "\xEF\xBB\xBF")
         return fail("unexpected UTF-8 byte-order mark");
+    // Outside a string the library's reader takes a NUL for the end of the text and drops what
+    // follows it; JSON text holds none (inside a string it must be written \u0000).
+    if (text.find('\0') != std::string_view::npos)
+        return fail("the text holds a NUL character");
     if (!platform::is_valid_utf8(text))
         return fail("the text is not valid UTF-8");
+    struct TooDeep {};
+    // The depth the library reports for a list or object is the number of containers around it.
+    const nlohmann::ordered_json::parser_callback_t refuse_deep_nesting =
+        [](int depth, nlohmann::ordered_json::parse_event_t event, nlohmann::ordered_json&) {
+            if ((event == nlohmann::ordered_json::parse_event_t::object_start ||
+                 event == nlohmann::ordered_json::parse_event_t::array_start) &&
+                depth >= JSON_NESTING_LIMIT)
+                throw TooDeep{};
+            return true;
+        };
     try {
-        return nlohmann::ordered_json::parse(text.begin(), text.end());
+        return nlohmann::ordered_json::parse(text.begin(), text.end(), refuse_deep_nesting);
+    } catch (const TooDeep&) {
+        return fail("the text is nested deeper than " + std::to_string(JSON_NESTING_LIMIT) +
+                    " levels");
     } catch (const nlohmann::json::exception& parse_error) {
         return fail(parse_error.what());
     }

@@ -15,6 +15,13 @@ build="$here/build-fuzz"
 # One line per target: its name and the library targets it links (comma-separated).
 targets=(
   page_stack_style=varionne_widgets
+  json_text=varionne_platform
+  user_store=varionne_services
+  sealed_payloads=varionne_services
+  server_replies=varionne_services
+  ffmpeg_output=varionne_fingerprint
+  version_compare=varionne_services
+  registry_stand_in=varionne_services
 )
 
 seconds=${1:-60}

@@ -18,27 +18,43 @@ using Json = nlohmann::ordered_json;
 const QString kUserId = QStringLiteral("user_id");
 const QString kClientId = QStringLiteral("client_id");
 
-std::optional<QString> stored_text(const QString& name) {
+// The set-up's boundary: whatever one of its steps throws (a damaged file, an allocation that a
+// hostile file or reply made fail), the start goes on with that step's fallback.
+template <typename Step, typename Fallback>
+auto or_fallback(const Step& step, const Fallback& fallback) -> decltype(step()) {
     try {
-        const std::optional<Json> value = get_appdata_value(name);
-        if (value && value->is_string())
-            return QString::fromStdString(value->get<std::string>());
-    } catch (const UserStoreError&) {
-        // An unreadable file holds nothing this run can use; it is left for the user to inspect.
+        return step();
+    } catch (...) {
+        return fallback;
     }
-    return std::nullopt;
+}
+
+std::optional<QString> stored_text(const QString& name) {
+    // An unreadable file holds nothing this run can use; it is left for the user to inspect.
+    return or_fallback(
+        [&]() -> std::optional<QString> {
+            const std::optional<Json> value = get_appdata_value(name);
+            if (value && value->is_string())
+                return QString::fromStdString(value->get<std::string>());
+            return std::nullopt;
+        },
+        std::nullopt);
 }
 
 void store_text(const QString& name, const QString& value) {
-    try {
-        write_appdata_value(name, value.toStdString());
-    } catch (const UserStoreError&) {
-        // The start goes on with this run's identifiers; a damaged file is not replaced.
-    }
+    // The start goes on with this run's identifiers; a damaged file is not replaced.
+    or_fallback(
+        [&] {
+            write_appdata_value(name, value.toStdString());
+            return true;
+        },
+        false);
 }
 
 std::optional<QString> registry_text(const QString& name) {
-    return get_registry_value(REGISTY_CURRENT_USER, REGISTY_KEY_PATH, name);
+    return or_fallback(
+        [&] { return get_registry_value(REGISTY_CURRENT_USER, REGISTY_KEY_PATH, name); },
+        std::optional<QString>());
 }
 
 QString encode_client_id(const QString& client_id) {
@@ -66,20 +82,37 @@ std::optional<Json> open_reply(const platform::HttpsReply& reply) {
 
 } // namespace
 
+std::optional<QString> user_id_in_reply(const platform::HttpsReply& reply) {
+    const std::optional<Json> object = open_reply(reply);
+    if (!object)
+        return std::nullopt;
+    const auto ip = object->find("ip");
+    if (ip == object->end() || !ip->is_string())
+        return std::nullopt;
+    return QString::fromLatin1(QByteArray::fromStdString(ip->get<std::string>()).toBase64());
+}
+
+std::optional<QString> client_id_in_reply(const platform::HttpsReply& reply) {
+    const std::optional<Json> object = open_reply(reply);
+    if (!object)
+        return std::nullopt;
+    const auto client_id = object->find("client_id");
+    // A missing, empty or non-text identifier is no identifier.
+    if (client_id == object->end() || !client_id->is_string() ||
+        client_id->get_ref<const std::string&>().empty())
+        return std::nullopt;
+    return QString::fromStdString(client_id->get<std::string>());
+}
+
 QString request_user_id(const QSslConfiguration& ssl_context, std::chrono::milliseconds timeout) {
     static const QString fallback = QStringLiteral("ip_request_failed");
     const std::optional<QUrl> endpoint =
         platform::decode_endpoint(deployment_settings().user_id_endpoint);
     if (!endpoint)
         return fallback;
-    const std::optional<Json> reply = open_reply(
-        platform::blocking_https_request("GET", *endpoint, std::nullopt, ssl_context, timeout));
-    if (!reply)
-        return fallback;
-    const auto ip = reply->find("ip");
-    if (ip == reply->end() || !ip->is_string())
-        return fallback;
-    return QString::fromLatin1(QByteArray::fromStdString(ip->get<std::string>()).toBase64());
+    return user_id_in_reply(platform::blocking_https_request("GET", *endpoint, std::nullopt,
+                                                             ssl_context, timeout))
+        .value_or(fallback);
 }
 
 QString request_client_id(const QString& user_id, const QSslConfiguration& ssl_context,
@@ -95,45 +128,46 @@ QString request_client_id(const QString& user_id, const QSslConfiguration& ssl_c
     } catch (const SealingError&) {
         return user_id;
     }
-    const std::optional<Json> reply =
-        open_reply(platform::blocking_https_request("POST", *endpoint, body, ssl_context, timeout));
-    if (!reply)
-        return user_id;
-    const auto client_id = reply->find("client_id");
-    // A missing, empty or non-text identifier is no identifier.
-    if (client_id == reply->end() || !client_id->is_string() ||
-        client_id->get_ref<const std::string&>().empty())
-        return user_id;
-    return QString::fromStdString(client_id->get<std::string>());
+    return client_id_in_reply(
+               platform::blocking_https_request("POST", *endpoint, body, ssl_context, timeout))
+        .value_or(user_id);
 }
 
 InstallationIdentifiers settle_installation_identifiers(const QSslConfiguration& ssl_context,
                                                         std::chrono::milliseconds timeout) {
-    std::optional<QString> user_id = stored_text(kUserId);
-    if (!user_id) {
-        user_id = registry_text(kUserId);
-        if (user_id && !user_id->isEmpty())
-            store_text(kUserId, *user_id);
-    }
-
+    std::optional<QString> user_id;
     std::optional<QString> client_id;
-    if (const std::optional<QString> encoded = stored_text(kClientId))
-        client_id = platform::base64_to_text(*encoded);
-    if (!client_id) {
-        const std::optional<QString> encoded = registry_text(kClientId);
-        if (encoded)
-            client_id = platform::base64_to_text(*encoded);
-        if (client_id && !encoded->isEmpty())
-            store_text(kClientId, *encoded);
-    }
+    try {
+        user_id = stored_text(kUserId);
+        if (!user_id) {
+            user_id = registry_text(kUserId);
+            if (user_id && !user_id->isEmpty())
+                store_text(kUserId, *user_id);
+        }
 
-    if (!user_id) {
-        user_id = request_user_id(ssl_context, timeout);
-        store_text(kUserId, *user_id);
+        if (const std::optional<QString> encoded = stored_text(kClientId))
+            client_id = platform::base64_to_text(*encoded);
+        if (!client_id) {
+            const std::optional<QString> encoded = registry_text(kClientId);
+            if (encoded)
+                client_id = platform::base64_to_text(*encoded);
+            if (client_id && !encoded->isEmpty())
+                store_text(kClientId, *encoded);
+        }
+
+        if (!user_id) {
+            user_id = or_fallback([&] { return request_user_id(ssl_context, timeout); },
+                                  QStringLiteral("ip_request_failed"));
+            store_text(kUserId, *user_id);
+        }
+        if (!client_id) {
+            client_id = or_fallback(
+                [&] { return request_client_id(*user_id, ssl_context, timeout); }, *user_id);
+            store_text(kClientId, encode_client_id(*client_id));
+        }
+    } catch (...) {
+        // Past the guarded steps only an allocation can fail; the start goes on all the same.
     }
-    if (!client_id) {
-        client_id = request_client_id(*user_id, ssl_context, timeout);
-        store_text(kClientId, encode_client_id(*client_id));
-    }
-    return {*user_id, *client_id};
+    const QString settled_user_id = user_id.value_or(QStringLiteral("ip_request_failed"));
+    return {settled_user_id, client_id.value_or(settled_user_id)};
 }

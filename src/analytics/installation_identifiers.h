@@ -6,6 +6,7 @@
 #include <QString>
 
 #include <chrono>
+#include <optional>
 
 #include "platform/https_call.h"
 
@@ -18,10 +19,19 @@ struct InstallationIdentifiers {
 // most a GET to the user-identifier endpoint and then a POST to the client-identifier endpoint,
 // each cut off after `timeout`; a failed call takes its fallback ("ip_request_failed" for the
 // user identifier, the user identifier for the client identifier). A damaged per-user file or
-// value counts as absent and is left as it is. Never throws for a failed call or store.
+// value counts as absent and is left as it is. Never throws: whatever a step throws, that step's
+// fallback is taken.
 InstallationIdentifiers
 settle_installation_identifiers(const QSslConfiguration& ssl_context,
                                 std::chrono::milliseconds timeout = platform::HTTPS_CALL_TIMEOUT);
+
+// The user identifier a reply of the user-identifier endpoint carries: the base64 text of its
+// "ip", inside a sealed JSON string that holds an object. No value for any other reply.
+std::optional<QString> user_id_in_reply(const platform::HttpsReply& reply);
+
+// The client identifier a reply of the client-identifier endpoint carries, in the same form; no
+// value for any other reply, or for a missing, empty or non-text "client_id".
+std::optional<QString> client_id_in_reply(const platform::HttpsReply& reply);
 
 // The user identifier as the user-identifier endpoint reports it, or "ip_request_failed".
 QString request_user_id(const QSslConfiguration& ssl_context, std::chrono::milliseconds timeout);

@@ -48,6 +48,8 @@ void UsageEventSender::send_analytics_event_request_setup(
     request.setSslConfiguration(ssl_context_);
     request.setHeader(QNetworkRequest::ContentTypeHeader, QByteArrayLiteral("application/json"));
     QNetworkReply* reply = client->post(request, body);
+    // The reply is never read; unread, all of its body would stay in memory until it ends.
+    platform::discard_reply_body(reply);
 
     auto* deadline = new QTimer(reply);
     deadline->setSingleShot(true);

@@ -3,6 +3,7 @@
 
 #include "fingerprinting/system_errors.h"
 #include "fingerprinting/utils.h"
+#include "platform/app_paths.h"
 #include "platform/child_process.h"
 
 #include <QRegularExpression>
@@ -25,15 +26,17 @@ double video_duration(const QString& video_path, const std::optional<QString>& f
     if (program.isEmpty()) {
         program = ffmpeg_from_search_path();
     }
-    const QStringList arguments{QStringLiteral("-i"), video_path};
+    const QStringList arguments{QStringLiteral("-i"), platform::ffmpeg_input_path(video_path)};
     const QString command = platform::joined_command_line(program, arguments);
     const platform::ChildProcessResult result = platform::run_child_process(program, arguments);
     if (!result.started) {
         platform::throw_start_failure(result, command);
     }
+    // Only the ASCII duration line is read; the information also echoes the video's own tags,
+    // in whatever encoding they were written.
     const std::optional<double> seconds =
-        duration_in_text(platform::decoded_output(result.standard_output, command) +
-                         platform::decoded_output(result.standard_error, command));
+        duration_in_text(platform::decoded_output_with_replacements(result.standard_output) +
+                         platform::decoded_output_with_replacements(result.standard_error));
     if (!seconds) {
         throw DurationNotFound(
             QStringLiteral("FFmpeg reported no duration for '%1'.").arg(video_path));

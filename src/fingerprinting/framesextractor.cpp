@@ -78,7 +78,8 @@ void FramesExtractor::_check_ffmpeg() {
         }
         platform::throw_start_failure(result, command);
     }
-    const QString output = platform::decoded_output(result.standard_output, command);
+    // Only the version line is looked for; the rest may hold whatever the build prints.
+    const QString output = platform::decoded_output_with_replacements(result.standard_output);
     if (!result.normal_exit || result.exit_code != 0) {
         throw platform::ProcessExitError(command, result.normal_exit ? result.exit_code : -1,
                                          output);
@@ -93,7 +94,7 @@ void FramesExtractor::_check_ffmpeg() {
 QStringList FramesExtractor::crop_probe_arguments(const QString& video_path, int start_time,
                                                   int frames) {
     return {QStringLiteral("-ss"),      QString::number(start_time),
-            QStringLiteral("-i"),       video_path,
+            QStringLiteral("-i"),       platform::ffmpeg_input_path(video_path),
             QStringLiteral("-vframes"), QString::number(frames),
             QStringLiteral("-vf"),      QStringLiteral("cropdetect"),
             QStringLiteral("-f"),       QStringLiteral("null"),
@@ -163,34 +164,43 @@ FramesExtractor::detect_crop_value(const std::optional<QString>& video_path, int
         if (!result.started) {
             platform::throw_start_failure(result, command);
         }
-        // A probe past the end or one that fails simply reports no crop value.
-        crop_list << find_crop_values(platform::decoded_output(result.standard_output, command) +
-                                      platform::decoded_output(result.standard_error, command));
+        // A probe past the end or one that fails simply reports no crop value. The log also
+        // echoes the video's own tags, in whatever encoding they were written.
+        crop_list << find_crop_values(
+            platform::decoded_output_with_replacements(result.standard_output) +
+            platform::decoded_output_with_replacements(result.standard_error));
     }
     return most_frequent(crop_list);
+}
+
+QStringList FramesExtractor::extraction_arguments(const QString& video_path,
+                                                  const std::optional<QString>& crop_value,
+                                                  double interval, const QString& output_dir) {
+    QStringList arguments{QStringLiteral("-i"), platform::ffmpeg_input_path(video_path)};
+    arguments << crop_filter_arguments(crop_value);
+    arguments << QStringLiteral("-s") << QStringLiteral("64x64") << QStringLiteral("-r")
+              << interval_text(interval) << frame_file_pattern(output_dir, kFramePattern);
+    return arguments;
 }
 
 void FramesExtractor::extract() {
     const std::optional<QString> crop_value =
         detect_crop_value(video_path, 3, ffmpeg_path, stop_requested_);
-    const QString crop_text = crop_filter_text(crop_value);
-    const QString pattern = platform::join_path(output_dir, kFramePattern);
-
-    QStringList arguments{QStringLiteral("-i"), video_path};
-    arguments << crop_filter_arguments(crop_value);
-    arguments << QStringLiteral("-s") << QStringLiteral("64x64") << QStringLiteral("-r")
-              << interval_text(interval) << pattern;
+    const QStringList arguments =
+        extraction_arguments(video_path, crop_value, interval, output_dir);
     // The command as text only serves the messages, in the form users know from FFmpeg's docs.
-    const QString command = quoted(ffmpeg_path) + QStringLiteral(" -i ") + quoted(video_path) +
-                            crop_text + QStringLiteral(" -s 64x64 ") + QStringLiteral(" -r ") +
-                            interval_text(interval) + QLatin1Char(' ') + quoted(pattern);
+    const QString command = quoted(ffmpeg_path) + QStringLiteral(" -i ") + quoted(arguments[1]) +
+                            crop_filter_text(crop_value) + QStringLiteral(" -s 64x64 ") +
+                            QStringLiteral(" -r ") + interval_text(interval) + QLatin1Char(' ') +
+                            quoted(arguments.last());
 
     const platform::ChildProcessResult result = run(ffmpeg_path, arguments, stop_requested_);
     if (!result.started) {
         platform::throw_start_failure(result, command);
     }
-    const QString output = platform::decoded_output(result.standard_output, command);
-    const QString error_output = platform::decoded_output(result.standard_error, command);
+    // Only for the messages; a video's tags in FFmpeg's log must not fail the extraction.
+    const QString output = platform::decoded_output_with_replacements(result.standard_output);
+    const QString error_output = platform::decoded_output_with_replacements(result.standard_error);
     const QString details =
         QLatin1Char('\n') + command + QLatin1Char('\n') + output + QLatin1Char('\n') + error_output;
     if (get_list_of_all_files_in_dir(output_dir).isEmpty()) {

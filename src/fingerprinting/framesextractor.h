@@ -38,8 +38,14 @@ public:
 
     // Seconds from the start at which the crop probes look.
     static const QList<int> time_start_list;
-    // FFmpeg's arguments (after the program) for one crop probe.
+    // FFmpeg's arguments (after the program) for one crop probe. The video's path is made
+    // absolute (ffmpeg_input_path).
     static QStringList crop_probe_arguments(const QString& video_path, int start_time, int frames);
+    // FFmpeg's arguments (after the program) for the extraction, the video's path made absolute
+    // and the frame file pattern in `output_dir` (frame_file_pattern).
+    static QStringList extraction_arguments(const QString& video_path,
+                                            const std::optional<QString>& crop_value,
+                                            double interval, const QString& output_dir);
     // Every crop value in `text`, left to right.
     static QStringList find_crop_values(const QString& text);
     // The value seen most often; on equal counts the one seen first. None for an empty list.

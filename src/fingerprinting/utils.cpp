@@ -56,6 +56,12 @@ std::pair<QString, QString> create_and_return_temporary_directory() {
     return {path, temp_root};
 }
 
+QString frame_file_pattern(const QString& output_dir, const QString& file_pattern) {
+    QString folder = output_dir;
+    folder.replace(QLatin1Char('%'), QStringLiteral("%%"));
+    return platform::join_path(folder, file_pattern);
+}
+
 QString ffmpeg_from_search_path() {
     const QString found = QStandardPaths::findExecutable(QStringLiteral("ffmpeg"));
     if (found.isEmpty()) {

@@ -20,6 +20,10 @@ QStringList get_list_of_all_files_in_dir(const QString& directory);
 // "temp_storage_dir" (`path`). Returns (path, temp_root); throws SystemError when it cannot.
 std::pair<QString, QString> create_and_return_temporary_directory();
 
+// The image2 output pattern of the frame files in `output_dir`: the folder joined with
+// `file_pattern`, every "%" of the folder doubled so that FFmpeg reads it as a plain character.
+QString frame_file_pattern(const QString& output_dir, const QString& file_pattern);
+
 // The FFmpeg on the program search path; FFmpegNotFound when there is none.
 QString ffmpeg_from_search_path();
 

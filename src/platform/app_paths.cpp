@@ -2,6 +2,7 @@
 
 #include <QCoreApplication>
 #include <QDir>
+#include <QFileInfo>
 
 namespace platform {
 
@@ -34,6 +35,12 @@ QString join_path(const QString& folder, const QString& name) {
     if (folder.isEmpty() || ends_in_separator)
         return folder + name;
     return folder + separator + name;
+}
+
+QString ffmpeg_input_path(const QString& path) {
+    if (path.isEmpty() || QFileInfo(path).isAbsolute())
+        return path;
+    return QDir::toNativeSeparators(QDir::current().absoluteFilePath(path));
 }
 
 } // namespace platform

@@ -1,5 +1,5 @@
 // Paths: the program's folder, where its helper programs live (beside the executable, never in
-// the working folder), and this platform's way of joining a path.
+// the working folder), this platform's way of joining a path, and input paths for FFmpeg.
 #pragma once
 
 #include <QString>
@@ -18,5 +18,10 @@ QString ffmpeg_program_path();
 // Appends `name` after one separator of this platform ("\" on Windows, "/" elsewhere); no
 // second separator is added when `folder` already ends in one (on Windows "/" counts as one too).
 QString join_path(const QString& folder, const QString& name);
+
+// The path FFmpeg gets after "-i": absolute, so that FFmpeg can only take it for a file. It reads
+// a relative name such as "concat:a.mp4" as one of its protocols, and "-" as its own input. An
+// absolute path (and the empty text) is returned as it is.
+QString ffmpeg_input_path(const QString& path);
 
 } // namespace platform

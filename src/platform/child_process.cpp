@@ -59,7 +59,7 @@ private:
         if (pending_.isEmpty()) {
             return;
         }
-        const QString line = QString::fromUtf8(pending_);
+        const QString line = decoded_output_with_replacements(pending_);
         pending_.clear();
         if (options_.log_tail_lines > 0) {
             tail_.push_back(line);
@@ -246,6 +246,10 @@ QString decoded_output(const QByteArray& bytes, const QString& command) {
             QStringLiteral("The output of '%1' is not valid UTF-8.").arg(command));
     }
     return *text;
+}
+
+QString decoded_output_with_replacements(const QByteArray& bytes) {
+    return QString::fromUtf8(bytes);
 }
 
 } // namespace platform

@@ -22,7 +22,8 @@ struct ChildProcessOptions {
     // "q" on its input first (FFmpeg's own clean stop), then terminate, then kill.
     StopRequestedCallback stop_requested;
     // Every complete line of the error stream (lines end at "\n" or "\r", as FFmpeg's
-    // progress line does), decoded leniently, on the calling thread while the child runs.
+    // progress line does), decoded as decoded_output_with_replacements() does, on the calling
+    // thread while the child runs.
     std::function<void(const QString& line)> on_error_line;
     // How many of the last error-stream lines are kept for failure messages.
     int log_tail_lines = 40;
@@ -85,5 +86,10 @@ QString start_failure_text(const ChildProcessResult& result, const QString& comm
 // A child program's captured output as strict UTF-8; OutputDecodeError naming `command` when
 // the bytes are not valid UTF-8.
 QString decoded_output(const QByteArray& bytes, const QString& command);
+
+// A child program's captured output as UTF-8, each malformed sequence read as U+FFFD. For output
+// of which only ASCII lines are read, such as FFmpeg's version line and crop values: FFmpeg echoes
+// a video's own tags in any encoding, and their bytes must not fail the read.
+QString decoded_output_with_replacements(const QByteArray& bytes);
 
 } // namespace platform

@@ -22,11 +22,48 @@ QSslConfiguration make_ssl_context(const QString& ca_file) {
     return context;
 }
 
+namespace {
+
+// Errors that Qt derives from the reply's status line alone: the reply itself came whole.
+// Every other error means the exchange broke off (a connection closed or reset mid-body, TLS,
+// a malformed reply, an abort), whatever part of a body had arrived by then.
+bool is_status_error(QNetworkReply::NetworkError error) {
+    switch (error) {
+    case QNetworkReply::NoError:
+    case QNetworkReply::ContentAccessDenied:
+    case QNetworkReply::ContentOperationNotPermittedError:
+    case QNetworkReply::ContentNotFoundError:
+    case QNetworkReply::AuthenticationRequiredError:
+    case QNetworkReply::ContentConflictError:
+    case QNetworkReply::ContentGoneError:
+    case QNetworkReply::UnknownContentError:
+    case QNetworkReply::ProtocolInvalidOperationError: // status 400
+    case QNetworkReply::ProxyAuthenticationRequiredError:
+    case QNetworkReply::InternalServerError:
+    case QNetworkReply::OperationNotImplementedError:
+    case QNetworkReply::ServiceUnavailableError:
+    case QNetworkReply::UnknownServerError:
+        return true;
+    default:
+        return false;
+    }
+}
+
+} // namespace
+
+void discard_reply_body(QNetworkReply* reply) {
+    QObject::connect(reply, &QIODevice::readyRead, reply, [reply] {
+        while (reply->bytesAvailable() > 0 && reply->skip(reply->bytesAvailable()) > 0) {
+        }
+    });
+}
+
 HttpsReply blocking_https_request(const QByteArray& method, const QUrl& url,
                                   const std::optional<QByteArray>& json_body,
                                   const QSslConfiguration& ssl_context,
                                   std::chrono::milliseconds timeout,
-                                  const StopRequestedCallback& stop_requested) {
+                                  const StopRequestedCallback& stop_requested,
+                                  qint64 max_body_bytes) {
     HttpsReply result;
     if (!url.isValid() || url.scheme() != QLatin1String("https")) {
         result.error = QStringLiteral("not an https address");
@@ -53,6 +90,19 @@ HttpsReply blocking_https_request(const QByteArray& method, const QUrl& url,
         reply->abort();
     });
     QObject::connect(reply, &QNetworkReply::finished, &loop, &QEventLoop::quit);
+    // A body past the limit is never buffered whole: the announced length is refused as the
+    // headers arrive, an unannounced one as soon as the bytes held pass the limit.
+    bool too_large = false;
+    const auto refuse_when_too_large = [reply, max_body_bytes, &too_large] {
+        const QVariant announced = reply->header(QNetworkRequest::ContentLengthHeader);
+        if (reply->bytesAvailable() > max_body_bytes ||
+            (announced.isValid() && announced.toLongLong() > max_body_bytes)) {
+            too_large = true;
+            reply->abort();
+        }
+    };
+    QObject::connect(reply, &QNetworkReply::metaDataChanged, reply, refuse_when_too_large);
+    QObject::connect(reply, &QIODevice::readyRead, reply, refuse_when_too_large);
     deadline.start(timeout);
     QTimer cancel_poll;
     if (stop_requested) {
@@ -66,11 +116,15 @@ HttpsReply blocking_https_request(const QByteArray& method, const QUrl& url,
         loop.exec(QEventLoop::ExcludeUserInputEvents);
 
     const QVariant status = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute);
-    if (!timed_out && status.isValid()) {
+    if (too_large) {
+        result.error = QStringLiteral("the reply is longer than %1 bytes").arg(max_body_bytes);
+    } else if (timed_out) {
+        result.error = QStringLiteral("no reply in time");
+    } else if (status.isValid() && is_status_error(reply->error())) {
         result.status = status.toInt();
         result.body = reply->readAll();
     } else {
-        result.error = timed_out ? QStringLiteral("no reply in time") : reply->errorString();
+        result.error = reply->errorString();
     }
     delete reply;
     return result;

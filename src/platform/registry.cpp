@@ -13,6 +13,7 @@
 #include <QSettings>
 
 #include "platform/app_paths.h"
+#include "platform/ini_text.h"
 #include "platform/user_data_dir.h"
 #endif
 
@@ -189,7 +190,8 @@ RegistryRead read_registry_value(RegistryRoot root, const QString& key_path,
     if (!settings.contains(key))
         return {};
     read.status = RegistryRead::Status::found;
-    read.data = settings.value(key).toString();
+    // An identifier written by hand may hold a comma; it is one value all the same.
+    read.data = ini_text(settings.value(key));
     return read;
 }
 

@@ -1,6 +1,7 @@
 // The one-picture FFmpeg probe that tells a readable video from a file that is none.
 #include "similarity_detection/video_readability.h"
 
+#include "platform/app_paths.h"
 #include "platform/child_process.h"
 
 #include <QByteArrayList>
@@ -10,10 +11,11 @@ namespace similarity_detection {
 
 namespace {
 
-// One checksum line on standard output per decoded picture, after a few "#" comment lines.
+// One checksum line on standard output per decoded picture, after a few "#" comment lines. The
+// path is made absolute, so that a relative "-" or "concat:..." is read as the file it names.
 QStringList readability_probe_arguments(const QString& video_path) {
     return {QStringLiteral("-v"),        QStringLiteral("error"),
-            QStringLiteral("-i"),        video_path,
+            QStringLiteral("-i"),        platform::ffmpeg_input_path(video_path),
             QStringLiteral("-map"),      QStringLiteral("0:v:0"),
             QStringLiteral("-frames:v"), QStringLiteral("1"),
             QStringLiteral("-f"),        QStringLiteral("framecrc"),

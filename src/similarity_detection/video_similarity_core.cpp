@@ -4,6 +4,7 @@
 #include "console_line.h"
 #include "debug_dev.h"
 #include "json_text.h"
+#include "platform/app_paths.h"
 #include "platform/child_process.h"
 #include "platform/errors.h"
 #include "video_processing/ffmpeg_progress.h"
@@ -70,9 +71,9 @@ std::string key_of(const QString& path) {
 
 QStringList vmaf_command_arguments(const QString& reference_video, const QString& test_video) {
     return {QStringLiteral("-i"),
-            reference_video,
+            platform::ffmpeg_input_path(reference_video),
             QStringLiteral("-i"),
-            test_video,
+            platform::ffmpeg_input_path(test_video),
             QStringLiteral("-filter_complex"),
             VMAF_FILTER,
             QStringLiteral("-f"),

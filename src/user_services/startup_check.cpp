@@ -72,13 +72,7 @@ void InitialCheckWorker::report_failure(const QString& /*reason*/) {
     emit show_message_box(failure_title, failure_message);
 }
 
-std::optional<InitialCheckWorker::Manifest> InitialCheckWorker::fetch_manifest() {
-    // Only the authorities of the configured CA file are trusted; a stop request cuts the fetch
-    // short, and so does the time-out.
-    const platform::HttpsReply reply =
-        platform::blocking_https_request("GET", QUrl(UPDATE_CHECK_URL), std::nullopt,
-                                         platform::make_ssl_context(deployment_settings().ca_file),
-                                         request_timeout, [this] { return !is_running(); });
+std::optional<UpdateManifest> read_update_manifest(const platform::HttpsReply& reply) {
     if (!reply.body || (reply.status >= 400 && reply.status <= 599))
         return std::nullopt;
 
@@ -91,11 +85,21 @@ std::optional<InitialCheckWorker::Manifest> InitialCheckWorker::fetch_manifest()
     if (!version.isUndefined() && !version.isString())
         return std::nullopt; // a number such as 1.1 is no version text
     // A description that is not text is taken as no description.
-    return Manifest{version.toString(), manifest.value(QStringLiteral("description")).toString()};
+    return UpdateManifest{version.toString(),
+                          manifest.value(QStringLiteral("description")).toString()};
+}
+
+std::optional<UpdateManifest> InitialCheckWorker::fetch_manifest() {
+    // Only the authorities of the configured CA file are trusted; a stop request cuts the fetch
+    // short, and so does the time-out. A reply cut short or longer than any manifest fails.
+    return read_update_manifest(
+        platform::blocking_https_request("GET", QUrl(UPDATE_CHECK_URL), std::nullopt,
+                                         platform::make_ssl_context(deployment_settings().ca_file),
+                                         request_timeout, [this] { return !is_running(); }));
 }
 
 void InitialCheckWorker::work() {
-    const std::optional<Manifest> manifest = fetch_manifest();
+    const std::optional<UpdateManifest> manifest = fetch_manifest();
     if (!manifest) {
         if (is_running())
             report_failure(QStringLiteral("the update manifest could not be read"));

@@ -22,6 +22,17 @@ std::optional<QVersionNumber> parse_dotted_version(const QString& text);
 // No value when either text is no valid version.
 std::optional<bool> is_newer_version(const QString& candidate, const QString& current);
 
+// What an update manifest offers: "version" as text (the empty text when the key is missing) and
+// "description" (the empty text when missing or not text).
+struct UpdateManifest {
+    QString latest_version;
+    QString description;
+};
+
+// The manifest in a reply: a whole reply with a status outside 400 to 599 whose body is a JSON
+// object, with "version" missing or text. No value for any other reply.
+std::optional<UpdateManifest> read_update_manifest(const platform::HttpsReply& reply);
+
 // The run flag, is_running() and the catch-all around the check come from the base; any error
 // on the way is a failed check.
 class InitialCheckWorker : public platform::WorkerThread {
@@ -59,12 +70,8 @@ protected:
     void on_stop_requested() override;
 
 private:
-    struct Manifest {
-        QString latest_version;
-        QString description;
-    };
     // The manifest as the server sent it, or no value when the fetch or the parse failed.
-    std::optional<Manifest> fetch_manifest();
+    std::optional<UpdateManifest> fetch_manifest();
     // Sleeps up to a second, or less when a stop is requested meanwhile.
     void sleep_one_second();
 

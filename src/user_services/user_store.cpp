@@ -2,11 +2,11 @@
 #include "user_services/user_store.h"
 
 #include <QDir>
-#include <QFile>
 #include <QSaveFile>
 
 #include "constants.h"
 #include "json_text.h"
+#include "platform/regular_file.h"
 #include "platform/text_encoding.h"
 
 namespace {
@@ -15,25 +15,33 @@ using Json = nlohmann::ordered_json;
 
 // What the per-user file holds as far as it can be read.
 struct FileContent {
-    bool exists = false;
     bool is_blank = false;      // empty or only white space
     std::optional<Json> parsed; // set when the content is valid JSON
+    std::string damage;         // why the content cannot be used, when it cannot
 };
 
 FileContent read_file() {
-    const QString path = APP_FILE();
     FileContent content;
-    QFile file(path);
-    if (!file.exists())
+    const platform::RegularFileRead read =
+        platform::read_regular_file(APP_FILE(), APP_FILE_SIZE_LIMIT);
+    using Status = platform::RegularFileRead::Status;
+    switch (read.status) {
+    case Status::missing:
         return content;
-    content.exists = true;
-    if (!file.open(QIODevice::ReadOnly))
-        throw UserStoreError("the per-user file cannot be opened: " +
-                             file.errorString().toStdString());
-    const QByteArray bytes = file.readAll();
-    if (file.error() != QFileDevice::NoError)
-        throw UserStoreError("the per-user file cannot be read: " +
-                             file.errorString().toStdString());
+    case Status::failed:
+        throw UserStoreError("the per-user file cannot be read: " + read.error.toStdString());
+    case Status::not_regular:
+    case Status::too_large:
+        // Damaged like text that is not JSON: it holds nothing this run can use, and a write
+        // must not replace it (a device node replaced by a file is a broken system).
+        content.damage = read.status == Status::too_large
+                             ? "the per-user file is larger than any the program writes"
+                             : "the per-user file is not a regular file";
+        return content;
+    case Status::read:
+        break;
+    }
+    const QByteArray& bytes = read.bytes;
     const std::string_view text(bytes.constData(), static_cast<std::size_t>(bytes.size()));
     if (!platform::is_valid_utf8(text))
         throw UserStoreError("the per-user file is not UTF-8 text");
@@ -43,6 +51,8 @@ FileContent read_file() {
         if (!parsed->is_object())
             throw UserStoreError("the per-user file does not hold a JSON object");
         content.parsed = std::move(parsed);
+    } else if (!content.is_blank) {
+        content.damage = "the per-user file is not valid JSON";
     }
     return content;
 }
@@ -65,9 +75,9 @@ void write_appdata_value(const QString& value_name, const nlohmann::ordered_json
     Json map = Json::object();
     if (content.parsed)
         map = *content.parsed;
-    else if (content.exists && !content.is_blank)
+    else if (!content.damage.empty())
         // Text that does not parse may still hold the installation's identifiers; keep it.
-        throw UserStoreError("the per-user file is not valid JSON; it is left as it is");
+        throw UserStoreError(content.damage + "; it is left as it is");
     map[value_name.toStdString()] = value;
 
     std::string text;
@@ -76,6 +86,10 @@ void write_appdata_value(const QString& value_name, const nlohmann::ordered_json
     } catch (const JsonTextError& error) {
         throw UserStoreError(error.what());
     }
+    // A file that the next read would count as damaged is not written.
+    if (static_cast<qint64>(text.size()) > APP_FILE_SIZE_LIMIT)
+        throw UserStoreError("the per-user file would be larger than any the program reads");
+    // A link to the file is written through: QSaveFile replaces the file the link leads to.
     QSaveFile file(APP_FILE());
     if (!file.open(QIODevice::WriteOnly))
         throw UserStoreError("the per-user file cannot be written: " +

@@ -24,15 +24,21 @@ public:
     using platform::Error::Error;
 };
 
+// The per-user file holds two short identifiers; a longer one is not the program's.
+inline constexpr qint64 APP_FILE_SIZE_LIMIT = 1024 * 1024;
+
 // The member `value_name` of the per-user file; no value when the file does not exist, is not
-// valid JSON, lacks the member or holds null for it. Throws UserStoreError when the file cannot
+// valid JSON (nested deeper than JSON_NESTING_LIMIT included), lacks the member or holds null for
+// it, and when what stands there is damaged: longer than APP_FILE_SIZE_LIMIT, or not a regular
+// file (a device, a pipe, a folder, or a link to one). Throws UserStoreError when the file cannot
 // be opened, is not UTF-8 or is not a JSON object. Creates nothing.
 std::optional<nlohmann::ordered_json> get_appdata_value(const QString& value_name);
 
 // Sets `value_name` to `value` in the per-user file, keeping the other members and their order
-// (a new member goes last). The file is replaced as a whole and atomically. A file that holds
-// text which is not a JSON object is never replaced (UserStoreError); only an empty file counts
-// as holding nothing.
+// (a new member goes last). The file is replaced as a whole and atomically; a link to it is
+// written through. A file that holds text which is not a JSON object, and a damaged one (see
+// get_appdata_value), is never replaced (UserStoreError); only an empty file counts as holding
+// nothing. Nor is a file written that would be longer than APP_FILE_SIZE_LIMIT.
 void write_appdata_value(const QString& value_name, const nlohmann::ordered_json& value);
 
 // Creates APP_FOLDER with every missing folder above it. Throws UserStoreError.

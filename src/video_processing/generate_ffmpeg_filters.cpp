@@ -3,6 +3,7 @@
 #include "video_processing/generate_ffmpeg_filters.h"
 
 #include "constants.h"
+#include "platform/app_paths.h"
 #include "video_processing/build_state.h"
 #include "video_processing/collage.h"
 #include "video_processing/get_video_data.h"
@@ -52,7 +53,8 @@ void add_input_arguments(BuildState& state) {
                                           "status");
         if (loop)
             state.command << QStringLiteral("-stream_loop") << QStringLiteral("-1");
-        state.command << QStringLiteral("-i") << input.path;
+        // Absolute, so that FFmpeg takes a relative "-" or "concat:..." for the file it names.
+        state.command << QStringLiteral("-i") << platform::ffmpeg_input_path(input.path);
     }
 }
 

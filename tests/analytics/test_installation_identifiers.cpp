@@ -5,6 +5,8 @@
 #include <QTemporaryDir>
 #include <QtTest>
 
+#include <sys/stat.h>
+
 #include "analytics/installation_identifiers.h"
 #include "constants.h"
 #include "json_text.h"
@@ -25,6 +27,10 @@ QString b64(const QString& text) {
 }
 
 QByteArray file_bytes(const QString& path) {
+    // Opening a pipe would wait for a writer, and a device may never end.
+    const QFileInfo info(path);
+    if (info.exists() && !info.isFile())
+        return info.isSymLink() ? "<link to " + info.symLinkTarget().toUtf8() + ">" : "<special>";
     QFile file(path);
     return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray("<none>");
 }
@@ -42,7 +48,14 @@ LoopbackHttpsServer::Response identifier_script(const QString& mode,
             return {500, "Internal error", "text/html"};
         if (mode == "reply is an object")
             return {200, encrypt_data({{"ip", "127.0.0.1"}}).toLatin1(), "text/plain"};
-        return sealed_reply({{"ip", "127.0.0.1"}});
+        LoopbackHttpsServer::Response reply = sealed_reply({{"ip", "127.0.0.1"}});
+        // Both still hold the whole sealed text: the reader skips blanks in base64 text.
+        if (mode == "get too long")
+            reply.body += QByteArray(platform::HTTPS_REPLY_LIMIT, ' ');
+        if (mode == "get cut short")
+            reply.raw = "HTTP/1.1 200 OK\r\nContent-Length: " +
+                        QByteArray::number(reply.body.size() + 100) + "\r\n\r\n" + reply.body;
+        return reply;
     }
     if (request.method == "POST" && request.path == "/client.php") {
         const ordered_json sealed = ordered_json::parse(request.body.toStdString());
@@ -121,6 +134,25 @@ private slots:
         QTest::newRow("damaged file")
             << QByteArray("{\"user_id\": \"u1\", \"cli") << no_registry << "ok"
             << QStringList{"GET", "POST " + ip_id} << ip_id << "cid-" + ip_id << unchanged;
+        QTest::newRow("20000 open lists as the user id")
+            << "{\"user_id\": " + QByteArray(20000, '[') << no_registry << "ok"
+            << QStringList{"GET", "POST " + ip_id} << ip_id << "cid-" + ip_id << unchanged;
+        QTest::newRow("file is a pipe")
+            << QByteArray("<fifo>") << no_registry << "ok" << QStringList{"GET", "POST " + ip_id}
+            << ip_id << "cid-" + ip_id << unchanged;
+        QTest::newRow("file links to an endless device")
+            << QByteArray("<link to /dev/zero>") << no_registry << "ok"
+            << QStringList{"GET", "POST " + ip_id} << ip_id << "cid-" + ip_id << unchanged;
+        QTest::newRow("GET reply too long")
+            << QByteArray("<none>") << no_registry << "get too long"
+            << QStringList{"GET", "POST ip_request_failed"} << "ip_request_failed"
+            << "cid-ip_request_failed"
+            << file_of("ip_request_failed", b64("cid-ip_request_failed"));
+        QTest::newRow("GET reply cut short")
+            << QByteArray("<none>") << no_registry << "get cut short"
+            << QStringList{"GET", "POST ip_request_failed"} << "ip_request_failed"
+            << "cid-ip_request_failed"
+            << file_of("ip_request_failed", b64("cid-ip_request_failed"));
         QTest::newRow("file is a list") << QByteArray("[\"u1\"]") << QStringList{"ru", b64("rc")}
                                         << "ok" << QStringList{} << "ru"
                                         << "rc" << unchanged;
@@ -153,7 +185,13 @@ private slots:
         QTemporaryDir home;
         QVERIFY(home.isValid());
         ScopedEnv app_data("APPDATA", home.path().toUtf8());
-        if (file != "<none>") {
+        if (file == "<fifo>") {
+            QVERIFY(QDir().mkpath(APP_FOLDER()));
+            QCOMPARE(::mkfifo(QFile::encodeName(APP_FILE()).constData(), 0600), 0);
+        } else if (file == "<link to /dev/zero>") {
+            QVERIFY(QDir().mkpath(APP_FOLDER()));
+            QVERIFY(QFile::link("/dev/zero", APP_FILE()));
+        } else if (file != "<none>") {
             QVERIFY(QDir().mkpath(APP_FOLDER()));
             QFile out(APP_FILE());
             QVERIFY(out.open(QIODevice::WriteOnly));
@@ -207,6 +245,31 @@ private slots:
         QCOMPARE(get_registry_value(REGISTY_CURRENT_USER, REGISTY_KEY_PATH, "user_id")
                      .value_or("<none>"),
                  registry[0]);
+    }
+
+    // Written by hand, without quotes, the stand-in's value holds a comma; read as a list it
+    // used to give an empty user identifier, which then stayed in the file for good.
+    void a_registry_user_id_with_a_comma_is_copied_whole() {
+        QTemporaryDir home;
+        QVERIFY(home.isValid());
+        ScopedEnv app_data("APPDATA", home.path().toUtf8());
+        write_in_registry(REGISTY_CURRENT_USER, REGISTY_KEY_PATH, "user_id", "PLACEHOLDER");
+        write_in_registry(REGISTY_CURRENT_USER, REGISTY_KEY_PATH, "client_id", b64("rc"));
+        const QString ini = platform::registry_stand_in_file(platform::RegistryRoot::current_user);
+        QByteArray content = file_bytes(ini);
+        QFile out(ini);
+        QVERIFY(out.open(QIODevice::WriteOnly));
+        out.write(content.replace("PLACEHOLDER", "MTI3,LjAuMC4x"));
+        out.close();
+        apply_settings({test_payload_key(), {}, {}, {}, {}});
+
+        const InstallationIdentifiers identifiers =
+            settle_installation_identifiers(platform::make_ssl_context(QString()), 300ms);
+        QCOMPARE(identifiers.user_id, QString("MTI3,LjAuMC4x"));
+        QCOMPARE(identifiers.client_id, QString("rc"));
+        QCOMPARE(file_bytes(APP_FILE()), QByteArray("{\r\n  \"user_id\": \"MTI3,LjAuMC4x\",\r\n  "
+                                                    "\"client_id\": \"" +
+                                                    b64("rc").toUtf8() + "\"\r\n}"));
     }
 };
 

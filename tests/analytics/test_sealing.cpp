@@ -84,6 +84,53 @@ private slots:
         QCOMPARE(python, line + '\0' + file);
     }
 
+    // Nesting up to the bound reads and writes; one level more is no JSON for the reader and
+    // an error for the writers. A NUL is never part of JSON text.
+    void nesting_and_nul_data() {
+        QTest::addColumn<QByteArray>("text");
+        QTest::addColumn<bool>("valid");
+        const auto lists = [](int levels) {
+            return QByteArray(levels, '[') + QByteArray(levels, ']');
+        };
+        const auto members = [](int levels) {
+            QByteArray text;
+            for (int i = 0; i < levels; ++i)
+                text += "{\"a\": ";
+            return text + "1" + QByteArray(levels, '}');
+        };
+        QTest::newRow("lists at the bound") << lists(JSON_NESTING_LIMIT) << true;
+        QTest::newRow("lists past the bound") << lists(JSON_NESTING_LIMIT + 1) << false;
+        QTest::newRow("objects at the bound") << members(JSON_NESTING_LIMIT) << true;
+        QTest::newRow("objects past the bound") << members(JSON_NESTING_LIMIT + 1) << false;
+        QTest::newRow("20000 open lists as a member")
+            << "{\"user_id\": " + QByteArray(20000, '[') << false;
+        QTest::newRow("NUL after the value")
+            << QByteArrayLiteral("{\"x\": 1}\0{\"user_id\": \"after-nul\"}") << false;
+        QTest::newRow("NUL inside a text") << QByteArrayLiteral("[\"a\0b\"]") << false;
+        QTest::newRow("NUL written as an escape") << QByteArray("[\"a\\u0000b\"]") << true;
+    }
+    void nesting_and_nul() {
+        QFETCH(QByteArray, text);
+        QFETCH(bool, valid);
+        const std::string_view view(text.constData(), static_cast<std::size_t>(text.size()));
+        const std::optional<ordered_json> value = parse_json_text(view);
+        QCOMPARE(value.has_value(), valid);
+        if (valid)
+            QCOMPARE(parse_json_text(to_json_file_text(*value)), value);
+    }
+
+    void writers_refuse_deeper_values_than_the_reader_takes() {
+        ordered_json value = 1;
+        for (int level = 1; level <= JSON_NESTING_LIMIT; ++level)
+            value = level % 2 ? ordered_json::array({value}) : ordered_json{{"a", value}};
+        QCOMPARE(parse_json_text(to_json_line(value)), std::optional<ordered_json>(value));
+        QCOMPARE(parse_json_text(to_json_file_text(value)), std::optional<ordered_json>(value));
+        value = ordered_json::array({value});
+        QVERIFY_THROWS_EXCEPTION(JsonTextError, to_json_line(value));
+        QVERIFY_THROWS_EXCEPTION(JsonTextError, to_json_file_text(value));
+        QVERIFY_THROWS_EXCEPTION(SealingError, encrypt_data(value));
+    }
+
     void values_json_cannot_carry_are_refused() {
         QVERIFY_THROWS_EXCEPTION(JsonTextError, to_json_line(ordered_json(std::nan(""))));
         QVERIFY_THROWS_EXCEPTION(JsonTextError, to_json_file_text(ordered_json("\xff")));
@@ -211,6 +258,12 @@ private slots:
         QTest::newRow("plaintext not UTF-8") << seal_raw("\"\xc3\x28\"") << false << "" << 1;
         QTest::newRow("plaintext not JSON") << seal_raw("{not json") << false << "" << 1;
         QTest::newRow("plaintext with BOM") << seal_raw("\xEF\xBB\xBF{}") << false << "" << 1;
+        QTest::newRow("plaintext with a NUL and more text")
+            << seal_raw(QByteArrayLiteral("{\"ip\": \"1\"}\0{\"ip\": \"2\"}")) << false << "" << 1;
+        QTest::newRow("plaintext nested past the bound")
+            << seal_raw(QByteArray(JSON_NESTING_LIMIT + 1, '[') +
+                        QByteArray(JSON_NESTING_LIMIT + 1, ']'))
+            << false << "" << 1;
     }
     void opening() {
         QFETCH(QString, text);

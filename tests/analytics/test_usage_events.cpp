@@ -40,6 +40,18 @@ QStringList envelopes(const LoopbackHttpsServer& server) {
     return result;
 }
 
+// The most memory this process has held at once so far (the kernel's high-water mark).
+qint64 peak_resident_bytes() {
+    QFile status("/proc/self/status");
+    if (!status.open(QIODevice::ReadOnly))
+        return 0;
+    for (const QByteArray& line : status.readAll().split('\n')) {
+        if (line.startsWith("VmHWM:"))
+            return line.mid(6).trimmed().split(' ').value(0).toLongLong() * 1024;
+    }
+    return 0;
+}
+
 } // namespace
 
 class TestUsageEvents : public QObject {
@@ -185,6 +197,32 @@ private slots:
         QCOMPARE(capture.lines(), expected);
         const int arrived = server.requests().size();
         QCOMPARE(arrived, server_kind == "status 500" || server_kind == "silent" ? 2 : 0);
+    }
+
+    // Nobody reads an event's reply, so nothing may keep it: a long one is dropped as it comes.
+    void a_long_reply_is_not_held_in_memory() {
+#if defined(__SANITIZE_ADDRESS__)
+        QSKIP("AddressSanitizer keeps freed memory in quarantine; the peak says nothing here");
+#endif
+        constexpr qint64 length = 192 * 1024 * 1024;
+        LoopbackHttpsServer server([](const LoopbackHttpsServer::Request&) {
+            LoopbackHttpsServer::Response response;
+            response.raw =
+                "HTTP/1.1 200 OK\r\nContent-Length: " + QByteArray::number(length) + "\r\n\r\n";
+            response.repeat = QByteArray(64 * 1024, 'x');
+            return response;
+        });
+        QVERIFY2(server.is_ready(), qPrintable(server.error()));
+        auto loop = loop_for(server, server.url("/e"), 120s, 120s);
+        const qint64 peak_before = peak_resident_bytes();
+        StdoutCapture capture;
+        loop->start();
+        loop->send("app_opened", ordered_json::object());
+        QVERIFY(loop->stop()); // the whole reply came, and the event ended with it
+        QCOMPARE(capture.lines(), QStringList{kStoppedLine});
+        QVERIFY(server.bytes_sent() >= length);
+        const qint64 growth = peak_resident_bytes() - peak_before;
+        QVERIFY2(growth < length / 4, qPrintable(QString::number(growth)));
     }
 
     void a_silent_server_does_not_hold_the_stop() {

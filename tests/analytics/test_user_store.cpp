@@ -6,7 +6,12 @@
 
 #include <memory>
 
+#include <sys/stat.h>
+#include <sys/sysmacros.h>
+#include <sys/types.h>
+
 #include "constants.h"
+#include "json_text.h"
 #include "support/core/environment.h"
 #include "user_services/user_store.h"
 
@@ -25,6 +30,20 @@ void write_all(const QString& path, const QByteArray& bytes) {
     QFile file(path);
     QVERIFY(file.open(QIODevice::WriteOnly));
     file.write(bytes);
+}
+
+// What stands at `path` itself, links not followed.
+QString entry_kind(const QString& path) {
+    struct stat info {};
+    if (::lstat(QFile::encodeName(path).constData(), &info) != 0)
+        return "none";
+    if (S_ISLNK(info.st_mode))
+        return "link to " + QFileInfo(path).symLinkTarget();
+    if (S_ISFIFO(info.st_mode))
+        return "fifo";
+    if (S_ISCHR(info.st_mode))
+        return "character device";
+    return S_ISREG(info.st_mode) ? "file" : "other";
 }
 
 } // namespace
@@ -117,6 +136,84 @@ private slots:
         QCOMPARE(read_all(APP_FILE()), content);
     }
 
+    // What a hostile or broken environment may put where the file belongs. A damaged entry
+    // reads as holding nothing and is never replaced; only a regular file is read, and that
+    // without waiting on a pipe or reading a device without end.
+    void hostile_entries_data() {
+        QTest::addColumn<QString>("kind"); // file, fifo, device node, link to a device or a file
+        QTest::addColumn<QByteArray>("content"); // of the file, or of the file linked to
+        QTest::addColumn<bool>("readable");      // reads "u"
+        QTest::addColumn<bool>("writable");      // takes a write
+        const auto nested = [](int levels) {     // the object is one level, "deep" the others
+            return "{\"user_id\": \"u\", \"deep\": " + QByteArray(levels - 1, '[') +
+                   QByteArray(levels - 1, ']') + "}";
+        };
+        QTest::newRow("nesting at the bound")
+            << "file" << nested(JSON_NESTING_LIMIT) << true << true;
+        QTest::newRow("nesting past the bound")
+            << "file" << nested(JSON_NESTING_LIMIT + 1) << false << false;
+        QTest::newRow("20000 open lists as the user id")
+            << "file"
+            << "{\"user_id\": " + QByteArray(20000, '[') << false << false;
+        const QByteArray head = "{\"user_id\": \"u\", \"pad\": \"";
+        // Read whole; but its rewrite would pass the bound, so it is not written.
+        QTest::newRow("at the size bound")
+            << "file" << head + QByteArray(APP_FILE_SIZE_LIMIT - head.size() - 2, 'x') + "\"}"
+            << true << false;
+        QTest::newRow("past the size bound")
+            << "file" << head + QByteArray(APP_FILE_SIZE_LIMIT, 'x') + "\"}" << false << false;
+        QTest::newRow("text after a NUL")
+            << "file" << QByteArrayLiteral("{\"x\": 1}\0{\"user_id\": \"after-nul\"}") << false
+            << false;
+        QTest::newRow("fifo") << "fifo" << QByteArray() << false << false;
+        QTest::newRow("device node") << "device node" << QByteArray() << false << false;
+        QTest::newRow("link to a device") << "link to /dev/zero" << QByteArray() << false << false;
+        QTest::newRow("link to a regular file")
+            << "link to a file" << QByteArray("{\"user_id\": \"u\"}") << true << true;
+    }
+    void hostile_entries() {
+        QFETCH(QString, kind);
+        QFETCH(QByteArray, content);
+        QFETCH(bool, readable);
+        QFETCH(bool, writable);
+        const QString path = APP_FILE();
+        QVERIFY(QDir().mkpath(APP_FOLDER()));
+        const QString target = home_->filePath("elsewhere/config");
+        if (kind == "file") {
+            write_all(path, content);
+        } else if (kind == "fifo") {
+            QCOMPARE(::mkfifo(QFile::encodeName(path).constData(), 0600), 0);
+        } else if (kind == "device node") {
+            // The same device as /dev/null; making one needs the right to, which not every
+            // machine grants.
+            if (::mknod(QFile::encodeName(path).constData(), S_IFCHR | 0600, makedev(1, 3)) != 0)
+                QSKIP("this machine does not allow making a device node");
+        } else if (kind == "link to /dev/zero") {
+            QVERIFY(QFile::link("/dev/zero", path));
+        } else {
+            write_all(target, content);
+            QVERIFY(QFile::link(target, path));
+        }
+        const QString kind_before = entry_kind(path);
+
+        QCOMPARE(get_appdata_value("user_id"),
+                 readable ? std::optional<ordered_json>("u") : std::nullopt);
+        if (writable) {
+            write_appdata_value("client_id", "c");
+            QCOMPARE(get_appdata_value("client_id"), std::optional<ordered_json>("c"));
+            QCOMPARE(get_appdata_value("user_id"), std::optional<ordered_json>("u"));
+        } else {
+            QVERIFY_THROWS_EXCEPTION(UserStoreError, write_appdata_value("client_id", "c"));
+        }
+        // The entry is what it was, a link still a link; refused content is unchanged.
+        QCOMPARE(entry_kind(path), kind_before);
+        if (kind == "file" && !writable)
+            QCOMPARE(read_all(path), content);
+        if (kind == "link to a file")
+            QCOMPARE(read_all(target),
+                     QByteArray("{\r\n  \"user_id\": \"u\",\r\n  \"client_id\": \"c\"\r\n}"));
+    }
+
     void a_folder_that_cannot_be_made_is_an_error() {
         const QString blocker = home_->filePath("blocker");
         write_all(blocker, "a file where a folder should be");
@@ -142,6 +239,27 @@ private slots:
                  std::nullopt);
         QCOMPARE(get_registry_value(REGISTY_LOCAL_MACHINE, REGISTY_KEY_PATH, "user_id"),
                  std::nullopt);
+    }
+
+    // The stand-in file as a person or another program may write it: unquoted, with commas.
+    void a_registry_value_is_read_whole_data() {
+        QTest::addColumn<QByteArray>("written"); // the value as it stands in the INI file
+        QTest::addColumn<QString>("read");
+        QTest::newRow("one comma") << QByteArray("MTI3,LjAuMC4x") << "MTI3,LjAuMC4x";
+        QTest::newRow("two commas") << QByteArray("a,b,c") << "a,b,c";
+        QTest::newRow("blanks around a comma are lost") << QByteArray("a , b") << "a,b";
+        QTest::newRow("quoted") << QByteArray("\"a, b\"") << "a, b";
+    }
+    void a_registry_value_is_read_whole() {
+        QFETCH(QByteArray, written);
+        QFETCH(QString, read);
+        write_in_registry(REGISTY_CURRENT_USER, REGISTY_KEY_PATH, "user_id", "PLACEHOLDER");
+        const QString ini = platform::registry_stand_in_file(platform::RegistryRoot::current_user);
+        QByteArray content = read_all(ini);
+        QVERIFY(content.contains("=PLACEHOLDER"));
+        write_all(ini, content.replace("PLACEHOLDER", written));
+        QCOMPARE(get_registry_value(REGISTY_CURRENT_USER, REGISTY_KEY_PATH, "user_id"),
+                 std::optional<QString>(read));
     }
 
     void a_refused_registry_read() {

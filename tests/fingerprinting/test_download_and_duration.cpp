@@ -148,6 +148,11 @@ private slots:
         const QString clip = dir.filePath("three seconds.mp4");
         QVERIFY(test_support::make_lavfi_clip(clip, "color=c=red:s=64x48:r=25", 3));
         QVERIFY(qAbs(video_duration(clip, test_support::system_ffmpeg()) - 3.0) < 0.1);
+        // FFmpeg echoes the title as the file holds it, here in Latin-1.
+        const QString tagged = dir.filePath("tagged.avi");
+        QVERIFY(test_support::make_clip_with_title_bytes(tagged, "color=c=red:s=64x48:r=25", 2,
+                                                         "caf\351"));
+        QVERIFY(qAbs(video_duration(tagged, test_support::system_ffmpeg()) - 2.0) < 0.1);
         QFile text(dir.filePath("notes.mp4"));
         QVERIFY(text.open(QIODevice::WriteOnly));
         text.write("not a video");

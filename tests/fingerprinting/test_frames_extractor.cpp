@@ -163,9 +163,13 @@ private slots:
             << "echo broken >&2; exit 2"
             << "ProcessExitError"
             << "Command '%F -version' returned non-zero exit status 2.";
-        QTest::newRow("output is not UTF-8") << "printf 'ffmpeg version \\377\\n'"
-                                             << "OutputDecodeError"
-                                             << "The output of '%F -version' is not valid UTF-8.";
+        // Bytes that are not UTF-8 are read as replacement characters: only the version line
+        // counts.
+        QTest::newRow("output is not UTF-8")
+            << "printf 'not ffmpeg \\377\\n'"
+            << "FFmpegError"
+            << QString::fromUtf8("ffmpeg at '%F' is not really ffmpeg. Output of ffmpeg -version "
+                                 "is \n'not ffmpeg \uFFFD\n'.");
         QTest::newRow("no frame written")
             << kVersionOk + "[ \"$1\" = -i ] && { echo out; echo err >&2; }; exit 0"
             << "FFmpegFailedToExtractFrames"

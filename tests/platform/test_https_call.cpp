@@ -90,6 +90,88 @@ private slots:
         QCOMPARE(silent.requests().size(), 1); // it arrived, and no answer came
     }
 
+    // Replies that must not be taken for whole ones, or that must not be held in memory: the
+    // call fails as soon as it can tell, and the server gets no further than the limit.
+    void hostile_replies_data() {
+        QTest::addColumn<QByteArray>("raw");    // the reply as sent; empty: a formed 200
+        QTest::addColumn<QByteArray>("body");   // the formed reply's body
+        QTest::addColumn<QByteArray>("repeat"); // sent again and again after it
+        QTest::addColumn<int>("status");        // the status the call gives with the body; 0: none
+        const QByteArray manifest = R"({"version":"9.9.9","description":"new"})";
+        QTest::newRow("at the limit")
+            << QByteArray() << QByteArray(platform::HTTPS_REPLY_LIMIT, 'x') << QByteArray() << 200;
+        QTest::newRow("one byte past the limit")
+            << QByteArray() << QByteArray(platform::HTTPS_REPLY_LIMIT + 1, 'x') << QByteArray()
+            << 0;
+        // Qt reports these statuses as errors of their own; the reply is whole all the same.
+        for (const QByteArray status : {"400 Bad Request", "418 Teapot", "502 Bad Gateway"})
+            QTest::addRow("status %s, whole", status.constData())
+                << "HTTP/1.1 " + status + "\r\nContent-Length: 4\r\n\r\noops" << QByteArray("oops")
+                << QByteArray() << status.left(3).toInt();
+        QTest::newRow("cut short")
+            << "HTTP/1.1 200 OK\r\nContent-Type: application/json\r\nContent-Length: 1000\r\n\r\n" +
+                   manifest
+            << QByteArray() << QByteArray() << 0;
+        QTest::newRow("cut short, status 404")
+            << "HTTP/1.1 404 Not Found\r\nContent-Length: 1000\r\n\r\n" + manifest << QByteArray()
+            << QByteArray() << 0;
+        QTest::newRow("chunked, cut short")
+            << "HTTP/1.1 200 OK\r\nTransfer-Encoding: chunked\r\n\r\n28\r\n" + manifest
+            << QByteArray() << QByteArray() << 0;
+        QTest::newRow("endless, no length")
+            << QByteArray("HTTP/1.1 200 OK\r\nConnection: close\r\n\r\n") << QByteArray()
+            << QByteArray(16 * 1024, 'x') << 0;
+        QTest::newRow("endless, chunked")
+            << QByteArray("HTTP/1.1 200 OK\r\nTransfer-Encoding: chunked\r\n\r\n") << QByteArray()
+            << "4000\r\n" + QByteArray(0x4000, 'x') + "\r\n"
+            << 0;
+    }
+    void hostile_replies() {
+        QFETCH(QByteArray, raw);
+        QFETCH(QByteArray, body);
+        QFETCH(QByteArray, repeat);
+        QFETCH(int, status);
+        LoopbackHttpsServer server([&](const LoopbackHttpsServer::Request&) {
+            LoopbackHttpsServer::Response response{200, body};
+            response.raw = raw;
+            response.repeat = repeat;
+            return response;
+        });
+        QVERIFY2(server.is_ready(), qPrintable(server.error()));
+        // A time-out far beyond the test's own waits: it must not be what ends the call.
+        const platform::HttpsReply reply =
+            platform::blocking_https_request("GET", QUrl(server.url("/")), std::nullopt,
+                                             platform::make_ssl_context(server.ca_file()), 120s);
+        if (status != 0) {
+            QCOMPARE(reply.status, status);
+            QCOMPARE(reply.body, std::optional<QByteArray>(body));
+            return;
+        }
+        QCOMPARE(reply.body, std::nullopt);
+        QVERIFY(!reply.error.isEmpty());
+        QVERIFY2(reply.error != "no reply in time", qPrintable(reply.error));
+        // What the client took before it gave up: the limit and what the buffers on the way
+        // hold, not the gigabytes an endless reply brings in the time-out.
+        QVERIFY2(server.bytes_sent() < 16 * 1024 * 1024,
+                 qPrintable(QString::number(server.bytes_sent())));
+    }
+
+    // Qt 6.4 has no bound for the header lines of a reply; the time-out is what ends them.
+    void endless_header_lines_end_with_the_time_out() {
+        LoopbackHttpsServer server([](const LoopbackHttpsServer::Request&) {
+            LoopbackHttpsServer::Response response;
+            response.raw = "HTTP/1.1 200 OK\r\n";
+            response.repeat = "X-Filler: " + QByteArray(1000, 'x') + "\r\n";
+            return response;
+        });
+        QVERIFY2(server.is_ready(), qPrintable(server.error()));
+        const platform::HttpsReply reply =
+            platform::blocking_https_request("GET", QUrl(server.url("/")), std::nullopt,
+                                             platform::make_ssl_context(server.ca_file()), 1s);
+        QCOMPARE(reply.body, std::nullopt);
+        QCOMPARE(reply.error, QString("no reply in time"));
+    }
+
     void endpoint_settings_data() {
         QTest::addColumn<QString>("setting");
         QTest::addColumn<QString>("url");

@@ -5,10 +5,15 @@
 #include "support/core/media.h"
 #include "support/core/programs.h"
 
+#include <QDeadlineTimer>
+#include <QDir>
 #include <QFile>
+#include <QScopeGuard>
 #include <QTemporaryDir>
 #include <QtTest>
 
+#include <chrono>
+#include <optional>
 #include <stdexcept>
 
 using namespace similarity_detection;
@@ -136,6 +141,64 @@ private slots:
                                       << "No video found at '%M' for frame extraction.";
         QTest::newRow("progress callback raises on 25")
             << "copy" << true << QList<int>{25} << "progress failed";
+    }
+
+    // Names that FFmpeg would read as something else than a file: a relative "concat:" name is
+    // its concat protocol (it read "other.mp4", the unrelated clip), "-" its own input (the check
+    // never ended), and a "%" in the temporary folder a place holder of the frame pattern (no
+    // frame was ever written). Each named file is a copy of the original.
+    void names_ffmpeg_could_misread_data() {
+        QTest::addColumn<QString>("name");        // the copy's name, relative to the working folder
+        QTest::addColumn<QString>("temp_folder"); // a folder name for TMPDIR; empty: the usual
+        QTest::newRow("relative concat: name") << "concat:other.mp4" << QString();
+        QTest::newRow("a file named -") << "-" << QString();
+        QTest::newRow("% in the temporary folder") << "copy.mp4"
+                                                   << "100%d 5%s";
+    }
+    void names_ffmpeg_could_misread() {
+        QFETCH(QString, name);
+        QFETCH(QString, temp_folder);
+        QTemporaryDir work;
+        QVERIFY(QFile::copy(original_, work.filePath(name)));
+        QVERIFY(QFile::copy(unrelated_, work.filePath("other.mp4")));
+        const QString previous_folder = QDir::currentPath();
+        QVERIFY(QDir::setCurrent(work.path()));
+        const auto back = qScopeGuard([&] { QDir::setCurrent(previous_folder); });
+        test_support::PrivateTempFolder temp;
+        std::optional<test_support::ScopedEnv> odd_temp;
+        if (!temp_folder.isEmpty()) {
+            const QString folder = QDir(temp.path()).filePath(temp_folder);
+            QVERIFY(QDir().mkpath(folder));
+            odd_temp.emplace("TMPDIR", folder.toUtf8());
+        }
+        // A check that hangs on FFmpeg's input is stopped, so that it fails rather than waits.
+        const QDeadlineTimer deadline(std::chrono::minutes(3));
+        const SimilarityResult result = check_video_similarity_with_indexing(
+            ffmpeg_, original_, [](int) {}, [&] { return !deadline.hasExpired(); }, name);
+        QCOMPARE(result, SimilarityResult::of_percentage(100));
+        odd_temp.reset();
+        QCOMPARE(temp.leftovers(),
+                 temp_folder.isEmpty() ? QStringList{} : QStringList{temp_folder});
+    }
+
+    // FFmpeg's log echoes a video's title in whatever bytes the file holds; a Latin-1 title
+    // failed the check as output that is not UTF-8.
+    void a_title_in_any_encoding_compares_data() {
+        QTest::addColumn<QByteArray>("title");
+        QTest::newRow("Latin-1") << QByteArray("caf\351 cr\350me br\373l\351e");
+        QTest::newRow("UTF-8") << QByteArray("café crème brûlée");
+    }
+    void a_title_in_any_encoding_compares() {
+        QFETCH(QByteArray, title);
+        QTemporaryDir work;
+        const QString tagged = work.filePath("tagged.avi");
+        QVERIFY(
+            test_support::make_clip_with_title_bytes(tagged, "color=c=red:s=96x72:r=25", 3, title));
+        QVERIFY(QFile::copy(tagged, work.filePath("copy.avi")));
+        test_support::PrivateTempFolder temp;
+        const SimilarityResult result = check_video_similarity_with_indexing(
+            ffmpeg_, tagged, [](int) {}, [] { return true; }, work.filePath("copy.avi"));
+        QCOMPARE(result, SimilarityResult::of_percentage(100));
     }
 
     void a_failed_extraction_is_no_similarity() {

@@ -4,9 +4,13 @@
 #include "support/core/media.h"
 #include "support/core/programs.h"
 
+#include <QDeadlineTimer>
+#include <QDir>
 #include <QFile>
 #include <QTemporaryDir>
 #include <QtTest>
+
+#include <chrono>
 
 using namespace similarity_detection;
 
@@ -58,6 +62,26 @@ private slots:
         QFETCH(QString, file);
         QFETCH(VideoReadability, expected);
         QCOMPARE(probe_video_readability(ffmpeg_, path(file)), expected);
+    }
+
+    // Relative names FFmpeg would take for something else than a file: its own input, and its
+    // concat protocol reading "text.mp4" in place of the named clip.
+    void relative_names_are_files_data() {
+        QTest::addColumn<QString>("name");
+        QTest::newRow("-") << "-";
+        QTest::newRow("concat:text.mp4") << "concat:text.mp4";
+    }
+    void relative_names_are_files() {
+        QFETCH(QString, name);
+        QVERIFY(QFile::copy(path("video.mp4"), path(name)));
+        const QString previous_folder = QDir::currentPath();
+        QVERIFY(QDir::setCurrent(dir_.path()));
+        const QDeadlineTimer deadline(std::chrono::minutes(2));
+        const VideoReadability readability =
+            probe_video_readability(ffmpeg_, name, [&] { return deadline.hasExpired(); });
+        QDir::setCurrent(previous_folder);
+        QFile::remove(path(name));
+        QCOMPARE(readability, VideoReadability::readable);
     }
 
     void no_answer_without_ffmpeg() {

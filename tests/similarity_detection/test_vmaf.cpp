@@ -95,6 +95,13 @@ private slots:
                               "null", "-"}));
     }
 
+    void relative_names_reach_ffmpeg_as_absolute_paths() {
+        // FFmpeg would read a relative "-" as its own input and "concat:x" as its concat protocol.
+        const QStringList command = vmaf_command_arguments("-", "concat:text.mp4");
+        QCOMPARE(command.at(1), QDir::current().absoluteFilePath("-"));
+        QCOMPARE(command.at(3), QDir::current().absoluteFilePath("concat:text.mp4"));
+    }
+
     void the_score_is_the_last_score_line_of_a_clean_exit() {
         QFETCH(QStringList, directives);
         QFETCH(std::optional<double>, expected);

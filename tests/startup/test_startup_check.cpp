@@ -103,6 +103,34 @@ private slots:
         QVERIFY(!requests[0].headers.contains("content-length"));
     }
 
+    // Each reply holds a complete manifest offering 9.9.9, but no whole reply of a manifest's size.
+    void a_manifest_cut_short_or_too_long_fails_data() {
+        QTest::addColumn<QByteArray>("raw");
+        const QByteArray manifest = R"({"version":"9.9.9","description":"new version"})";
+        QTest::newRow("announced 1000 bytes, sent 47")
+            << "HTTP/1.1 200 OK\r\nContent-Length: 1000\r\n\r\n" + manifest;
+        const QByteArray padded = manifest + QByteArray(platform::HTTPS_REPLY_LIMIT, ' ');
+        QTest::newRow("longer than the limit")
+            << "HTTP/1.1 200 OK\r\nContent-Length: " + QByteArray::number(padded.size()) +
+                   "\r\n\r\n" + padded;
+    }
+    void a_manifest_cut_short_or_too_long_fails() {
+        QFETCH(QByteArray, raw);
+        LoopbackHttpsServer server([&](const LoopbackHttpsServer::Request&) {
+            LoopbackHttpsServer::Response response;
+            response.raw = raw;
+            return response;
+        });
+        QVERIFY2(server.is_ready(), qPrintable(server.error()));
+        trust_only(server.ca_file());
+        InitialCheckWorker worker("1.0.0", server.url(manifest_path));
+        Recorder recorder(worker);
+        worker.start();
+        QVERIFY(worker.wait(60000));
+        QCoreApplication::sendPostedEvents();
+        QCOMPARE(recorder.seen, QStringList{failure});
+    }
+
     void unreachable_or_untrusted_server_fails_data() {
         QTest::addColumn<bool>("foreign_ca");
         QTest::newRow("nothing listens") << false;

@@ -17,6 +17,7 @@
 #include <QThread>
 #include <QWaitCondition>
 
+#include <atomic>
 #include <optional>
 
 namespace test_support {
@@ -85,6 +86,8 @@ class LoopbackServerWorker : public QObject {
 public:
     std::function<void(LoopbackHttpsServer::Request, QSslSocket*)> on_request;
     QSslServer* server = nullptr;
+    std::atomic<qint64> bytes_sent{0};
+    std::atomic<int> open_connections{0};
     void accept(QSslSocket* socket);
 };
 
@@ -133,6 +136,10 @@ std::optional<LoopbackHttpsServer::Request> take_request(QByteArray& buffer) {
 
 void LoopbackServerWorker::accept(QSslSocket* socket) {
     socket->setParent(this);
+    ++open_connections;
+    QObject::connect(socket, &QObject::destroyed, this, [this] { --open_connections; });
+    QObject::connect(socket, &QSslSocket::bytesWritten, this,
+                     [this](qint64 written) { bytes_sent += written; });
     auto buffer = std::make_shared<QByteArray>();
     QObject::connect(socket, &QSslSocket::readyRead, socket, [this, socket, buffer] {
         buffer->append(socket->readAll());
@@ -204,13 +211,29 @@ LoopbackHttpsServer::LoopbackHttpsServer(Handler handler, Options options)
         } catch (...) {
             response = Response{500, "handler failed", "text/plain"};
         }
-        QByteArray reply = "HTTP/1.1 " + QByteArray::number(response.status) + ' ' +
-                           reason_phrase(response.status) +
-                           "\r\nContent-Type: " + response.content_type +
-                           "\r\nContent-Length: " + QByteArray::number(response.body.size()) +
-                           "\r\nConnection: close\r\n\r\n" + response.body;
+        const QByteArray reply =
+            !response.raw.isEmpty()
+                ? response.raw
+                : "HTTP/1.1 " + QByteArray::number(response.status) + ' ' +
+                      reason_phrase(response.status) + "\r\nContent-Type: " +
+                      response.content_type +
+                      "\r\nContent-Length: " + QByteArray::number(response.body.size()) +
+                      "\r\nConnection: close\r\n\r\n" + response.body;
         socket->write(reply);
-        socket->disconnectFromHost();
+        if (response.repeat.isEmpty()) {
+            socket->disconnectFromHost();
+            return;
+        }
+        // Tops the send buffer up whenever it drains, so the client gets the repeats as fast as
+        // it takes them and the server's memory stays small.
+        const QByteArray repeat = response.repeat;
+        const auto top_up = [socket, repeat] {
+            while (socket->state() == QAbstractSocket::ConnectedState &&
+                   socket->bytesToWrite() + socket->encryptedBytesToWrite() < 256 * 1024)
+                socket->write(repeat);
+        };
+        QObject::connect(socket, &QSslSocket::encryptedBytesWritten, socket, top_up);
+        top_up();
     };
     s.worker->moveToThread(&s.thread);
     QObject::connect(&s.thread, &QThread::finished, s.worker, &QObject::deleteLater);
@@ -303,6 +326,14 @@ bool LoopbackHttpsServer::wait_for_requests(int count, int timeout_ms) const {
             return state_->requests.size() >= count;
     }
     return true;
+}
+
+qint64 LoopbackHttpsServer::bytes_sent() const {
+    return state_->worker ? state_->worker->bytes_sent.load() : 0;
+}
+
+int LoopbackHttpsServer::open_connections() const {
+    return state_->worker ? state_->worker->open_connections.load() : 0;
 }
 
 quint16 LoopbackHttpsServer::closed_port() {

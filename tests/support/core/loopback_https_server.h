@@ -28,6 +28,12 @@ public:
         int status = 200;
         QByteArray body;
         QByteArray content_type = "application/json";
+        // Sent byte for byte in place of the reply formed from the fields above (a reply cut
+        // short, a header block that never ends); the connection is closed after it.
+        QByteArray raw = {};
+        // Sent again and again after the reply (or `raw`) until the client goes: an endless
+        // body or header block. The connection then stays open.
+        QByteArray repeat = {};
     };
     // Runs on the server's thread, once per complete request; an exception becomes a 500.
     using Handler = std::function<Response(const Request&)>;
@@ -62,6 +68,12 @@ public:
     QList<Request> requests() const;
     // Waits until at least `count` requests have arrived; false when `timeout_ms` passed first.
     bool wait_for_requests(int count, int timeout_ms = 30000) const;
+
+    // Bytes written to clients so far, replies and repeats together (what the TLS layer took,
+    // before encryption).
+    qint64 bytes_sent() const;
+    // Connections that are open now.
+    int open_connections() const;
 
     // A port on 127.0.0.1 on which nothing listens (bound, then released).
     static quint16 closed_port();

@@ -4,6 +4,8 @@
 #include "support/core/programs.h"
 
 #include <QImage>
+#include <QProcess>
+#include <QTemporaryDir>
 
 namespace test_support {
 
@@ -29,6 +31,25 @@ bool make_lavfi_clip(const QString& path, const QString& lavfi_source, double se
     }
     args << path;
     return run_ffmpeg(args);
+}
+
+bool make_clip_with_title_bytes(const QString& path, const QString& lavfi_source, double seconds,
+                                const QByteArray& title) {
+    QTemporaryDir dir;
+    QString escaped;
+    for (const char byte : title)
+        escaped +=
+            QStringLiteral("\\%1").arg(static_cast<unsigned char>(byte), 3, 8, QLatin1Char('0'));
+    const QString script = write_script(
+        dir.path(), QStringLiteral("make_clip"),
+        QStringLiteral("title=$(printf '%1')\n"
+                       "exec \"$1\" -hide_banner -loglevel error -y -f lavfi -i \"$2\" "
+                       "-t \"$3\" -c:v mjpeg -metadata \"title=$title\" \"$4\"\n")
+            .arg(escaped));
+    QProcess shell;
+    shell.start(script, {system_ffmpeg(), lavfi_source, QString::number(seconds), path});
+    return shell.waitForFinished(120000) && shell.exitStatus() == QProcess::NormalExit &&
+           shell.exitCode() == 0;
 }
 
 bool make_audio_only_clip(const QString& path, double seconds) {

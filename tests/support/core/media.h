@@ -1,6 +1,7 @@
 // Test media: clips made by the system's FFmpeg from lavfi sources, and images with chosen pixels.
 #pragma once
 
+#include <QByteArray>
 #include <QColor>
 #include <QString>
 #include <QStringList>
@@ -11,6 +12,12 @@ namespace test_support {
 // "color=c=red:s=160x120:r=25" or "testsrc2=s=320x240:r=25". Returns false on failure.
 bool make_lavfi_clip(const QString& path, const QString& lavfi_source, double seconds,
                      bool with_audio = false);
+
+// An MJPEG AVI of `seconds` seconds from a lavfi source whose title tag holds `title` byte for
+// byte, as one tagged by another program may hold Latin-1 text. FFmpeg gets the bytes through
+// "-metadata title=" from a shell, since a program's arguments from Qt are always UTF-8.
+bool make_clip_with_title_bytes(const QString& path, const QString& lavfi_source, double seconds,
+                                const QByteArray& title);
 
 // An AAC sound of `seconds` seconds in an MP4 file with no video stream.
 bool make_audio_only_clip(const QString& path, double seconds);
