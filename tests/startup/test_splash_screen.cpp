@@ -334,7 +334,11 @@ private slots:
         if (result.lines != expected)
             qWarning().noquote() << result.output;
         QCOMPARE(result.lines, expected);
-        QCOMPARE(server.event_names(), events);
+        // Each event goes out on a request of its own, so the server may take them in any order.
+        QStringList event_names = server.event_names();
+        event_names.sort();
+        events.sort();
+        QCOMPARE(event_names, events);
         if (road == "test mode")
             QCOMPARE(server.manifest_requests(), 0);
         else if (!road.startsWith("critical")) // cut short, maybe before it was sent
