@@ -51,6 +51,20 @@ QStringList hand_over() {
     return {"progress 50", "done", "progress 98"};
 }
 
+// Runs one check of version 1.0.0 against `url` to its end and returns what it said.
+QStringList run_check(const QString& url) {
+    InitialCheckWorker worker("1.0.0", url);
+    Recorder recorder(worker);
+    worker.start();
+    if (!worker.wait(60000)) {
+        worker.stop();
+        worker.wait();
+        return {"still running after 60 s"};
+    }
+    QCoreApplication::sendPostedEvents();
+    return recorder.seen;
+}
+
 } // namespace
 
 class TestStartupCheck : public QObject {
@@ -89,12 +103,7 @@ private slots:
         QVERIFY2(server.is_ready(), qPrintable(server.error()));
         trust_only(server.ca_file());
 
-        InitialCheckWorker worker("1.0.0", server.url(manifest_path));
-        Recorder recorder(worker);
-        worker.start();
-        QVERIFY(worker.wait(60000));
-        QCoreApplication::sendPostedEvents();
-        QCOMPARE(recorder.seen, expected);
+        QCOMPARE(run_check(server.url(manifest_path)), expected);
 
         const auto requests = server.requests();
         QCOMPARE(requests.size(), 1);
@@ -123,12 +132,7 @@ private slots:
         });
         QVERIFY2(server.is_ready(), qPrintable(server.error()));
         trust_only(server.ca_file());
-        InitialCheckWorker worker("1.0.0", server.url(manifest_path));
-        Recorder recorder(worker);
-        worker.start();
-        QVERIFY(worker.wait(60000));
-        QCoreApplication::sendPostedEvents();
-        QCOMPARE(recorder.seen, QStringList{failure});
+        QCOMPARE(run_check(server.url(manifest_path)), QStringList{failure});
     }
 
     void unreachable_or_untrusted_server_fails_data() {
@@ -149,12 +153,7 @@ private slots:
                                        : QStringLiteral("https://127.0.0.1:%1%2")
                                              .arg(LoopbackHttpsServer::closed_port())
                                              .arg(manifest_path);
-        InitialCheckWorker worker("1.0.0", url);
-        Recorder recorder(worker);
-        worker.start();
-        QVERIFY(worker.wait(60000));
-        QCoreApplication::sendPostedEvents();
-        QCOMPARE(recorder.seen, QStringList{failure});
+        QCOMPARE(run_check(url), QStringList{failure});
         QVERIFY(server.requests().isEmpty());
     }
 
