@@ -161,10 +161,11 @@ private slots:
         json settings = features == "off" ? test_support::all_off_settings()
                                           : test_support::all_on_settings(clips_);
         if (features.endsWith("pairs") || features.endsWith("pair")) {
-            // Drawn for 640x480, so the normalisation halves them onto the 320x240 source.
+            // Drawn for 640x480, so the normalisation halves them onto the 320x240 source; each
+            // layer shows part of itself on that picture with the normalisation and without it.
             json layers = json::parse(R"json([
               {"x": 40, "y": 40, "width": 400, "height": 300, "z_index": 1, "original_width": 640, "original_height": 480},
-              {"x": 320, "y": 240, "width": 240, "height": 160, "z_index": 2},
+              {"x": 160, "y": 120, "width": 240, "height": 160, "z_index": 2},
               {"x": 200, "y": 100, "width": 300, "height": 200, "z_index": 1},
               {"x": 100, "y": 200, "width": 200, "height": 100, "z_index": 2}
             ])json");
