@@ -27,6 +27,7 @@ void setup_main_window_signals(MainWindow* main_window) {
     };
     // The checked flag that clicked() carries is not passed on.
     for (const auto& [button, handler] : buttons) {
-        QObject::connect(button, &QPushButton::clicked, main_window, [handler] { handler(); });
+        QObject::connect(button, &QPushButton::clicked, main_window,
+                         [handler = handler] { handler(); });
     }
 }
