@@ -61,6 +61,16 @@ QString rounded_mask(const QString& input, const Number& opacity, const QString&
         .arg(input, alpha, output);
 }
 
+// A crop one row or column wide leaves 4:2:0 chroma with none, and FFmpeg refuses the filter
+// only when the job runs. Two source pixels scaled into the same final size look the same.
+void widen_single_pixel_crop(Number& offset, Number& size, const Number& source_size) {
+    if (size >= Number(2) || source_size < Number(2))
+        return;
+    size = Number(2);
+    if (offset + size > source_size)
+        offset = source_size - size;
+}
+
 void add_layer(BuildState& state, const StaticRole& role, bool top) {
     const QString side = top ? QStringLiteral("top") : QStringLiteral("bottom");
     const QString scaled = QStringLiteral("scaled_") + side;
@@ -70,7 +80,7 @@ void add_layer(BuildState& state, const StaticRole& role, bool top) {
     Number overlay_x;
     Number overlay_y;
     if (role.rotation == 0) {
-        const CropAndScale optimization = calculate_efficient_crop_and_scale({
+        CropAndScale optimization = calculate_efficient_crop_and_scale({
             .original_width = is_collage ? collage_video_width(state) : main_video_width(state),
             .original_height = is_collage ? collage_video_height(state) : main_video_height(state),
             .target_scaled_width = role.new_width,
@@ -92,6 +102,12 @@ void add_layer(BuildState& state, const StaticRole& role, bool top) {
                          number_text(optimization.final_height)),
                 role.params->path.text());
         if (optimization.need_crop) {
+            widen_single_pixel_crop(optimization.crop_x, optimization.crop_w,
+                                    is_collage ? collage_video_width(state)
+                                               : main_video_width(state));
+            widen_single_pixel_crop(optimization.crop_y, optimization.crop_h,
+                                    is_collage ? collage_video_height(state)
+                                               : main_video_height(state));
             parts << QStringLiteral("[%1]crop=%2:%3:%4:%5[cropped_%6]")
                          .arg(role.video, filter_number(optimization.crop_w),
                               filter_number(optimization.crop_h),

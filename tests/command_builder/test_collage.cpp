@@ -329,6 +329,24 @@ private slots:
                            "[overlay_bottom][padded_rotated_top]overlay=1000:500[video_ready_for_"
                            "watermark]"}
             << 1;
+        // One column of the picture shows a third of a source pixel; a crop one pixel wide
+        // would leave 4:2:0 chroma with none, so it takes two.
+        QTest::newRow("a sliver of the collage video at the left edge")
+            << R"([{"x": 0, "y": 0, "width": 960, "height": 540, "z_index": 2}, {"x": -3839, "y": 0, "width": 3840, "height": 2160, "z_index": 1}])"
+            << "{}"
+            << ""
+            << QStringList{"[collage_video]crop=2:360:1278:0[cropped_bottom]",
+                           "[cropped_bottom]scale=1:1080[scaled_bottom]",
+                           "[scaled_bottom]null[scaled_bottom_with_alpha]",
+                           "[scaled_bottom_with_alpha]null[padded_rotated_bottom]",
+                           "[main_video_blurred][padded_rotated_bottom]overlay=0:0:shortest=1["
+                           "overlay_bottom]",
+                           "[main_video_copy2]scale=960:540[scaled_top]",
+                           "[scaled_top]null[scaled_top_with_alpha]",
+                           "[scaled_top_with_alpha]null[padded_rotated_top]",
+                           "[overlay_bottom][padded_rotated_top]overlay=0:0[video_ready_for_"
+                           "watermark]"}
+            << 2;
     }
     void static_layouts() {
         QFETCH(QString, layers);
