@@ -132,8 +132,14 @@ private Q_SLOTS:
         window->show();
         Ui_MainWindow* ui = window->ui.get();
         QMediaPlayer* player = window->media_controls->mediaPlayerLeft;
+        bool first_frame_shown = false;
+        connect(ui->videoPreviewLeft->videoSink(), &QVideoSink::videoFrameChanged, this,
+                [&](const QVideoFrame& frame) { first_frame_shown |= frame.isValid(); });
         test_support::choose_video(*window, true, clip_5s);
         QTRY_COMPARE_WITH_TIMEOUT(player->duration(), qint64(5000), 20000);
+        // As a user would, seek once the first frame is there: on a loaded machine the player
+        // may still be settling on it when the duration is known, and drop an earlier seek.
+        QTRY_VERIFY_WITH_TIMEOUT(first_frame_shown, 20000);
 
         // Ten seconds forward from three seconds before the end ends at the end, and so does
         // the time label.
