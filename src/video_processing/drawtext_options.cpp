@@ -25,9 +25,26 @@ QString backslash_before(const QString& text, QStringView specials) {
 } // namespace
 
 QString escape_drawtext_text(const QString& text) {
-    QString escaped = backslash_before(text, u"\\\":[]");
-    escaped.replace(QLatin1Char('\''), QStringLiteral("'\\\\\\''"));
-    return escaped;
+    // The option level drops unescaped blanks, tabs and line breaks at both ends of a value,
+    // so those get a backslash too; the blanks inside are kept as they are.
+    const auto blank = [](QChar c) { return c == u' ' || c == u'\t' || c == u'\n' || c == u'\r'; };
+    qsizetype first = 0;
+    while (first < text.size() && blank(text[first]))
+        ++first;
+    qsizetype last = text.size();
+    while (last > first && blank(text[last - 1]))
+        --last;
+    const auto escaped_blanks = [&](qsizetype from, qsizetype to) {
+        QString blanks;
+        for (qsizetype i = from; i < to; ++i) {
+            blanks += QLatin1Char('\\');
+            blanks += text[i];
+        }
+        return blanks;
+    };
+    QString middle = backslash_before(text.mid(first, last - first), u"\\\":[]");
+    middle.replace(QLatin1Char('\''), QStringLiteral("'\\\\\\''"));
+    return escaped_blanks(0, first) + middle + escaped_blanks(last, text.size());
 }
 
 QString escape_filter_option_value(const QString& value) {

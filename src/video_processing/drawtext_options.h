@@ -8,7 +8,8 @@ namespace video_processing {
 
 // The text for drawtext=text='…': a backslash before each \ " : [ ], then every ' as '\\\''
 // (the quote closed, an escaped quote, the quote opened again). Through FFmpeg's two levels of
-// unescaping, every character (: , % [ " \ ' included) reaches the picture as written.
+// unescaping, every character (: , % [ " \ ' included) reaches the picture as written. Blanks,
+// tabs and line breaks at either end get a backslash, as the option level would drop them.
 QString escape_drawtext_text(const QString& text);
 
 // A value outside quotes (the font name): a backslash before \ ' : for the option level, then

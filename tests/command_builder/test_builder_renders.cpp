@@ -197,15 +197,33 @@ private slots:
                  tags.dump().c_str());
     }
 
+    void a_spun_text_reaches_the_picture_as_written_data() {
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<QString>("draws");
+        QTest::addColumn<QString>("expected_text");
+        QTest::addColumn<QString>("shown");
+        const QString marks = "Note: [a] it's 50%, ok; x \"q\" \\ Привет";
+        QTest::newRow("marks") << "Note: [a] it's 50%, ok; {x|y} \"q\" \\ Привет"
+                               << "i2>0 i1>0 w18..18>18" << marks << marks;
+        // Blanks before the first line move it against the second, and blanks after the last
+        // widen the centred block; FFmpeg's option level would drop both unless escaped.
+        QTest::newRow("outer blanks") << "    left\nright      "
+                                      << "i1>0 w18..18>18"
+                                      << "    left\nright      "
+                                      << "left right";
+    }
     void a_spun_text_reaches_the_picture_as_written() {
+        QFETCH(QString, text);
+        QFETCH(QString, draws);
+        QFETCH(QString, expected_text);
+        QFETCH(QString, shown);
         test_support::ScriptedRandom random;
-        random.expect("i2>0 i1>0 w18..18>18");
+        random.expect(draws);
         const BuiltCommand built = create_ffmpeg_command(
-            text_only("Note: [a] it's 50%, ok; {x|y} \"q\" \\ Привет"), clips_.with_sound,
-            dir_.filePath("unused.mp4"), std::nullopt, test_support::build_options(&random, false));
+            text_only(text.toStdString()), clips_.with_sound, dir_.filePath("unused.mp4"),
+            std::nullopt, test_support::build_options(&random, false));
         QVERIFY(random.finished());
-        const QString expected_text = "Note: [a] it's 50%, ok; x \"q\" \\ Привет";
-        QCOMPARE(test_support::chosen_text(built, "add_text"), expected_text);
+        QCOMPARE(test_support::chosen_text(built, "add_text"), shown);
 
         const QString graph = filter_graph(built.command);
         const qsizetype start = graph.indexOf("drawtext=text='") + QString("drawtext=").size();

@@ -386,7 +386,7 @@ private slots:
                            "add_text_color=#ffffff", "add_text_background_color=#202020"};
         QTest::newRow("line break and outer blanks")
             << "  one\ntwo  " << off << false << "i1>0"
-            << "[video_to_text]drawtext=text='  one\ntwo  ':font=Time New "
+            << "[video_to_text]drawtext=text='\\ \\ one\ntwo\\ \\ ':font=Time New "
                "Roman:expansion=none:fontsize=36:fontcolor=#000000:" +
                    centre
             << QStringList{"add_text=one two", "add_text_coordinates=[640, 360]",
