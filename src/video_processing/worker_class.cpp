@@ -8,22 +8,6 @@
 
 namespace video_processing {
 
-namespace {
-
-// Gives the permit back when the job leaves, by return or by exception, before `finished`.
-class PermitGuard {
-public:
-    explicit PermitGuard(QSemaphore& semaphore) : semaphore_(semaphore) {}
-    ~PermitGuard() { semaphore_.release(); }
-    PermitGuard(const PermitGuard&) = delete;
-    PermitGuard& operator=(const PermitGuard&) = delete;
-
-private:
-    QSemaphore& semaphore_;
-};
-
-} // namespace
-
 Worker::Worker(Job func, int max_threads, JobCallbacks callbacks,
                std::shared_ptr<QSemaphore> shared_semaphore)
     : func(std::move(func)), semaphore(std::max(1, max_threads)), callbacks(std::move(callbacks)),
@@ -58,7 +42,8 @@ void Worker::work() {
     }
     std::pair<bool, bool> outcome;
     {
-        PermitGuard permit(permits);
+        // The permit goes back when the job leaves, by return or by exception, before `finished`.
+        QSemaphoreReleaser permit(permits);
         if (!func) {
             throw std::bad_function_call();
         }

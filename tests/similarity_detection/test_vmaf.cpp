@@ -19,7 +19,6 @@
 #include <optional>
 
 using namespace similarity_detection;
-namespace jf = test_support;
 namespace fx = test_support;
 
 namespace {
@@ -65,8 +64,8 @@ class TestVmaf : public QObject {
     // The stand-in as the FFmpeg of a measurement, playing `directives`.
     QString scripted(const QStringList& directives, fx::ScopedEnv*& env) {
         env = new fx::ScopedEnv("FAKE_FFMPEG_SCRIPT",
-                                jf::write_fake_script(dir_.path(), directives).toUtf8());
-        return jf::fake_ffmpeg_program();
+                                fx::write_fake_script(dir_.path(), directives).toUtf8());
+        return fx::fake_ffmpeg_program();
     }
 
 private slots:
@@ -87,7 +86,7 @@ private slots:
         a.input_length_seconds = 999;
         a.video_length_coefficient = 7;
         QCOMPARE(calculate_vmaf(a).score, std::optional<double>(80.0));
-        const auto runs = jf::logged_runs(log);
+        const auto runs = fx::logged_runs(log);
         QCOMPARE(runs.size(), 1);
         QCOMPARE(runs.first(),
                  QStringList({"-i", reference_, "-i", test_, "-filter_complex",
@@ -168,7 +167,7 @@ private slots:
         QVERIFY(measured.failure.contains("stop"));
         QVERIFY(timer.elapsed() < 15000);
         QVERIFY(asked >= 1);
-        QVERIFY(!jf::process_exists(jf::written_pid(pid_file)));
+        QVERIFY(!fx::process_exists(fx::written_pid(pid_file)));
         QVERIFY(console.lines().contains("Process was terminated by user."));
     }
 
@@ -188,7 +187,7 @@ private slots:
         QVERIFY2(timer.elapsed() < 15000, "waited for the stand-in to end on its own");
         QVERIFY(!measured.score);
         QVERIFY2(measured.failure.contains("no such reference.mp4"), qPrintable(measured.failure));
-        QVERIFY(!jf::process_exists(jf::written_pid(pid_file)));
+        QVERIFY(!fx::process_exists(fx::written_pid(pid_file)));
         QVERIFY(!console.lines().filter("Error occurred: ").isEmpty());
     }
 

@@ -21,7 +21,6 @@ using namespace video_processing;
 using similarity_detection::SimilarityResult;
 using similarity_detection::VmafMeasurement;
 namespace jf = test_support;
-namespace fx = test_support;
 
 namespace {
 
@@ -199,7 +198,7 @@ private slots:
         QTemporaryDir dir;
         const QString source = dir.filePath("source.mp4");
         const QString copy = dir.filePath("copy.mp4");
-        QVERIFY(fx::make_colour_sequence_clip(source, {"red", "green", "blue", "gray", "red"}, 1,
+        QVERIFY(jf::make_colour_sequence_clip(source, {"red", "green", "blue", "gray", "red"}, 1,
                                               "96x72"));
         ProcessFileArguments a;
         a.command = jf::render_command(test_support::system_ffmpeg(), source, copy);
