@@ -17,6 +17,8 @@ using Json = nlohmann::ordered_json;
 
 const QString kUserId = QStringLiteral("user_id");
 const QString kClientId = QStringLiteral("client_id");
+// The user identifier of an installation whose server call failed.
+const QString kUserIdFallback = QStringLiteral("ip_request_failed");
 
 // The set-up's boundary: whatever one of its steps throws (a damaged file, an allocation that a
 // hostile file or reply made fail), the start goes on with that step's fallback.
@@ -105,14 +107,13 @@ std::optional<QString> client_id_in_reply(const platform::HttpsReply& reply) {
 }
 
 QString request_user_id(const QSslConfiguration& ssl_context, std::chrono::milliseconds timeout) {
-    static const QString fallback = QStringLiteral("ip_request_failed");
     const std::optional<QUrl> endpoint =
         platform::decode_endpoint(deployment_settings().user_id_endpoint);
     if (!endpoint)
-        return fallback;
+        return kUserIdFallback;
     return user_id_in_reply(platform::blocking_https_request("GET", *endpoint, std::nullopt,
                                                              ssl_context, timeout))
-        .value_or(fallback);
+        .value_or(kUserIdFallback);
 }
 
 QString request_client_id(const QString& user_id, const QSslConfiguration& ssl_context,
@@ -156,8 +157,8 @@ InstallationIdentifiers settle_installation_identifiers(const QSslConfiguration&
         }
 
         if (!user_id) {
-            user_id = or_fallback([&] { return request_user_id(ssl_context, timeout); },
-                                  QStringLiteral("ip_request_failed"));
+            user_id =
+                or_fallback([&] { return request_user_id(ssl_context, timeout); }, kUserIdFallback);
             store_text(kUserId, *user_id);
         }
         if (!client_id) {
@@ -168,6 +169,6 @@ InstallationIdentifiers settle_installation_identifiers(const QSslConfiguration&
     } catch (...) {
         // Past the guarded steps only an allocation can fail; the start goes on all the same.
     }
-    const QString settled_user_id = user_id.value_or(QStringLiteral("ip_request_failed"));
+    const QString settled_user_id = user_id.value_or(kUserIdFallback);
     return {settled_user_id, client_id.value_or(settled_user_id)};
 }

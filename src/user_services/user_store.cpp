@@ -15,7 +15,6 @@ using Json = nlohmann::ordered_json;
 
 // What the per-user file holds as far as it can be read.
 struct FileContent {
-    bool is_blank = false;      // empty or only white space
     std::optional<Json> parsed; // set when the content is valid JSON
     std::string damage;         // why the content cannot be used, when it cannot
 };
@@ -45,13 +44,13 @@ FileContent read_file() {
     const std::string_view text(bytes.constData(), static_cast<std::size_t>(bytes.size()));
     if (!platform::is_valid_utf8(text))
         throw UserStoreError("the per-user file is not UTF-8 text");
-    content.is_blank = bytes.trimmed().isEmpty();
     std::optional<Json> parsed = parse_json_text(text);
     if (parsed) {
         if (!parsed->is_object())
             throw UserStoreError("the per-user file does not hold a JSON object");
         content.parsed = std::move(parsed);
-    } else if (!content.is_blank) {
+    } else if (!bytes.trimmed().isEmpty()) {
+        // Only an empty or blank file counts as holding nothing.
         content.damage = "the per-user file is not valid JSON";
     }
     return content;
