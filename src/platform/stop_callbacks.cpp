@@ -9,4 +9,8 @@ StopRequestedCallback stop_requested_from(const KeepGoingCallback& keep_going) {
     return [keep_going] { return !keep_going(); };
 }
 
+bool stop_asked(const KeepGoingCallback& keep_going) {
+    return keep_going && !keep_going();
+}
+
 } // namespace platform

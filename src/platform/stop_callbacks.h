@@ -17,4 +17,7 @@ using StopRequestedCallback = std::function<bool()>;
 // The stop request that a keep-going callback implies: empty stays empty.
 StopRequestedCallback stop_requested_from(const KeepGoingCallback& keep_going);
 
+// True when a keep-going callback is set and answers that the work must end now.
+bool stop_asked(const KeepGoingCallback& keep_going);
+
 } // namespace platform

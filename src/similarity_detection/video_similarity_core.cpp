@@ -7,6 +7,7 @@
 #include "platform/app_paths.h"
 #include "platform/child_process.h"
 #include "platform/errors.h"
+#include "platform/stop_callbacks.h"
 #include "video_processing/ffmpeg_progress.h"
 #include "video_processing/get_video_data.h"
 
@@ -57,10 +58,6 @@ void report_vmaf_progress(const QString& line, const VmafArguments& arguments) {
     if (arguments.progress_callback) {
         arguments.progress_callback(video_processing::percentage_of(fraction));
     }
-}
-
-bool stop_asked(const platform::KeepGoingCallback& stop_callback) {
-    return stop_callback && !stop_callback();
 }
 
 std::string key_of(const QString& path) {
@@ -164,7 +161,7 @@ AiCheckResult check_video_similarity_with_ai(const AiCheckArguments& arguments) 
     };
     auto measure = [&](const QString& reference) -> VmafMeasurement {
         // After a stop no FFmpeg starts: each measurement would only end at its first line.
-        if (stop_asked(arguments.stop_callback)) {
+        if (platform::stop_asked(arguments.stop_callback)) {
             return {std::nullopt, QStringLiteral("stopped on request")};
         }
         VmafArguments vmaf{arguments.ffmpeg_path,
@@ -206,7 +203,7 @@ AiCheckResult check_video_similarity_with_ai(const AiCheckArguments& arguments) 
     // One check at a time from here on, so that each sees the verdicts of the ones before.
     std::unique_lock<std::timed_mutex> turn(batch.check_lock, std::defer_lock);
     while (!turn.try_lock_for(std::chrono::milliseconds(100))) {
-        if (stop_asked(arguments.stop_callback)) {
+        if (platform::stop_asked(arguments.stop_callback)) {
             return {};
         }
     }

@@ -52,7 +52,7 @@ FfmpegLineRun run_ffmpeg_lines(const QStringList& command,
     FfmpegLineRun run;
     const auto ask_stop = [&] {
         try {
-            run.stopped = stop_callback && !stop_callback();
+            run.stopped = platform::stop_asked(stop_callback);
         } catch (...) {
             run.line_failure = std::current_exception();
         }

@@ -6,6 +6,7 @@
 #include "debug_dev.h"
 #include "platform/child_process.h"
 #include "platform/errors.h"
+#include "platform/stop_callbacks.h"
 #include "video_processing/ffmpeg_progress.h"
 
 #include <QCryptographicHash>
@@ -17,10 +18,6 @@
 namespace video_processing {
 
 namespace {
-
-bool stop_asked(const platform::KeepGoingCallback& stop_callback) {
-    return stop_callback && !stop_callback();
-}
 
 template <class T> void push_bounded(std::deque<T>& lines, const T& line, std::size_t limit) {
     lines.push_back(line);
@@ -144,14 +141,14 @@ std::pair<bool, bool> process_file(const ProcessFileArguments& arguments) {
         }
     };
 
-    if (stop_asked(stop_callback)) {
+    if (platform::stop_asked(stop_callback)) {
         return {false, false};
     }
     cell(1, QStringLiteral("Создаю видео"));
     bool success = create_video(arguments.command, arguments.input_length_seconds,
                                 arguments.video_length_coefficient, arguments.progress_callback,
                                 stop_callback);
-    if (stop_asked(stop_callback)) {
+    if (platform::stop_asked(stop_callback)) {
         return {false, false};
     }
     if (!arguments.batch_video_creation.value_or(false) ||
@@ -210,7 +207,7 @@ std::pair<bool, bool> process_file(const ProcessFileArguments& arguments) {
                        (to_copy_max ? number_text(*to_copy_max) : QStringLiteral("None")));
 
     // A copy whose check was cut short is not a finished job, whatever its verdict so far.
-    if (stop_asked(stop_callback)) {
+    if (platform::stop_asked(stop_callback)) {
         success = false;
     }
 
