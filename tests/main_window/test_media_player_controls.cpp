@@ -132,20 +132,24 @@ private Q_SLOTS:
         window->show();
         Ui_MainWindow* ui = window->ui.get();
         QMediaPlayer* player = window->media_controls->mediaPlayerLeft;
-        bool first_frame_shown = false;
-        connect(ui->videoPreviewLeft->videoSink(), &QVideoSink::videoFrameChanged, this,
-                [&](const QVideoFrame& frame) { first_frame_shown |= frame.isValid(); });
         test_support::choose_video(*window, true, clip_5s);
         QTRY_COMPARE_WITH_TIMEOUT(player->duration(), qint64(5000), 20000);
-        // As a user would, seek once the first frame is there: on a loaded machine the player
-        // may still be settling on it when the duration is known, and drop an earlier seek.
-        QTRY_VERIFY_WITH_TIMEOUT(first_frame_shown, 20000);
+        // Releases the position slider at `ms` until the player stands there. GStreamer can drop
+        // a seek that comes while it still settles on the first frame (seen on loaded machines),
+        // so the release is repeated, as a user would drag again.
+        const auto seek_with_slider = [&](int ms) {
+            for (int attempt = 0; attempt < 10; ++attempt) {
+                ui->videoDurationLeftSlider->setValue(ms);
+                Q_EMIT ui->videoDurationLeftSlider->sliderReleased();
+                if (QTest::qWaitFor([&] { return qAbs(player->position() - ms) < 100; }, 2000))
+                    return true;
+            }
+            return false;
+        };
 
         // Ten seconds forward from three seconds before the end ends at the end, and so does
         // the time label.
-        ui->videoDurationLeftSlider->setValue(2000);
-        Q_EMIT ui->videoDurationLeftSlider->sliderReleased();
-        QTRY_VERIFY_WITH_TIMEOUT(qAbs(player->position() - 2000) < 100, 20000);
+        QVERIFY(seek_with_slider(2000));
         QTest::mouseClick(ui->tenSecondsForwardLeftButton, Qt::LeftButton);
         QTRY_COMPARE_WITH_TIMEOUT(player->position(), qint64(5000), 20000);
         QTRY_COMPARE(ui->currentTimeLeftTextLable->text(), QStringLiteral("00:00:05"));
@@ -156,9 +160,7 @@ private Q_SLOTS:
         QCOMPARE(ui->currentTimeLeftTextLable->text(), QStringLiteral("00:00:05"));
 
         // Ten seconds back from four seconds ends at the start.
-        ui->videoDurationLeftSlider->setValue(4000);
-        Q_EMIT ui->videoDurationLeftSlider->sliderReleased();
-        QTRY_VERIFY_WITH_TIMEOUT(qAbs(player->position() - 4000) < 100, 20000);
+        QVERIFY(seek_with_slider(4000));
         QTest::mouseClick(ui->tenSecondsBackLeftButton, Qt::LeftButton);
         QTRY_COMPARE_WITH_TIMEOUT(player->position(), qint64(0), 20000);
         QTRY_COMPARE(ui->currentTimeLeftTextLable->text(), QStringLiteral("00:00:00"));
