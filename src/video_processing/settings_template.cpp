@@ -584,11 +584,16 @@ void append_existing(QStringList& paths, const QStringList& stored) {
     }
 }
 
+// The main stack shows the named page of the window's form.
+void show_main_page(const ProducerWindow& window, QWidget* ui, const char* page) {
+    QStackedWidget* stack = control<QStackedWidget>(ui, "mainStackedWidget");
+    stack->setCurrentWidget(control<QWidget>(window.ui, page));
+}
+
 void apply_videos(ProducerWindow& window, QWidget* ui, const Stored& general) {
     const QStringList videos = general.texts("videos");
     if (videos.isEmpty()) {
-        QStackedWidget* stack = control<QStackedWidget>(ui, "mainStackedWidget");
-        stack->setCurrentWidget(control<QWidget>(window.ui, "beginnerPage"));
+        show_main_page(window, ui, "beginnerPage");
         return;
     }
     if (window.video_importer == nullptr) {
@@ -596,8 +601,7 @@ void apply_videos(ProducerWindow& window, QWidget* ui, const Stored& general) {
                                 QStringLiteral("BatchVideoImporter"));
     }
     window.video_importer->create_import_batch_task(videos);
-    QStackedWidget* stack = control<QStackedWidget>(ui, "mainStackedWidget");
-    stack->setCurrentWidget(control<QWidget>(window.ui, "allFunctionalityPage"));
+    show_main_page(window, ui, "allFunctionalityPage");
     window.current_video_path = videos.last();
 }
 
