@@ -162,6 +162,9 @@ constexpr RangeControls collage_video_ranges[] = {
      false, -10, 10},
     {"audio", "addAudioCollageAdditionalVideoStatus", "addAudioAdditionalVideoRangeSlider", false,
      -10, 10}};
+constexpr SwitchControls normalize_resolution{"normalize_resolution", "normalizeResolutionStatus"};
+constexpr SwitchControls randomize_checkpoints{"randomize_checkpoints_sequence",
+                                               "randomizeCollageCheckpointsStatus"};
 constexpr RangeControls collage_speed{"speed",
                                       "changeCollageCheckpointsSpeedStatus",
                                       "changeCollageCheckpointsSpeedRangeSlider",
@@ -231,9 +234,9 @@ Json choice_entry(QWidget* ui, const ChoiceControls& controls) {
     return entry;
 }
 
-Json switch_entry(bool status) {
+Json switch_entry(QWidget* ui, const SwitchControls& controls) {
     Json entry = Json::object();
-    entry["status"] = status;
+    entry["status"] = check(ui, controls.check)->isChecked();
     return entry;
 }
 
@@ -343,8 +346,7 @@ Json read_collage(const ProducerWindow& window, QWidget* ui) {
     group["status"] = check(ui, "addCollageStatus")->isChecked();
     group["videos_path"] = path_list(window.collage_videos);
     group["coordinates"] = window.collage_coordinates;
-    group["normalize_resolution"] =
-        switch_entry(check(ui, "normalizeResolutionStatus")->isChecked());
+    group[normalize_resolution.key] = switch_entry(ui, normalize_resolution);
     Json main_video = Json::object();
     for (const RangeControls& controls : collage_main_ranges) {
         main_video[controls.key] = range_entry(ui, controls);
@@ -356,8 +358,7 @@ Json read_collage(const ProducerWindow& window, QWidget* ui) {
     }
     group["collage_video"] = collage_video;
     Json animation = Json::object();
-    animation["randomize_checkpoints_sequence"] =
-        switch_entry(check(ui, "randomizeCollageCheckpointsStatus")->isChecked());
+    animation[randomize_checkpoints.key] = switch_entry(ui, randomize_checkpoints);
     animation[collage_speed.key] = range_entry(ui, collage_speed);
     group["animation"] = animation;
     return group;
@@ -369,7 +370,7 @@ Json read_additional_audio(const ProducerWindow& window, QWidget* ui) {
     group["files_path"] = path_list(window.additional_audios);
     group[audio_volume.key] = range_entry(ui, audio_volume);
     for (const SwitchControls& controls : audio_switches) {
-        group[controls.key] = switch_entry(check(ui, controls.check)->isChecked());
+        group[controls.key] = switch_entry(ui, controls);
     }
     return group;
 }
@@ -583,11 +584,16 @@ void append_existing(QStringList& paths, const QStringList& stored) {
     }
 }
 
+// The main stack shows the named page of the window's form.
+void show_main_page(const ProducerWindow& window, QWidget* ui, const char* page) {
+    QStackedWidget* stack = control<QStackedWidget>(ui, "mainStackedWidget");
+    stack->setCurrentWidget(control<QWidget>(window.ui, page));
+}
+
 void apply_videos(ProducerWindow& window, QWidget* ui, const Stored& general) {
     const QStringList videos = general.texts("videos");
     if (videos.isEmpty()) {
-        QStackedWidget* stack = control<QStackedWidget>(ui, "mainStackedWidget");
-        stack->setCurrentWidget(control<QWidget>(window.ui, "beginnerPage"));
+        show_main_page(window, ui, "beginnerPage");
         return;
     }
     if (window.video_importer == nullptr) {
@@ -595,8 +601,7 @@ void apply_videos(ProducerWindow& window, QWidget* ui, const Stored& general) {
                                 QStringLiteral("BatchVideoImporter"));
     }
     window.video_importer->create_import_batch_task(videos);
-    QStackedWidget* stack = control<QStackedWidget>(ui, "mainStackedWidget");
-    stack->setCurrentWidget(control<QWidget>(window.ui, "allFunctionalityPage"));
+    show_main_page(window, ui, "allFunctionalityPage");
     window.current_video_path = videos.last();
 }
 
@@ -718,8 +723,7 @@ void apply_collage(ProducerWindow& window, QWidget* ui, const Stored& group) {
         // Left as it is once the layers are gone: the label only ever says that layers exist.
         control<QLabel>(window.ui, "collageCreatedStatusLable")->setText(QStringLiteral("Да"));
     }
-    QCheckBox* normalize = check(ui, "normalizeResolutionStatus");
-    normalize->setChecked(group.group("normalize_resolution").boolean("status", false));
+    apply_switch(ui, group, normalize_resolution);
     const Stored main_video = group.group("main_video");
     for (const RangeControls& controls : collage_main_ranges) {
         apply_range(ui, main_video.group(controls.key), controls);
@@ -729,8 +733,7 @@ void apply_collage(ProducerWindow& window, QWidget* ui, const Stored& group) {
         apply_range(ui, collage_video.group(controls.key), controls);
     }
     const Stored animation = group.group("animation");
-    apply_switch(ui, animation,
-                 {"randomize_checkpoints_sequence", "randomizeCollageCheckpointsStatus"});
+    apply_switch(ui, animation, randomize_checkpoints);
     apply_range(ui, animation.group(collage_speed.key), collage_speed);
 }
 

@@ -209,18 +209,19 @@ void LabeledSlider::init(Qt::Orientation orientation) {
     _label = new SliderLabel(labelSource_(), this, Qt::AlignCenter,
                              [this](double value) { _setValue(value); });
     _edge_label_mode = EdgeLabelMode::LabelIsValue;
+    // The signals every inner slider has alike; connectSlider_ takes those of its kind.
+    connect(_slider, &QAbstractSlider::actionTriggered, this, &QAbstractSlider::actionTriggered);
+    connect(_slider, &QAbstractSlider::sliderPressed, this, &QAbstractSlider::sliderPressed);
+    connect(_slider, &QAbstractSlider::sliderReleased, this, &QAbstractSlider::sliderReleased);
     connectSlider_();
     connect(_label, &QDoubleSpinBox::editingFinished, this, &LabeledSlider::editingFinished);
     setOrientation(orientation);
 }
 
 void LabeledSlider::connectSlider_() {
-    connect(_slider, &QAbstractSlider::actionTriggered, this, &QAbstractSlider::actionTriggered);
     connect(_slider, &QAbstractSlider::rangeChanged, this,
             [this](int min, int max) { _on_slider_range_changed(min, max); });
     connect(_slider, &QAbstractSlider::sliderMoved, this, &QAbstractSlider::sliderMoved);
-    connect(_slider, &QAbstractSlider::sliderPressed, this, &QAbstractSlider::sliderPressed);
-    connect(_slider, &QAbstractSlider::sliderReleased, this, &QAbstractSlider::sliderReleased);
     connect(_slider, &QAbstractSlider::valueChanged, this,
             [this](int v) { _on_slider_value_changed(v); });
 }
@@ -410,12 +411,9 @@ DoubleSlider* LabeledDoubleSlider::inner_() const {
 
 void LabeledDoubleSlider::connectSlider_() {
     DoubleSlider* slider = inner_();
-    connect(slider, &QAbstractSlider::actionTriggered, this, &QAbstractSlider::actionTriggered);
     connect(slider, &DoubleSlider::rangeChanged, this,
             [this](double min, double max) { _on_slider_range_changed(min, max); });
     connect(slider, &DoubleSlider::sliderMoved, this, &LabeledDoubleSlider::sliderMoved);
-    connect(slider, &QAbstractSlider::sliderPressed, this, &QAbstractSlider::sliderPressed);
-    connect(slider, &QAbstractSlider::sliderReleased, this, &QAbstractSlider::sliderReleased);
     connect(slider, &DoubleSlider::valueChanged, this,
             [this](double v) { _on_slider_value_changed(v); });
 }

@@ -230,7 +230,8 @@ protected:
     void init(Qt::Orientation orientation);
 
     // Hooks of the inner slider's kind.
-    // Connects the inner slider's signals to the relays and to the label updates.
+    // Connects the inner slider's signals of its own kind (value, move, range) to the relays and
+    // to the label updates.
     virtual void connectSlider_();
     virtual SliderLabelSource labelSource_();
     virtual double sliderValue_() const;
