@@ -88,14 +88,16 @@ void add_collage_input(BuildState& state) {
     state.random_collage_video = videos.at(
         static_cast<qsizetype>(state.random.index(static_cast<std::size_t>(videos.size()))));
     state.set_chosen("collage_video", file_name_part(state.random_collage_video));
-    state.collage_video_dimensions = get_video_dimensions_mediainfo(state.random_collage_video);
+    const std::vector<MediaTrack> tracks = read_media_tracks(state.random_collage_video);
+    state.collage_video_dimensions =
+        get_video_dimensions_mediainfo(tracks, state.random_collage_video);
     state.input_files.push_back({state.random_collage_video, collage_label});
     state.collage_video_trim_seconds =
-        trim_time_randomizer(state.random_collage_video, state.random);
+        trim_time_randomizer(tracks, state.random_collage_video, state.random);
     state.set_chosen("collage_video_start",
                      fixed_text(static_cast<double>(state.collage_video_trim_seconds), 1) +
                          QStringLiteral("s"));
-    state.collage_audio_available = has_audio_stream(state.random_collage_video);
+    state.collage_audio_available = has_audio_stream(tracks);
 }
 
 void add_collage_stage(BuildState& state) {

@@ -38,11 +38,11 @@ void add_additional_audio_input(BuildState& state) {
     state.additional_audio = files.at(
         static_cast<qsizetype>(state.random.index(static_cast<std::size_t>(files.size()))));
     state.input_files.push_back({state.additional_audio, additional_audio_label});
+    const bool random_start = state.settings.boolean(audio / "random_start" / "status");
+    const std::vector<MediaTrack> tracks = read_media_tracks(state.additional_audio);
     state.additional_audio_trim_seconds =
-        state.settings.boolean(audio / "random_start" / "status")
-            ? trim_time_randomizer(state.additional_audio, state.random)
-            : 0;
-    state.additional_audio_available = has_audio_stream(state.additional_audio);
+        random_start ? trim_time_randomizer(tracks, state.additional_audio, state.random) : 0;
+    state.additional_audio_available = has_audio_stream(tracks);
 }
 
 void add_input_arguments(BuildState& state) {
@@ -79,15 +79,17 @@ BuiltCommand create_ffmpeg_command(const nlohmann::ordered_json& settings,
                                    std::optional<bool> batch_video_creation,
                                    const BuildOptions& options) {
     BuildState state(settings, input_file, output_file, batch_video_creation, options);
-    state.audio_available = has_audio_stream(input_file);
-    state.main_video_dimensions = get_video_dimensions_mediainfo(input_file);
+    // One library query for the three probes of the source.
+    const std::vector<MediaTrack> input_tracks = read_media_tracks(input_file);
+    state.audio_available = has_audio_stream(input_tracks);
+    state.main_video_dimensions = get_video_dimensions_mediainfo(input_tracks, input_file);
 
     state.input_files.push_back({input_file, main_video_label});
     add_watermark_input(state);
     add_collage_input(state);
     add_additional_audio_input(state);
 
-    const std::optional<VideoInfo> info = get_video_info_with_mediainfo(input_file);
+    const std::optional<VideoInfo> info = get_video_info_with_mediainfo(input_tracks, input_file);
     if (!info)
         throw MediaProbeError(QStringLiteral("%1 has no video track").arg(input_file));
     state.main_video_duration = Number(info->duration);
