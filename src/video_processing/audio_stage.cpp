@@ -44,9 +44,7 @@ void add_audio_stage(BuildState& state) {
     QStringList audio_filters;
     if (state.settings.boolean(video_only / "volume" / "status")) {
         const Number volume = state.draw_coefficient(video_only / "volume", Number(1));
-        state.set_chosen("random_volume",
-                         fixed_text(((volume - Number(1)) * Number(100)).as_double(), 1, true) +
-                             QStringLiteral("%"));
+        state.set_chosen("random_volume", signed_percent_text((volume - Number(1)) * Number(100)));
         audio_filters
             << QStringLiteral("[main_audio]volume=%1[main_audio_edited]").arg(number_text(volume));
     } else {

@@ -85,6 +85,11 @@ void add_zoom_stage(BuildState& state);
 void add_audio_stage(BuildState& state);
 void add_output_options(BuildState& state);
 
+// The display texts of percentages among the chosen values: one decimal and "%", the second with
+// its sign ("+5.0%", "-0.0%").
+QString percent_text(const Number& value);
+QString signed_percent_text(const Number& value);
+
 // The creation time: "%Y-%m-%dT%H:%M:%S.%fZ" in UTC, six digits of microseconds.
 QString formatted_creation_time(std::chrono::system_clock::time_point time);
 

@@ -20,10 +20,6 @@ QString file_name_part(const QString& path) {
     return path.mid(separator + 1);
 }
 
-QString signed_percent(const Number& value) {
-    return fixed_text(value.as_double(), 1, true) + QStringLiteral("%");
-}
-
 // Rotation, size and opacity of one video's layer, drawn in that order where switched on.
 CollageLayerParameters draw_layer_parameters(BuildState& state, const KeyPath& video,
                                              std::string_view rotation_key,
@@ -37,15 +33,13 @@ CollageLayerParameters draw_layer_parameters(BuildState& state, const KeyPath& v
     if (state.settings.boolean(video / "size" / "status")) {
         const Number r(state.draw_whole(video / "size"));
         parameters.size_multiplier = r / Number(100) + Number(1);
-        state.set_chosen(size_key,
-                         signed_percent((parameters.size_multiplier - Number(1)) * Number(100)));
+        state.set_chosen(
+            size_key, signed_percent_text((parameters.size_multiplier - Number(1)) * Number(100)));
     }
     if (state.settings.boolean(video / "opacity" / "status")) {
         const Number r(state.draw_whole(video / "opacity"));
         parameters.opacity_multiplier = r / Number(100);
-        state.set_chosen(opacity_key,
-                         fixed_text((parameters.opacity_multiplier * Number(100)).as_double(), 1) +
-                             QStringLiteral("%"));
+        state.set_chosen(opacity_key, percent_text(parameters.opacity_multiplier * Number(100)));
     }
     return parameters;
 }
