@@ -8,6 +8,7 @@
 #include "video_processing/generate_ffmpeg_filters.h"
 #include "video_processing/settings_reader.h"
 
+#include <cstddef>
 #include <string_view>
 #include <vector>
 
@@ -68,6 +69,12 @@ struct BuildState {
     std::int64_t draw_whole(const KeyPath& range);
     Number draw_real(const KeyPath& range);
     Number draw_coefficient(const KeyPath& range, const Number& adjustment);
+
+    // One element of a checked list to choose from, every element equally likely.
+    template <typename List> const typename List::value_type& choose(const List& list) {
+        const std::size_t at = random.index(static_cast<std::size_t>(list.size()));
+        return *(list.begin() + static_cast<std::ptrdiff_t>(at));
+    }
 };
 
 // The 31 keys of the chosen values, in their order.

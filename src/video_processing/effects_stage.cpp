@@ -14,10 +14,7 @@ void add_grid(BuildState& state, QStringList& filters) {
     const KeyPath grid = KeyPath("general") / "add_grid";
     QString colour = QStringLiteral("black");
     if (state.settings.boolean(grid / "change_color" / "status")) {
-        const QStringList colours =
-            state.settings.colours(grid / "change_color" / "list_of_colors");
-        colour = colours.at(
-            static_cast<qsizetype>(state.random.index(static_cast<std::size_t>(colours.size()))));
+        colour = state.choose(state.settings.colours(grid / "change_color" / "list_of_colors"));
     }
     const KeyPath horizontal = grid / "change_horizontal_size";
     const KeyPath vertical = grid / "change_vertical_size";

@@ -34,9 +34,7 @@ void add_additional_audio_input(BuildState& state) {
     const KeyPath audio = KeyPath("general") / "add_additional_audio";
     if (!state.settings.boolean(audio / "status"))
         return;
-    const QStringList files = state.settings.existing_files(audio / "files_path");
-    state.additional_audio = files.at(
-        static_cast<qsizetype>(state.random.index(static_cast<std::size_t>(files.size()))));
+    state.additional_audio = state.choose(state.settings.existing_files(audio / "files_path"));
     state.input_files.push_back({state.additional_audio, additional_audio_label});
     const bool random_start = state.settings.boolean(audio / "random_start" / "status");
     const std::vector<MediaTrack> tracks = read_media_tracks(state.additional_audio);

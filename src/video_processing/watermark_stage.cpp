@@ -15,7 +15,7 @@ void add_watermark_stage(BuildState& state) {
     }
 
     const std::vector<SettingsPoint> points = state.settings.points(watermark / "coordinates");
-    const SettingsPoint& point = points.at(state.random.index(points.size()));
+    const SettingsPoint& point = state.choose(points);
     state.set_chosen("watermark_coordinates", point.entry);
 
     QStringList filters;
