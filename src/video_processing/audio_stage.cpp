@@ -30,8 +30,7 @@ void add_audio_stage(BuildState& state) {
         if (label == QStringLiteral("[main_video]")) {
             state.filter_complex_parts << QStringLiteral("[%1:a]anull[main_audio]").arg(index);
         } else if (label == QStringLiteral("[additional_audio]")) {
-            if (state.settings.boolean(additional / "status") &&
-                state.additional_audio_available.value_or(false))
+            if (state.additional_audio_available.value_or(false))
                 state.filter_complex_parts
                     << QStringLiteral("[%1:a]atrim=start=%2,asetpts=PTS-STARTPTS[additional_audio]")
                            .arg(index, number_text(state.additional_audio_trim_seconds));
@@ -63,8 +62,8 @@ void add_audio_stage(BuildState& state) {
     }
     current_audio = QStringLiteral("atempo_audio");
 
-    if (state.additional_audio_available.value_or(false) &&
-        state.settings.boolean(additional / "status")) {
+    // The flag has a value only while the additional audio is on.
+    if (state.additional_audio_available.value_or(false)) {
         QStringList additional_filters;
         if (state.settings.boolean(additional / "volume" / "status")) {
             const Number volume = state.draw_coefficient(additional / "volume", Number(1));
@@ -77,8 +76,7 @@ void add_audio_stage(BuildState& state) {
         }
         // The music's tempo chain goes straight into the audio list, so it stands before its
         // volume chain; FFmpeg links the two by their pad names.
-        if (state.settings.boolean(video_only / "video_length" / "status") &&
-            state.settings.boolean(additional / "audio_length" / "status")) {
+        if (length_changes && state.settings.boolean(additional / "audio_length" / "status")) {
             audio_filters << QStringLiteral("[additional_audio_volume]atempo=1/%1[atempo_music]")
                                  .arg(number_text(state.video_length_coefficient));
         } else {

@@ -95,13 +95,12 @@ void add_collage_input(BuildState& state) {
 
 void add_collage_stage(BuildState& state) {
     const KeyPath collage = collage_settings();
-    if (state.settings.boolean(collage / "status"))
-        state.filter_complex_parts
-            << QStringLiteral("[main_video]split=2[main_video_copy1][main_video_copy2]");
     if (!state.settings.boolean(collage / "status")) {
         state.filter_complex_parts << QStringLiteral("[main_video]null[video_ready_for_watermark]");
         return;
     }
+    state.filter_complex_parts << QStringLiteral(
+        "[main_video]split=2[main_video_copy1][main_video_copy2]");
 
     CollagePlan plan;
     plan.coordinates_pairs = layer_pairs(state);
@@ -149,9 +148,8 @@ std::optional<QString> collage_audio_input_chain(BuildState& state, std::size_t 
 
 void add_collage_audio_mix(BuildState& state, QStringList& audio_filters, QString& current_audio) {
     const KeyPath collage = collage_settings();
-    // The collage's flag has no value while the collage is off, so nothing is read then.
+    // The collage's flag has a value only while the collage is on, so nothing is read otherwise.
     if (!state.collage_audio_available.value_or(false) ||
-        !state.settings.boolean(collage / "status") ||
         !state.settings.boolean(collage / "collage_video" / "audio" / "status"))
         return;
     const Number volume = state.draw_coefficient(collage / "collage_video" / "audio", Number(1));
