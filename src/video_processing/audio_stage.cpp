@@ -27,14 +27,14 @@ void add_audio_stage(BuildState& state) {
     for (std::size_t i = 0; i < state.input_files.size(); ++i) {
         const QString& label = state.input_files[i].label;
         const QString index = number_text(static_cast<std::int64_t>(i));
-        if (label == QStringLiteral("[main_video]")) {
+        if (label == main_video_label) {
             state.filter_complex_parts << QStringLiteral("[%1:a]anull[main_audio]").arg(index);
-        } else if (label == QStringLiteral("[additional_audio]")) {
+        } else if (label == additional_audio_label) {
             if (state.additional_audio_available.value_or(false))
                 state.filter_complex_parts
                     << QStringLiteral("[%1:a]atrim=start=%2,asetpts=PTS-STARTPTS[additional_audio]")
                            .arg(index, number_text(state.additional_audio_trim_seconds));
-        } else if (label == QStringLiteral("[collage_video]")) {
+        } else if (label == collage_label) {
             if (const std::optional<QString> chain = collage_audio_input_chain(state, i))
                 state.filter_complex_parts << *chain;
         }

@@ -17,9 +17,14 @@ namespace video_processing {
 // One input of the command; its position in the list is its FFmpeg input index.
 struct InputFile {
     QString path;
-    // "[main_video]", "[watermark_input]", "[collage_video]" or "[additional_audio]".
+    // One of the four labels below.
     QString label;
 };
+
+inline const QString main_video_label = QStringLiteral("[main_video]");
+inline const QString watermark_label = QStringLiteral("[watermark_input]");
+inline const QString collage_label = QStringLiteral("[collage_video]");
+inline const QString additional_audio_label = QStringLiteral("[additional_audio]");
 
 struct BuildState {
     BuildState(const nlohmann::ordered_json& settings_dictionary, QString input, QString output,

@@ -11,8 +11,6 @@ namespace video_processing {
 
 namespace {
 
-const QString collage_label = QStringLiteral("[collage_video]");
-
 // Everything after the last folder separator; both kinds count, whatever the platform.
 QString file_name_part(const QString& path) {
     const qsizetype separator =

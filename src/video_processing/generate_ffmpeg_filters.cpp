@@ -12,15 +12,6 @@
 
 namespace video_processing {
 
-namespace {
-
-const QString main_video_label = QStringLiteral("[main_video]");
-const QString watermark_label = QStringLiteral("[watermark_input]");
-const QString collage_label = QStringLiteral("[collage_video]");
-const QString additional_audio_label = QStringLiteral("[additional_audio]");
-
-} // namespace
-
 void add_watermark_input(BuildState& state) {
     const KeyPath watermark = KeyPath("general") / "add_watermark";
     if (!state.settings.boolean(watermark / "status"))
