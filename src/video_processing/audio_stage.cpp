@@ -27,15 +27,14 @@ void add_audio_stage(BuildState& state) {
     for (std::size_t i = 0; i < state.input_files.size(); ++i) {
         const QString& label = state.input_files[i].label;
         const QString index = number_text(static_cast<std::int64_t>(i));
-        if (label == QStringLiteral("[main_video]")) {
+        if (label == main_video_label) {
             state.filter_complex_parts << QStringLiteral("[%1:a]anull[main_audio]").arg(index);
-        } else if (label == QStringLiteral("[additional_audio]")) {
-            if (state.settings.boolean(additional / "status") &&
-                state.additional_audio_available.value_or(false))
+        } else if (label == additional_audio_label) {
+            if (state.additional_audio_available.value_or(false))
                 state.filter_complex_parts
                     << QStringLiteral("[%1:a]atrim=start=%2,asetpts=PTS-STARTPTS[additional_audio]")
                            .arg(index, number_text(state.additional_audio_trim_seconds));
-        } else if (label == QStringLiteral("[collage_video]")) {
+        } else if (label == collage_label) {
             if (const std::optional<QString> chain = collage_audio_input_chain(state, i))
                 state.filter_complex_parts << *chain;
         }
@@ -44,9 +43,7 @@ void add_audio_stage(BuildState& state) {
     QStringList audio_filters;
     if (state.settings.boolean(video_only / "volume" / "status")) {
         const Number volume = state.draw_coefficient(video_only / "volume", Number(1));
-        state.set_chosen("random_volume",
-                         fixed_text(((volume - Number(1)) * Number(100)).as_double(), 1, true) +
-                             QStringLiteral("%"));
+        state.set_chosen("random_volume", signed_percent_text((volume - Number(1)) * Number(100)));
         audio_filters
             << QStringLiteral("[main_audio]volume=%1[main_audio_edited]").arg(number_text(volume));
     } else {
@@ -65,8 +62,8 @@ void add_audio_stage(BuildState& state) {
     }
     current_audio = QStringLiteral("atempo_audio");
 
-    if (state.additional_audio_available.value_or(false) &&
-        state.settings.boolean(additional / "status")) {
+    // The flag has a value only while the additional audio is on.
+    if (state.additional_audio_available.value_or(false)) {
         QStringList additional_filters;
         if (state.settings.boolean(additional / "volume" / "status")) {
             const Number volume = state.draw_coefficient(additional / "volume", Number(1));
@@ -79,8 +76,7 @@ void add_audio_stage(BuildState& state) {
         }
         // The music's tempo chain goes straight into the audio list, so it stands before its
         // volume chain; FFmpeg links the two by their pad names.
-        if (state.settings.boolean(video_only / "video_length" / "status") &&
-            state.settings.boolean(additional / "audio_length" / "status")) {
+        if (length_changes && state.settings.boolean(additional / "audio_length" / "status")) {
             audio_filters << QStringLiteral("[additional_audio_volume]atempo=1/%1[atempo_music]")
                                  .arg(number_text(state.video_length_coefficient));
         } else {

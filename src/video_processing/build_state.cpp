@@ -89,6 +89,14 @@ Number BuildState::draw_coefficient(const KeyPath& range, const Number& adjustme
     return generate_random_coefficient(low, high, adjustment, random);
 }
 
+QString percent_text(const Number& value) {
+    return fixed_text(value.as_double(), 1) + QStringLiteral("%");
+}
+
+QString signed_percent_text(const Number& value) {
+    return fixed_text(value.as_double(), 1, true) + QStringLiteral("%");
+}
+
 QString formatted_creation_time(std::chrono::system_clock::time_point time) {
     using namespace std::chrono;
     const sys_time<microseconds> micro = time_point_cast<microseconds>(time);

@@ -8,6 +8,7 @@
 #include "video_processing/generate_ffmpeg_filters.h"
 #include "video_processing/settings_reader.h"
 
+#include <cstddef>
 #include <string_view>
 #include <vector>
 
@@ -16,9 +17,14 @@ namespace video_processing {
 // One input of the command; its position in the list is its FFmpeg input index.
 struct InputFile {
     QString path;
-    // "[main_video]", "[watermark_input]", "[collage_video]" or "[additional_audio]".
+    // One of the four labels below.
     QString label;
 };
+
+inline const QString main_video_label = QStringLiteral("[main_video]");
+inline const QString watermark_label = QStringLiteral("[watermark_input]");
+inline const QString collage_label = QStringLiteral("[collage_video]");
+inline const QString additional_audio_label = QStringLiteral("[additional_audio]");
 
 struct BuildState {
     BuildState(const nlohmann::ordered_json& settings_dictionary, QString input, QString output,
@@ -68,6 +74,12 @@ struct BuildState {
     std::int64_t draw_whole(const KeyPath& range);
     Number draw_real(const KeyPath& range);
     Number draw_coefficient(const KeyPath& range, const Number& adjustment);
+
+    // One element of a checked list to choose from, every element equally likely.
+    template <typename List> const typename List::value_type& choose(const List& list) {
+        const std::size_t at = random.index(static_cast<std::size_t>(list.size()));
+        return *(list.begin() + static_cast<std::ptrdiff_t>(at));
+    }
 };
 
 // The 31 keys of the chosen values, in their order.
@@ -84,6 +96,11 @@ void add_text_stage(BuildState& state);
 void add_zoom_stage(BuildState& state);
 void add_audio_stage(BuildState& state);
 void add_output_options(BuildState& state);
+
+// The display texts of percentages among the chosen values: one decimal and "%", the second with
+// its sign ("+5.0%", "-0.0%").
+QString percent_text(const Number& value);
+QString signed_percent_text(const Number& value);
 
 // The creation time: "%Y-%m-%dT%H:%M:%S.%fZ" in UTC, six digits of microseconds.
 QString formatted_creation_time(std::chrono::system_clock::time_point time);

@@ -11,17 +11,11 @@ namespace video_processing {
 
 namespace {
 
-const QString collage_label = QStringLiteral("[collage_video]");
-
 // Everything after the last folder separator; both kinds count, whatever the platform.
 QString file_name_part(const QString& path) {
     const qsizetype separator =
         std::max(path.lastIndexOf(QLatin1Char('/')), path.lastIndexOf(QLatin1Char('\\')));
     return path.mid(separator + 1);
-}
-
-QString signed_percent(const Number& value) {
-    return fixed_text(value.as_double(), 1, true) + QStringLiteral("%");
 }
 
 // Rotation, size and opacity of one video's layer, drawn in that order where switched on.
@@ -37,15 +31,13 @@ CollageLayerParameters draw_layer_parameters(BuildState& state, const KeyPath& v
     if (state.settings.boolean(video / "size" / "status")) {
         const Number r(state.draw_whole(video / "size"));
         parameters.size_multiplier = r / Number(100) + Number(1);
-        state.set_chosen(size_key,
-                         signed_percent((parameters.size_multiplier - Number(1)) * Number(100)));
+        state.set_chosen(
+            size_key, signed_percent_text((parameters.size_multiplier - Number(1)) * Number(100)));
     }
     if (state.settings.boolean(video / "opacity" / "status")) {
         const Number r(state.draw_whole(video / "opacity"));
         parameters.opacity_multiplier = r / Number(100);
-        state.set_chosen(opacity_key,
-                         fixed_text((parameters.opacity_multiplier * Number(100)).as_double(), 1) +
-                             QStringLiteral("%"));
+        state.set_chosen(opacity_key, percent_text(parameters.opacity_multiplier * Number(100)));
     }
     return parameters;
 }
@@ -84,29 +76,29 @@ void add_collage_input(BuildState& state) {
     const KeyPath collage = collage_settings();
     if (!state.settings.boolean(collage / "status"))
         return;
-    const QStringList videos = state.settings.existing_files(collage / "videos_path");
-    state.random_collage_video = videos.at(
-        static_cast<qsizetype>(state.random.index(static_cast<std::size_t>(videos.size()))));
+    state.random_collage_video =
+        state.choose(state.settings.existing_files(collage / "videos_path"));
     state.set_chosen("collage_video", file_name_part(state.random_collage_video));
-    state.collage_video_dimensions = get_video_dimensions_mediainfo(state.random_collage_video);
+    const std::vector<MediaTrack> tracks = read_media_tracks(state.random_collage_video);
+    state.collage_video_dimensions =
+        get_video_dimensions_mediainfo(tracks, state.random_collage_video);
     state.input_files.push_back({state.random_collage_video, collage_label});
     state.collage_video_trim_seconds =
-        trim_time_randomizer(state.random_collage_video, state.random);
+        trim_time_randomizer(tracks, state.random_collage_video, state.random);
     state.set_chosen("collage_video_start",
                      fixed_text(static_cast<double>(state.collage_video_trim_seconds), 1) +
                          QStringLiteral("s"));
-    state.collage_audio_available = has_audio_stream(state.random_collage_video);
+    state.collage_audio_available = has_audio_stream(tracks);
 }
 
 void add_collage_stage(BuildState& state) {
     const KeyPath collage = collage_settings();
-    if (state.settings.boolean(collage / "status"))
-        state.filter_complex_parts
-            << QStringLiteral("[main_video]split=2[main_video_copy1][main_video_copy2]");
     if (!state.settings.boolean(collage / "status")) {
         state.filter_complex_parts << QStringLiteral("[main_video]null[video_ready_for_watermark]");
         return;
     }
+    state.filter_complex_parts << QStringLiteral(
+        "[main_video]split=2[main_video_copy1][main_video_copy2]");
 
     CollagePlan plan;
     plan.coordinates_pairs = layer_pairs(state);
@@ -154,9 +146,8 @@ std::optional<QString> collage_audio_input_chain(BuildState& state, std::size_t 
 
 void add_collage_audio_mix(BuildState& state, QStringList& audio_filters, QString& current_audio) {
     const KeyPath collage = collage_settings();
-    // The collage's flag has no value while the collage is off, so nothing is read then.
+    // The collage's flag has a value only while the collage is on, so nothing is read otherwise.
     if (!state.collage_audio_available.value_or(false) ||
-        !state.settings.boolean(collage / "status") ||
         !state.settings.boolean(collage / "collage_video" / "audio" / "status"))
         return;
     const Number volume = state.draw_coefficient(collage / "collage_video" / "audio", Number(1));

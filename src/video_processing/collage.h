@@ -126,4 +126,19 @@ Number collage_video_height(const BuildState& state);
 // Number text for a filter, never "inf" or "nan".
 QString filter_number(const Number& value);
 
+// The pads of the two layers' pictures: the main video's second copy and the collage video.
+inline const QString main_layer_video = QStringLiteral("main_video_copy2");
+inline const QString collage_layer_video = QStringLiteral("collage_video");
+// The opacity switch of the main video's layer or of the collage video's.
+bool layer_opacity_on(const BuildState& state, bool main_video);
+// The layer's opacity multiplier as an alpha value of 0 to 255, truncated.
+Number layer_opacity(const CollageLayerParameters& parameters);
+// The chain that turns `input` by whole degrees into `output`, the corners left transparent and
+// the box grown to fit.
+QString rotation_chain(const QString& input, std::int64_t rotation, const QString& output);
+// The picture a layer is laid over and the pad its overlay ends in: the bottom layer goes over
+// the blurred main video, the top layer over that.
+QString overlay_base(bool top);
+QString overlay_output(bool top);
+
 } // namespace video_processing

@@ -13,9 +13,6 @@ namespace video_processing {
 
 namespace {
 
-const QString main_layer_video = QStringLiteral("main_video_copy2");
-const QString collage_layer_video = QStringLiteral("collage_video");
-
 struct AnimatedRole {
     QString video;
     QString x;
@@ -66,24 +63,18 @@ void add_layer(BuildState& state, const AnimatedRole& role, bool top) {
     const QString padded = QStringLiteral("[padded_rotated_") + side + QLatin1Char(']');
     // Turned before the changing scale, so the size expressions size the turned picture.
     if (role.rotation != 0) {
-        const QString r = number_text(role.rotation);
-        parts << QStringLiteral("[%1]format=yuva420p,rotate=%2*PI/180:c=none:ow='rotw(%2*PI/180)':"
-                                "oh='roth(%2*PI/180)'[static_padded_%3]")
-                     .arg(source, r, side);
-        source = QStringLiteral("static_padded_") + side;
+        const QString turned = QStringLiteral("static_padded_") + side;
+        parts << rotation_chain(source, role.rotation, turned);
+        source = turned;
     }
     parts << QStringLiteral("[%1]scale='%2':'%3':eval=frame%4")
                  .arg(source, role.width, role.height, padded);
 
-    const QString base =
-        top ? QStringLiteral("[overlay_bottom]") : QStringLiteral("[main_video_blurred]");
-    const QString output =
-        top ? QStringLiteral("[video_ready_for_watermark]") : QStringLiteral("[overlay_bottom]");
     // Only the overlay that places the collage video ends with it.
     parts << QStringLiteral("%1%2overlay='%3':'%4'%5:eval=frame%6")
-                 .arg(base, padded, role.x, role.y,
+                 .arg(overlay_base(top), padded, role.x, role.y,
                       role.video == collage_layer_video ? QStringLiteral(":shortest=1") : QString(),
-                      output);
+                      overlay_output(top));
 }
 
 QString duration_list(const std::vector<Number>& durations) {
@@ -135,11 +126,8 @@ void add_animated_collage(BuildState& state, CollagePlan& plan) {
     AnimatedRole& top = main_on_top ? main_role : collage_role;
     const auto opacity_of = [&](AnimatedRole& role) {
         const bool main = role.video == main_layer_video;
-        role.opacity_status = state.settings.boolean(
-            collage / (main ? "main_video" : "collage_video") / "opacity" / "status");
-        const Number& multiplier =
-            main ? plan.main_video.opacity_multiplier : plan.additional_video.opacity_multiplier;
-        role.opacity = (multiplier * Number(255)).trunc_whole();
+        role.opacity_status = layer_opacity_on(state, main);
+        role.opacity = layer_opacity(main ? plan.main_video : plan.additional_video);
     };
     opacity_of(bottom);
     opacity_of(top);

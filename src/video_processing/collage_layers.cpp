@@ -116,6 +116,30 @@ Number collage_video_height(const BuildState& state) {
                          "height");
 }
 
+bool layer_opacity_on(const BuildState& state, bool main_video) {
+    return state.settings.boolean(
+        collage_settings() / (main_video ? "main_video" : "collage_video") / "opacity" / "status");
+}
+
+Number layer_opacity(const CollageLayerParameters& parameters) {
+    return (parameters.opacity_multiplier * Number(255)).trunc_whole();
+}
+
+QString rotation_chain(const QString& input, std::int64_t rotation, const QString& output) {
+    const QString r = number_text(rotation);
+    return QStringLiteral("[%1]format=yuva420p,rotate=%2*PI/180:c=none:ow='rotw(%2*PI/180)':"
+                          "oh='roth(%2*PI/180)'[%3]")
+        .arg(input, r, output);
+}
+
+QString overlay_base(bool top) {
+    return top ? QStringLiteral("[overlay_bottom]") : QStringLiteral("[main_video_blurred]");
+}
+
+QString overlay_output(bool top) {
+    return top ? QStringLiteral("[video_ready_for_watermark]") : QStringLiteral("[overlay_bottom]");
+}
+
 QString filter_number(const Number& value) {
     if (value.is_real() && !std::isfinite(value.as_double()))
         throw CommandBuildError(

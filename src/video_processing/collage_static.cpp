@@ -11,9 +11,6 @@ namespace video_processing {
 
 namespace {
 
-const QString main_layer_video = QStringLiteral("main_video_copy2");
-const QString collage_layer_video = QStringLiteral("collage_video");
-
 // One of the two layers, as the stacking places it.
 struct StaticRole {
     QString video;
@@ -80,9 +77,13 @@ void add_layer(BuildState& state, const StaticRole& role, bool top) {
     Number overlay_x;
     Number overlay_y;
     if (role.rotation == 0) {
+        const Number source_width =
+            is_collage ? collage_video_width(state) : main_video_width(state);
+        const Number source_height =
+            is_collage ? collage_video_height(state) : main_video_height(state);
         CropAndScale optimization = calculate_efficient_crop_and_scale({
-            .original_width = is_collage ? collage_video_width(state) : main_video_width(state),
-            .original_height = is_collage ? collage_video_height(state) : main_video_height(state),
+            .original_width = source_width,
+            .original_height = source_height,
             .target_scaled_width = role.new_width,
             .target_scaled_height = role.new_height,
             .overlay_x = role.params->number("x"),
@@ -102,12 +103,8 @@ void add_layer(BuildState& state, const StaticRole& role, bool top) {
                          number_text(optimization.final_height)),
                 role.params->path.text());
         if (optimization.need_crop) {
-            widen_single_pixel_crop(optimization.crop_x, optimization.crop_w,
-                                    is_collage ? collage_video_width(state)
-                                               : main_video_width(state));
-            widen_single_pixel_crop(optimization.crop_y, optimization.crop_h,
-                                    is_collage ? collage_video_height(state)
-                                               : main_video_height(state));
+            widen_single_pixel_crop(optimization.crop_x, optimization.crop_w, source_width);
+            widen_single_pixel_crop(optimization.crop_y, optimization.crop_h, source_height);
             parts << QStringLiteral("[%1]crop=%2:%3:%4:%5[cropped_%6]")
                          .arg(role.video, filter_number(optimization.crop_w),
                               filter_number(optimization.crop_h),
@@ -140,22 +137,17 @@ void add_layer(BuildState& state, const StaticRole& role, bool top) {
 
     const QString padded = QStringLiteral("padded_rotated_") + side;
     if (role.rotation != 0) {
-        const QString r = number_text(role.rotation);
-        parts << QStringLiteral("[%1]format=yuva420p,rotate=%2*PI/180:c=none:ow='rotw(%2*PI/180)':"
-                                "oh='roth(%2*PI/180)'[rotated_%3];[rotated_%3]null[%4]")
-                     .arg(with_alpha, r, side, padded);
+        const QString rotated = QStringLiteral("rotated_") + side;
+        parts << rotation_chain(with_alpha, role.rotation, rotated) +
+                     QStringLiteral(";[%1]null[%2]").arg(rotated, padded);
     } else {
         parts << QStringLiteral("[%1]null[%2]").arg(with_alpha, padded);
     }
 
     // Only the overlay that places the collage video ends with it.
-    const QString base =
-        top ? QStringLiteral("[overlay_bottom]") : QStringLiteral("[main_video_blurred]");
-    const QString output =
-        top ? QStringLiteral("[video_ready_for_watermark]") : QStringLiteral("[overlay_bottom]");
     parts << QStringLiteral("%1[%2]overlay=%3:%4%5%6")
-                 .arg(base, padded, filter_number(overlay_x), filter_number(overlay_y),
-                      is_collage ? QStringLiteral(":shortest=1") : QString(), output);
+                 .arg(overlay_base(top), padded, filter_number(overlay_x), filter_number(overlay_y),
+                      is_collage ? QStringLiteral(":shortest=1") : QString(), overlay_output(top));
 }
 
 } // namespace
@@ -167,7 +159,6 @@ void add_static_collage(BuildState& state, const CollagePlan& plan) {
     write_console_line(QStringLiteral("video2_params: ") + video2_params.text());
     normalise(state, video1_params, video2_params);
 
-    const KeyPath collage = collage_settings();
     const bool main_on_top = video1_params.number("z_index") > video2_params.number("z_index");
     const auto role_of = [&](bool main) {
         const CollageLayerParameters& parameters = main ? plan.main_video : plan.additional_video;
@@ -176,9 +167,8 @@ void add_static_collage(BuildState& state, const CollagePlan& plan) {
         role.params = main ? &video1_params : &video2_params;
         role.rotation = parameters.rotation;
         role.size_multiplier = parameters.size_multiplier;
-        role.opacity_status = state.settings.boolean(
-            collage / (main ? "main_video" : "collage_video") / "opacity" / "status");
-        role.opacity = (parameters.opacity_multiplier * Number(255)).trunc_whole();
+        role.opacity_status = layer_opacity_on(state, main);
+        role.opacity = layer_opacity(parameters);
         return role;
     };
     // The top layer's values are taken before the bottom layer's.

@@ -6,14 +6,6 @@ namespace video_processing {
 
 namespace {
 
-QString signed_percent(const Number& value) {
-    return fixed_text(value.as_double(), 1, true) + QStringLiteral("%");
-}
-
-QString percent(const Number& value) {
-    return fixed_text(value.as_double(), 1) + QStringLiteral("%");
-}
-
 QString pixels(const Number& value) {
     return fixed_text(value.as_double(), 0) + QStringLiteral("px");
 }
@@ -22,10 +14,7 @@ void add_grid(BuildState& state, QStringList& filters) {
     const KeyPath grid = KeyPath("general") / "add_grid";
     QString colour = QStringLiteral("black");
     if (state.settings.boolean(grid / "change_color" / "status")) {
-        const QStringList colours =
-            state.settings.colours(grid / "change_color" / "list_of_colors");
-        colour = colours.at(
-            static_cast<qsizetype>(state.random.index(static_cast<std::size_t>(colours.size()))));
+        colour = state.choose(state.settings.colours(grid / "change_color" / "list_of_colors"));
     }
     const KeyPath horizontal = grid / "change_horizontal_size";
     const KeyPath vertical = grid / "change_vertical_size";
@@ -49,7 +38,7 @@ void add_grid(BuildState& state, QStringList& filters) {
     state.set_chosen("random_grid_color", colour);
     state.set_chosen("random_grid_width", pixels(width));
     state.set_chosen("random_grid_height", pixels(height));
-    state.set_chosen("random_grid_opacity", percent(opacity * Number(100)));
+    state.set_chosen("random_grid_opacity", percent_text(opacity * Number(100)));
 }
 
 } // namespace
@@ -63,18 +52,19 @@ void add_effects_stage(BuildState& state) {
     Number contrast(1);
     if (state.settings.boolean(general / "brightness" / "status")) {
         brightness = state.draw_coefficient(general / "brightness", Number(0));
-        state.set_chosen("random_brightness", signed_percent(brightness * Number(100)));
+        state.set_chosen("random_brightness", signed_percent_text(brightness * Number(100)));
     }
     if (state.settings.boolean(general / "contrast" / "status")) {
         contrast = state.draw_coefficient(general / "contrast", Number(1));
-        state.set_chosen("random_contrast", signed_percent((contrast - Number(1)) * Number(100)));
+        state.set_chosen("random_contrast",
+                         signed_percent_text((contrast - Number(1)) * Number(100)));
     }
     filters << QStringLiteral("eq=brightness=%1:contrast=%2")
                    .arg(number_text(brightness), number_text(contrast));
 
     if (state.settings.boolean(general / "sharpness" / "status")) {
         const Number raw = state.draw_coefficient(general / "sharpness", Number(0));
-        state.set_chosen("random_sharpness", signed_percent(raw * Number(100)));
+        state.set_chosen("random_sharpness", signed_percent_text(raw * Number(100)));
         filters << QStringLiteral("unsharp=13:13:") + number_text(get_sharpness_coefficient(raw));
     }
 
@@ -95,7 +85,7 @@ void add_effects_stage(BuildState& state) {
         const std::int64_t seed = state.random.whole(1, 999999);
         filters << QStringLiteral("noise=alls=%1:allf=t:all_seed=%2")
                        .arg(number_text(strength), number_text(seed));
-        state.set_chosen("random_noise", percent(strength));
+        state.set_chosen("random_noise", percent_text(strength));
     }
 
     if (state.settings.boolean(video_only / "video_length" / "status")) {
@@ -103,7 +93,7 @@ void add_effects_stage(BuildState& state) {
             state.draw_coefficient(video_only / "video_length", Number(1));
         state.set_chosen(
             "random_video_length",
-            signed_percent((state.video_length_coefficient - Number(1)) * Number(100)));
+            signed_percent_text((state.video_length_coefficient - Number(1)) * Number(100)));
         filters << QStringLiteral("setpts=%1*PTS").arg(number_text(state.video_length_coefficient));
     }
 

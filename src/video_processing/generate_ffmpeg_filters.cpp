@@ -12,15 +12,6 @@
 
 namespace video_processing {
 
-namespace {
-
-const QString main_video_label = QStringLiteral("[main_video]");
-const QString watermark_label = QStringLiteral("[watermark_input]");
-const QString collage_label = QStringLiteral("[collage_video]");
-const QString additional_audio_label = QStringLiteral("[additional_audio]");
-
-} // namespace
-
 void add_watermark_input(BuildState& state) {
     const KeyPath watermark = KeyPath("general") / "add_watermark";
     if (!state.settings.boolean(watermark / "status"))
@@ -34,15 +25,13 @@ void add_additional_audio_input(BuildState& state) {
     const KeyPath audio = KeyPath("general") / "add_additional_audio";
     if (!state.settings.boolean(audio / "status"))
         return;
-    const QStringList files = state.settings.existing_files(audio / "files_path");
-    state.additional_audio = files.at(
-        static_cast<qsizetype>(state.random.index(static_cast<std::size_t>(files.size()))));
+    state.additional_audio = state.choose(state.settings.existing_files(audio / "files_path"));
     state.input_files.push_back({state.additional_audio, additional_audio_label});
+    const bool random_start = state.settings.boolean(audio / "random_start" / "status");
+    const std::vector<MediaTrack> tracks = read_media_tracks(state.additional_audio);
     state.additional_audio_trim_seconds =
-        state.settings.boolean(audio / "random_start" / "status")
-            ? trim_time_randomizer(state.additional_audio, state.random)
-            : 0;
-    state.additional_audio_available = has_audio_stream(state.additional_audio);
+        random_start ? trim_time_randomizer(tracks, state.additional_audio, state.random) : 0;
+    state.additional_audio_available = has_audio_stream(tracks);
 }
 
 void add_input_arguments(BuildState& state) {
@@ -79,15 +68,17 @@ BuiltCommand create_ffmpeg_command(const nlohmann::ordered_json& settings,
                                    std::optional<bool> batch_video_creation,
                                    const BuildOptions& options) {
     BuildState state(settings, input_file, output_file, batch_video_creation, options);
-    state.audio_available = has_audio_stream(input_file);
-    state.main_video_dimensions = get_video_dimensions_mediainfo(input_file);
+    // One library query for the three probes of the source.
+    const std::vector<MediaTrack> input_tracks = read_media_tracks(input_file);
+    state.audio_available = has_audio_stream(input_tracks);
+    state.main_video_dimensions = get_video_dimensions_mediainfo(input_tracks, input_file);
 
     state.input_files.push_back({input_file, main_video_label});
     add_watermark_input(state);
     add_collage_input(state);
     add_additional_audio_input(state);
 
-    const std::optional<VideoInfo> info = get_video_info_with_mediainfo(input_file);
+    const std::optional<VideoInfo> info = get_video_info_with_mediainfo(input_tracks, input_file);
     if (!info)
         throw MediaProbeError(QStringLiteral("%1 has no video track").arg(input_file));
     state.main_video_duration = Number(info->duration);

@@ -17,7 +17,12 @@ double required_number(const MediaTrack& track, const QString& field, const QStr
 } // namespace
 
 std::optional<VideoInfo> get_video_info_with_mediainfo(const QString& file_path) {
-    for (const MediaTrack& track : read_media_tracks(file_path)) {
+    return get_video_info_with_mediainfo(read_media_tracks(file_path), file_path);
+}
+
+std::optional<VideoInfo> get_video_info_with_mediainfo(const std::vector<MediaTrack>& tracks,
+                                                       const QString& file_path) {
+    for (const MediaTrack& track : tracks) {
         if (track.kind != QLatin1String("Video"))
             continue;
         VideoInfo info;

@@ -7,6 +7,7 @@
 
 #include <cstdint>
 #include <optional>
+#include <vector>
 
 namespace video_processing {
 
@@ -23,5 +24,8 @@ struct VideoInfo {
 // cannot be opened, and when the first video track lacks its frame rate or duration (the frame
 // rate is read first) or gives one that is no number.
 std::optional<VideoInfo> get_video_info_with_mediainfo(const QString& file_path);
+// The same on the tracks already read from `file_path` (read_media_tracks).
+std::optional<VideoInfo> get_video_info_with_mediainfo(const std::vector<MediaTrack>& tracks,
+                                                       const QString& file_path);
 
 } // namespace video_processing

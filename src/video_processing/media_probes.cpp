@@ -25,7 +25,20 @@ std::optional<Number> field_number(const MediaTrack& track, const QString& field
 } // namespace
 
 VideoDimensions get_video_dimensions_mediainfo(const QString& video_path) {
-    for (const MediaTrack& track : read_media_tracks(video_path)) {
+    return get_video_dimensions_mediainfo(read_media_tracks(video_path), video_path);
+}
+
+bool has_audio_stream(const QString& input_file) {
+    return has_audio_stream(read_media_tracks(input_file));
+}
+
+std::int64_t trim_time_randomizer(const QString& video, RandomSource& random) {
+    return trim_time_randomizer(read_media_tracks(video), video, random);
+}
+
+VideoDimensions get_video_dimensions_mediainfo(const std::vector<MediaTrack>& tracks,
+                                               const QString& video_path) {
+    for (const MediaTrack& track : tracks) {
         if (track.kind == QLatin1String("Video")) {
             return {field_number(track, QStringLiteral("Width"), video_path),
                     field_number(track, QStringLiteral("Height"), video_path)};
@@ -34,17 +47,18 @@ VideoDimensions get_video_dimensions_mediainfo(const QString& video_path) {
     throw MediaProbeError(QStringLiteral("Не удалось получить размеры видео из ") + video_path);
 }
 
-bool has_audio_stream(const QString& input_file) {
-    for (const MediaTrack& track : read_media_tracks(input_file)) {
+bool has_audio_stream(const std::vector<MediaTrack>& tracks) {
+    for (const MediaTrack& track : tracks) {
         if (track.kind == QLatin1String("Audio"))
             return true;
     }
     return false;
 }
 
-std::int64_t trim_time_randomizer(const QString& video, RandomSource& random) {
+std::int64_t trim_time_randomizer(const std::vector<MediaTrack>& tracks, const QString& video,
+                                  RandomSource& random) {
     std::optional<double> seconds;
-    for (const MediaTrack& track : read_media_tracks(video)) {
+    for (const MediaTrack& track : tracks) {
         if (track.kind != QLatin1String("Video") && track.kind != QLatin1String("Audio"))
             continue;
         const std::optional<double> milliseconds = track.number(QStringLiteral("Duration"), video);

@@ -10,6 +10,7 @@
 
 #include <cstdint>
 #include <optional>
+#include <vector>
 
 namespace video_processing {
 
@@ -33,5 +34,13 @@ bool has_audio_stream(const QString& input_file);
 // or "Audio" track, both ends included. MediaProbeError when no such track exists or one lacks
 // its duration.
 std::int64_t trim_time_randomizer(const QString& video, RandomSource& random = process_random());
+
+// The same three on tracks already read from `path` (read_media_tracks), for a caller that asks
+// more than one of them about one file and so queries the library once.
+VideoDimensions get_video_dimensions_mediainfo(const std::vector<MediaTrack>& tracks,
+                                               const QString& video_path);
+bool has_audio_stream(const std::vector<MediaTrack>& tracks);
+std::int64_t trim_time_randomizer(const std::vector<MediaTrack>& tracks, const QString& video,
+                                  RandomSource& random);
 
 } // namespace video_processing

@@ -51,6 +51,13 @@ QString checked_text(const nlohmann::ordered_json& value, const KeyPath& path) {
     return QString::fromStdString(bytes);
 }
 
+QString checked_existing_file(const nlohmann::ordered_json& value, const KeyPath& path) {
+    const QString file = checked_text(value, path);
+    if (file.isEmpty() || !QFileInfo(file).isFile())
+        fail(path, QStringLiteral("names no existing file: \"%1\"").arg(file));
+    return file;
+}
+
 } // namespace
 
 KeyPath::KeyPath(std::string_view key) {
@@ -235,20 +242,13 @@ QStringList SettingsReader::fonts(const KeyPath& path) const {
 QStringList SettingsReader::existing_files(const KeyPath& path) const {
     QStringList files;
     const nlohmann::ordered_json& entries = list(path);
-    for (std::size_t i = 0; i < entries.size(); ++i) {
-        const QString file = checked_text(entries[i], path.at(i));
-        if (file.isEmpty() || !QFileInfo(file).isFile())
-            fail(path.at(i), QStringLiteral("names no existing file: \"%1\"").arg(file));
-        files.append(file);
-    }
+    for (std::size_t i = 0; i < entries.size(); ++i)
+        files.append(checked_existing_file(entries[i], path.at(i)));
     return files;
 }
 
 QString SettingsReader::existing_file(const KeyPath& path) const {
-    const QString file = text(path);
-    if (file.isEmpty() || !QFileInfo(file).isFile())
-        fail(path, QStringLiteral("names no existing file: \"%1\"").arg(file));
-    return file;
+    return checked_existing_file(node(path), path);
 }
 
 } // namespace video_processing

@@ -7,15 +7,6 @@
 
 namespace video_processing {
 
-namespace {
-
-template <typename List> const auto& choose(BuildState& state, const List& list) {
-    return list.at(
-        static_cast<qsizetype>(state.random.index(static_cast<std::size_t>(list.size()))));
-}
-
-} // namespace
-
 void add_text_stage(BuildState& state) {
     const KeyPath text = KeyPath("general") / "add_text";
     if (!state.settings.boolean(text / "status")) {
@@ -31,12 +22,12 @@ void add_text_stage(BuildState& state) {
     state.set_chosen("add_text", display.trimmed());
 
     const std::vector<SettingsPoint> points = state.settings.points(text / "coordinates");
-    const SettingsPoint& point = points.at(state.random.index(points.size()));
+    const SettingsPoint& point = state.choose(points);
     state.set_chosen("add_text_coordinates", point.entry);
 
     QString font = QStringLiteral("Time New Roman");
     if (state.settings.boolean(text / "change_text_font" / "status"))
-        font = choose(state, state.settings.fonts(text / "change_text_font" / "list_of_fonts"));
+        font = state.choose(state.settings.fonts(text / "change_text_font" / "list_of_fonts"));
     state.set_chosen("add_text_font", font);
 
     QString size = QStringLiteral("36");
@@ -47,14 +38,13 @@ void add_text_stage(BuildState& state) {
     QString colour = QStringLiteral("#000000");
     if (state.settings.boolean(text / "change_text_color" / "status"))
         colour =
-            choose(state, state.settings.colours(text / "change_text_color" / "list_of_colors"));
+            state.choose(state.settings.colours(text / "change_text_color" / "list_of_colors"));
     state.set_chosen("add_text_color", colour);
 
     QString box;
     if (state.settings.boolean(text / "change_text_background_color" / "status")) {
-        const QString background =
-            choose(state, state.settings.colours(text / "change_text_background_color" /
-                                                 "list_of_colors"));
+        const QString background = state.choose(
+            state.settings.colours(text / "change_text_background_color" / "list_of_colors"));
         state.set_chosen("add_text_background_color", background);
         box = QStringLiteral("box=1:boxcolor=") + background + QStringLiteral(":boxborderw=10:");
     }

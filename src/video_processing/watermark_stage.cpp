@@ -15,7 +15,7 @@ void add_watermark_stage(BuildState& state) {
     }
 
     const std::vector<SettingsPoint> points = state.settings.points(watermark / "coordinates");
-    const SettingsPoint& point = points.at(state.random.index(points.size()));
+    const SettingsPoint& point = state.choose(points);
     state.set_chosen("watermark_coordinates", point.entry);
 
     QStringList filters;
@@ -31,16 +31,13 @@ void add_watermark_stage(BuildState& state) {
     if (state.settings.boolean(watermark / "change_watermark_opacity" / "status")) {
         const Number opacity =
             state.draw_real(watermark / "change_watermark_opacity") / Number(100);
-        state.set_chosen("watermark_opacity",
-                         fixed_text((opacity * Number(100)).as_double(), 1) + QStringLiteral("%"));
+        state.set_chosen("watermark_opacity", percent_text(opacity * Number(100)));
         filters << QStringLiteral("lut=a=val*") + number_text(opacity);
     }
     if (state.settings.boolean(watermark / "change_watermark_size" / "status")) {
         const Number size =
             state.draw_real(watermark / "change_watermark_size") / Number(100) + Number(1);
-        state.set_chosen("watermark_size",
-                         fixed_text(((size - Number(1)) * Number(100)).as_double(), 1, true) +
-                             QStringLiteral("%"));
+        state.set_chosen("watermark_size", signed_percent_text((size - Number(1)) * Number(100)));
         filters << QStringLiteral("scale=iw*%1:ih*%1").arg(number_text(size));
     }
 
