@@ -26,8 +26,7 @@ void FontManager::add_font_to_list(const QFont& font) {
 }
 
 void FontManager::remove_font(QListWidgetItem* item) {
-    // Row -1 (an item of no row of this list) takes nothing.
-    delete font_list->takeItem(font_list->row(item));
+    list_rows::remove_row(font_list, item);
 }
 
 } // namespace fontpicker_core

@@ -48,4 +48,8 @@ QListWidgetItem* append_removable_row(QListWidget* list, QLabel* label) {
     return item;
 }
 
+void remove_row(QListWidget* list, QListWidgetItem* item) {
+    delete list->takeItem(list->row(item));
+}
+
 } // namespace list_rows

@@ -15,4 +15,7 @@ namespace list_rows {
 // it has been dropped.
 QListWidgetItem* append_removable_row(QListWidget* list, QLabel* label);
 
+// Takes `item`'s row out of `list` and deletes it; an item of no row of this list takes nothing.
+void remove_row(QListWidget* list, QListWidgetItem* item);
+
 } // namespace list_rows

@@ -52,11 +52,7 @@ void ColorManager::add_color_to_list(const QColor& color) {
 }
 
 void ColorManager::remove_color(QListWidgetItem* item) {
-    const int row = color_list->row(item);
-    if (row < 0) {
-        return;
-    }
-    delete color_list->takeItem(row);
+    list_rows::remove_row(color_list, item);
 }
 
 QStringList ColorManager::get_colors() const {
