@@ -9,6 +9,7 @@
 #include <QMouseEvent>
 #include <QSpontaneKeyEvent>
 #include <QTest>
+#include <QTimer>
 #include <QWheelEvent>
 
 #include <climits>
@@ -16,7 +17,6 @@
 #include <functional>
 #include <limits>
 #include <memory>
-#include <stdexcept>
 
 using namespace generic_slider;
 using test_support::IntTestSlider;
@@ -168,8 +168,9 @@ private Q_SLOTS:
     void value_model_data();
     void value_model();
     void steps_change_only_when_different();
-    void whole_slider_range_ends_must_fit_an_int_data();
-    void whole_slider_range_ends_must_fit_an_int();
+    void whole_slider_range_ends_saturate_data();
+    void whole_slider_range_ends_saturate();
+    void whole_slider_range_end_set_from_the_event_loop();
     void integer_space_data();
     void integer_space();
     void toolkit_int_model_is_left_alone();
@@ -349,50 +350,77 @@ void TestGenericSlider::steps_change_only_when_different() {
     QVERIFY(log->isEmpty());
 }
 
-void TestGenericSlider::whole_slider_range_ends_must_fit_an_int_data() {
+void TestGenericSlider::whole_slider_range_ends_saturate_data() {
     QTest::addColumn<SliderAct>("act");
-    QTest::addColumn<QString>("named");
-    QTest::newRow("maximum not a number")
-        << SliderAct([](OpenSlider& s) { s.setRange(0, NaN); }) << "maximum";
-    QTest::newRow("minimum infinite")
-        << SliderAct([](OpenSlider& s) { s.setRange(-inf, 5); }) << "minimum";
+    QTest::addColumn<double>("minimum");
+    QTest::addColumn<double>("maximum");
+    QTest::addColumn<QStringList>("emitted");
+    constexpr double top = INT_MAX;
+    constexpr double bottom = INT_MIN;
+    const QString range_top = QStringLiteral("range 0 %1").arg(INT_MAX);
     QTest::newRow("maximum above the int range")
-        << SliderAct([](OpenSlider& s) { s.setRange(0, 3e9); }) << "maximum";
-    QTest::newRow("both bad: the minimum is named")
-        << SliderAct([](OpenSlider& s) { s.setRange(NaN, NaN); }) << "minimum";
+        << SliderAct([](OpenSlider& s) { s.setRange(0, 3e9); }) << 0. << top
+        << QStringList{range_top};
+    QTest::newRow("setMaximum above the int range")
+        << SliderAct([](OpenSlider& s) { s.setMaximum(3e9); }) << 0. << top
+        << QStringList{range_top};
+    QTest::newRow("setMaximum infinite") << SliderAct([](OpenSlider& s) { s.setMaximum(inf); })
+                                         << 0. << top << QStringList{range_top};
+    QTest::newRow("minimum infinite")
+        << SliderAct([](OpenSlider& s) { s.setRange(-inf, 5); }) << bottom << 5.
+        << QStringList{QStringLiteral("range %1 5").arg(INT_MIN), "value 5"};
     QTest::newRow("setMinimum below the int range")
-        << SliderAct([](OpenSlider& s) { s.setMinimum(-3e9); }) << "minimum";
-    QTest::newRow("setMaximum infinite")
-        << SliderAct([](OpenSlider& s) { s.setMaximum(inf); }) << "maximum";
-    QTest::newRow("setMaximum minus infinity")
-        << SliderAct([](OpenSlider& s) { s.setMaximum(-inf); }) << "maximum";
+        << SliderAct([](OpenSlider& s) { s.setMinimum(-3e9); }) << bottom << 99.
+        << QStringList{QStringLiteral("range %1 99").arg(INT_MIN)};
+    QTest::newRow("setMaximum minus infinity: the range collapses at the bottom")
+        << SliderAct([](OpenSlider& s) { s.setMaximum(-inf); }) << bottom << bottom
+        << QStringList{QStringLiteral("range %1 %1").arg(INT_MIN),
+                       QStringLiteral("value %1").arg(INT_MIN)};
+    QTest::newRow("the int range's own ends")
+        << SliderAct([](OpenSlider& s) { s.setRange(-2147483648.0, 2147483647.4); }) << bottom
+        << top << QStringList{QStringLiteral("range %1 %2").arg(INT_MIN).arg(INT_MAX)};
+    // An end that is not a number keeps the end it would have replaced.
+    QTest::newRow("maximum not a number") << SliderAct([](OpenSlider& s) { s.setRange(10, NaN); })
+                                          << 10. << 99. << QStringList{"range 10 99"};
+    QTest::newRow("both not a number: nothing changes")
+        << SliderAct([](OpenSlider& s) { s.setRange(NaN, NaN); }) << 0. << 99. << QStringList{};
+    QTest::newRow("setMinimum not a number: nothing changes")
+        << SliderAct([](OpenSlider& s) { s.setMinimum(NaN); }) << 0. << 99. << QStringList{};
 }
 
-void TestGenericSlider::whole_slider_range_ends_must_fit_an_int() {
+void TestGenericSlider::whole_slider_range_ends_saturate() {
     QFETCH(SliderAct, act);
-    QFETCH(QString, named);
     auto [slider, log] = make(true);
     slider->setValue(50);
     log->clear();
-    slider->changes.clear();
-    try {
-        act(*slider);
-        QFAIL("no error");
-    } catch (const std::invalid_argument& error) {
-        QVERIFY2(QString::fromUtf8(error.what()).contains(named), error.what());
-    }
-    QCOMPARE(slider->minimum(), 0.0);
-    QCOMPARE(slider->maximum(), 99.0);
-    QCOMPARE(slider->value(), 50.0);
-    QVERIFY(log->isEmpty());
-    QVERIFY(slider->changes.isEmpty());
+    act(*slider);
+    QTEST(slider->minimum(), "minimum");
+    QTEST(slider->maximum(), "maximum");
+    QTEST(*log, "emitted");
+    // Every value the slider can now hold fits an int.
+    slider->setValue(inf);
+    QCOMPARE(slider->value(), slider->maximum());
+    QVERIFY(slider->value() <= INT_MAX);
 
-    // The int range's own ends are accepted; a real slider takes any end.
-    slider->setRange(-2147483648.0, 2147483647.4);
-    QCOMPARE(slider->maximum(), 2147483647.0);
+    // A real slider takes any end.
     auto [real, real_log] = make(false);
     real->setRange(0, inf);
     QCOMPARE(real->maximum(), inf);
+}
+
+void TestGenericSlider::whole_slider_range_end_set_from_the_event_loop() {
+    // A form's slot or a style file may hand a whole-number slider any number while the program
+    // runs; nothing may leave the event loop.
+    QWidget window;
+    auto* slider = new IntSlider(Qt::Horizontal, &window);
+    window.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&window));
+    QTimer::singleShot(0, slider, [slider] { slider->setMaximum(3e9); });
+    QTimer::singleShot(0, slider, [slider] { slider->setMinimum(-inf); });
+    QTRY_COMPARE(slider->maximum(), double(INT_MAX));
+    QTRY_COMPARE(slider->minimum(), double(INT_MIN));
+    slider->setValue(1e18);
+    QCOMPARE(slider->value(), double(INT_MAX));
 }
 
 void TestGenericSlider::integer_space_data() {
@@ -867,6 +895,14 @@ void TestGenericSlider::wheel_data() {
         << false << 50. << up << (shift | ctrl) << false << false << 60. << true;
     QTest::newRow("inverted controls")
         << false << 50. << up << none << false << true << 47. << true;
+    // Qt hands on the vertical wheel turned with Alt as a horizontal one (X11, Windows): still
+    // the vertical wheel here. A vertical delta with Alt is taken as it comes.
+    const Qt::KeyboardModifiers alt = Qt::AltModifier;
+    QTest::newRow("Alt up as Qt delivers it")
+        << false << 50. << QPoint(120, 0) << alt << false << false << 53. << true;
+    QTest::newRow("Alt down as Qt delivers it")
+        << false << 50. << QPoint(-120, 0) << alt << false << false << 47. << true;
+    QTest::newRow("Alt up, vertical") << false << 50. << up << alt << false << false << 53. << true;
     QTest::newRow("no delta") << false << 50. << QPoint() << none << false << false << 50. << false;
     QTest::newRow("shift and no delta")
         << false << 50. << QPoint() << shift << false << false << 50. << false;

@@ -12,6 +12,7 @@
 #include <QTest>
 #include <QWheelEvent>
 
+#include <algorithm>
 #include <memory>
 #include <stdexcept>
 
@@ -80,6 +81,58 @@ void wheel_down(QWidget& widget) {
     QApplication::instance()->notify(&widget, &event);
 }
 
+// Where the handle labels stand, in handle order, and where the placement rule puts them for the
+// inner slider's geometry of the moment.
+template <class Slider> QList<QPoint> label_places(Slider& s) {
+    QList<QPoint> places;
+    for (const SliderLabel* label : std::as_const(s._handle_labels))
+        places.append(label->pos());
+    return places;
+}
+
+template <class Slider> QList<QPoint> beside_the_handles(Slider& s) {
+    QList<int> order;
+    for (int i = 0; i < s._handle_labels.size(); ++i)
+        order.append(i);
+    if (s.invertedAppearance())
+        std::reverse(order.begin(), order.end());
+    QList<HandleLabelSpot> spots;
+    for (int i : std::as_const(order))
+        spots.append({s._slider->mapToParent(s._slider->_handleRect(i).center()),
+                      s._handle_labels[i]->size()});
+    const QList<QPoint> visited =
+        place_handle_labels(spots, s.orientation() == Qt::Horizontal, s.handleLabelPosition(),
+                            s.label_shift_x, s.label_shift_y);
+    QList<QPoint> places(visited.size());
+    for (int k = 0; k < order.size(); ++k)
+        places[order[k]] = visited[k];
+    return places;
+}
+
+// Whether every handle label lies inside the widget, where a user can see it.
+template <class Slider> bool labels_inside(Slider& s) {
+    for (const SliderLabel* label : std::as_const(s._handle_labels))
+        if (!s.rect().contains(label->geometry()))
+            return false;
+    return true;
+}
+
+// A labelled range slider in a shown window at a size that nothing changes: whatever the setters
+// lay out anew must show without a resize of the widget.
+struct ShownRange {
+    QWidget window;
+    OpenRange* slider = new OpenRange(&window);
+
+    ShownRange() {
+        slider->setGeometry(10, 10, 320, 180);
+        window.resize(340, 200);
+    }
+    bool show() {
+        window.show();
+        return QTest::qWaitForWindowExposed(&window);
+    }
+};
+
 } // namespace
 
 class TestLabeledSliders : public QObject {
@@ -105,6 +158,10 @@ private Q_SLOTS:
     void placement_data();
     void placement();
     void handle_labels_stand_beside_their_handles();
+    void layout_setters_take_effect_on_a_shown_widget_data();
+    void layout_setters_take_effect_on_a_shown_widget();
+    void handle_labels_follow_the_inner_slider_data();
+    void handle_labels_follow_the_inner_slider();
     void edge_label_modes();
     void edge_label_edits();
     void typing_in_a_handle_label_moves_its_handle();
@@ -510,6 +567,77 @@ void TestLabeledSliders::handle_labels_stand_beside_their_handles() {
     QCOMPARE((QList<QPoint>{slider->_handle_labels[1]->pos(), slider->_handle_labels[0]->pos()}),
              place_handle_labels({spot(1), spot(0)}, true, LabelPosition::LabelsAbove, 5, 0));
     QVERIFY(slider->_handle_labels[1]->x() < slider->_handle_labels[0]->x());
+}
+
+void TestLabeledSliders::layout_setters_take_effect_on_a_shown_widget_data() {
+    QTest::addColumn<QString>("setter");
+    QTest::newRow("inverted appearance") << "inverted";
+    QTest::newRow("handle labels below") << "below";
+    QTest::newRow("vertical") << "vertical";
+}
+
+void TestLabeledSliders::layout_setters_take_effect_on_a_shown_widget() {
+    QFETCH(QString, setter);
+    ShownRange w;
+    QVERIFY(w.show());
+    OpenRange* s = w.slider;
+    QTRY_VERIFY(s->_min_label->geometry().right() < s->_slider->x());
+    QVERIFY(labels_inside(*s));
+    const QRect before = s->_slider->geometry();
+    if (setter == "inverted") {
+        // The ends change places at once, and the handles run from the right.
+        s->setInvertedAppearance(true);
+        QTRY_VERIFY(s->_max_label->geometry().right() < s->_slider->x());
+        QVERIFY(s->_min_label->x() > s->_slider->geometry().right());
+        QVERIFY(s->_handle_labels[0]->x() > s->_handle_labels[1]->x());
+    } else if (setter == "below") {
+        // The room for the labels moves under the slider: the slider goes up, the labels below
+        // it.
+        s->setHandleLabelPosition(LabelPosition::LabelsBelow);
+        QTRY_VERIFY(s->_slider->geometry().bottom() < before.bottom());
+        for (const SliderLabel* label : std::as_const(s->_handle_labels))
+            QVERIFY(label->y() >= s->_slider->geometry().center().y());
+    } else {
+        // Upright, with the maximum on top, and as tall as the widget's new size asks for.
+        s->setOrientation(Qt::Vertical);
+        QTRY_VERIFY(s->_slider->height() > 3 * s->_slider->width());
+        QVERIFY(s->_max_label->geometry().bottom() < s->_slider->y());
+        QVERIFY(s->_min_label->y() > s->_slider->geometry().bottom());
+    }
+    QTRY_VERIFY(labels_inside(*s));
+    QCOMPARE(label_places(*s), beside_the_handles(*s));
+}
+
+void TestLabeledSliders::handle_labels_follow_the_inner_slider_data() {
+    QTest::addColumn<bool>("hide_edge_labels");
+    QTest::newRow("edge labels hidden") << true;
+    QTest::newRow("wider range labels") << false;
+}
+
+void TestLabeledSliders::handle_labels_follow_the_inner_slider() {
+    // The inner slider is laid out again while the widget keeps its size: the labels go with it.
+    QFETCH(bool, hide_edge_labels);
+    ShownRange w;
+    QVERIFY(w.show());
+    OpenRange* s = w.slider;
+    QTRY_VERIFY(s->_slider->x() > 0);
+    const int x = s->_slider->x();
+    const int width = s->_slider->width();
+    QCOMPARE(label_places(*s), beside_the_handles(*s));
+    if (hide_edge_labels) {
+        // Hidden edge labels leave their room to the slider, and take it back.
+        s->setEdgeLabelMode(EdgeLabelMode::NoLabel);
+        QTRY_COMPARE(s->_slider->x(), 0);
+        QCOMPARE(label_places(*s), beside_the_handles(*s));
+        s->setEdgeLabelMode(EdgeLabelMode::LabelIsRange);
+        QTRY_COMPARE(s->_slider->x(), x);
+    } else {
+        // Wider range labels take room from the slider after the new value is shown.
+        s->setRange(-999999, 999999);
+        s->setValue({-500000, 500000});
+        QTRY_VERIFY(s->_slider->width() < width);
+    }
+    QCOMPARE(label_places(*s), beside_the_handles(*s));
 }
 
 // --- labelled range slider: modes, edits, rebuilds ----------------------------------------------

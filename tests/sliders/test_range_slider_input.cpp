@@ -5,6 +5,7 @@
 
 #include <QApplication>
 #include <QMouseEvent>
+#include <QSpontaneKeyEvent>
 #include <QTest>
 #include <QWheelEvent>
 
@@ -94,6 +95,7 @@ private Q_SLOTS:
     void handle_count_changing_under_a_held_bar();
     void wheel_data();
     void wheel();
+    void alt_wheel_on_a_shown_slider();
     void wheel_draws_a_loose_bar_together();
     void real_slider_wheel_steps();
     void hover_shows_what_a_press_would_take();
@@ -272,6 +274,13 @@ void TestRangeSliderInput::wheel_data() {
         << L{20, 80} << 0. << true << false << up << alt << true << L{17, 83};
     QTest::newRow("Alt down draws together")
         << L{20, 80} << 0. << true << false << down << alt << true << L{23, 77};
+    // As Qt's X11 and Windows plugins deliver the vertical wheel with Alt held: horizontal.
+    QTest::newRow("Alt up as Qt delivers it spreads")
+        << L{20, 80} << 0. << true << false << QPoint(120, 0) << alt << true << L{17, 83};
+    QTest::newRow("Alt down as Qt delivers it draws together")
+        << L{20, 80} << 0. << true << false << QPoint(-120, 0) << alt << true << L{23, 77};
+    QTest::newRow("Alt up as Qt delivers it, inverted controls")
+        << L{20, 80} << 0. << true << true << QPoint(120, 0) << alt << true << L{23, 77};
     QTest::newRow("Alt up at both ends: not taken")
         << L{0, 99} << 0. << true << false << up << alt << false << L{0, 99};
     QTest::newRow("Alt down at both ends: halves to even")
@@ -306,6 +315,30 @@ void TestRangeSliderInput::wheel() {
     slider->setInvertedControls(inverted_controls);
     QTEST(send_wheel(*slider, angle, modifiers), "accepted");
     QTEST(slider->value(), "value");
+}
+
+void TestRangeSliderInput::alt_wheel_on_a_shown_slider() {
+    // The wheel turned with Alt held, as the X11 plugin hands it on: a horizontal delta of one
+    // notch (x = +120 for up), Alt among the modifiers, no pixel delta, delivered to the window
+    // and from there to the slider under the pointer.
+    QWidget window;
+    auto* slider = new RangeSlider(Qt::Horizontal, &window);
+    slider->setGeometry(10, 10, 200, 30);
+    window.resize(220, 50);
+    window.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&window));
+    const auto alt_wheel = [&](int x_delta) {
+        const QPointF at = slider->geometry().center();
+        QWheelEvent event(at, window.mapToGlobal(at), QPoint(), QPoint(x_delta, 0), Qt::NoButton,
+                          Qt::AltModifier, Qt::NoScrollPhase, false);
+        QSpontaneKeyEvent::setSpontaneous(&event);
+        QApplication::instance()->notify(window.windowHandle(), &event);
+    };
+    alt_wheel(120);
+    QTRY_COMPARE(slider->value(), (QList<double>{17, 83}));
+    alt_wheel(-120);
+    alt_wheel(-120);
+    QTRY_COMPARE(slider->value(), (QList<double>{23, 77}));
 }
 
 void TestRangeSliderInput::wheel_draws_a_loose_bar_together() {

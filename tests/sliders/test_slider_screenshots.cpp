@@ -14,7 +14,10 @@
 #include <QMouseEvent>
 #include <QTest>
 
+#include <cstdlib>
+
 using test_support::IntTestSlider;
+using test_support::OpenLabeledRange;
 using test_support::OpenSlider;
 using test_support::RealTestSlider;
 
@@ -214,23 +217,43 @@ private Q_SLOTS:
 
     void labeled_range_sliders_on_handle() {
         CaptionedRows window(QStringLiteral("LabeledRangeSlider, labels on the handles"));
-        const auto on_handle = [&](const QString& caption, LabeledRangeSlider* slider) {
+        const auto on_handle = [&](const QString& caption, auto* slider) {
             slider->setHandleLabelPosition(LabelPosition::LabelsOnHandle);
-            slider->setStyleSheet(QStringLiteral("QSlider::handle:horizontal { width: 46px; "
+            // The handle's width takes effect only with the groove styled as well; a style sheet
+            // that sizes the groove leaves the bar's colour to barColor.
+            slider->_setBarColor(QStringLiteral("#3d7fd9"));
+            slider->setStyleSheet(QStringLiteral("QSlider::groove:horizontal { height: 4px; "
+                                                 "background: #c8c8c8; border-radius: 2px; }"
+                                                 "QSlider::handle:horizontal { width: 46px; "
                                                  "height: 20px; margin: -8px 0; "
                                                  "background: #d8e6f7; border: 1px solid #7a9cc6; "
                                                  "border-radius: 4px; }"));
             slider->setMinimumWidth(380);
             return window.add(caption, slider);
         };
-        on_handle(QStringLiteral("Whole numbers"), new LabeledRangeSlider(&window))
-            ->setValue({15, 70});
+        auto* whole = on_handle(QStringLiteral("Whole numbers"),
+                                new OpenLabeledRange<LabeledRangeSlider>(&window));
+        whole->setValue({15, 70});
         auto* real = on_handle(QStringLiteral("Real numbers, no edge labels"),
-                               new LabeledDoubleRangeSlider(&window));
+                               new OpenLabeledRange<LabeledDoubleRangeSlider>(&window));
         real->setEdgeLabelMode(EdgeLabelMode::NoLabel);
         real->setValue({30.5, 62.25});
         QVERIFY(test_support::save_active_window_picture(
             window, out, QStringLiteral("labeled_range_sliders_on_handle.png")));
+        // What the picture shows: every number centred on its handle, 46 pixels wide inside its
+        // border, and narrower than it.
+        const auto check = [](auto* slider) {
+            for (int i = 0; i < slider->_handle_labels.size(); ++i) {
+                const QRect handle =
+                    slider->_slider->_handleRect(i).translated(slider->_slider->pos());
+                const SliderLabel* label = slider->_handle_labels[i];
+                QVERIFY(handle.width() >= 46);
+                QVERIFY(std::abs(label->geometry().center().x() - handle.center().x()) <= 3);
+                QVERIFY(label->fontMetrics().horizontalAdvance(label->text()) < handle.width());
+            }
+        };
+        check(whole);
+        check(real);
     }
 
     void labeled_sliders() {

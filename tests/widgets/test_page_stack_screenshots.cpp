@@ -17,6 +17,7 @@
 #include <QTimeLine>
 #include <QVBoxLayout>
 
+#include <cmath>
 #include <memory>
 
 namespace {
@@ -105,19 +106,26 @@ private Q_SLOTS:
     }
 
     void slide_midway() {
+        // Taken from the running slide, as a user sees it. A paused group is no stand-in: the
+        // screen then kept the outgoing page at its old place while the page stood half a page
+        // to the left.
         Window w;
+        constexpr int time = 4000;
         w.stack->setTransitionDirection(Qt::Horizontal);
         w.stack->setTransitionEasingCurve(QEasingCurve::Linear);
-        w.stack->setTransitionSpeed(1000);
+        w.stack->setTransitionSpeed(time);
         w.stack->setSlideTransition(true);
         w.stack->slideToNextWidget();
         auto* group = w.stack->findChild<QParallelAnimationGroup*>();
         QVERIFY(group);
-        group->pause();
-        group->setCurrentTime(500);
-        shoot(*w.window, QStringLiteral("page_stack_slide_midway.png"));
-        group->resume();
-        QTRY_VERIFY_WITH_TIMEOUT(!w.stack->widgetActive, 10000);
+        QTRY_VERIFY_WITH_TIMEOUT(group->currentTime() >= time / 2, 2 * time);
+        // The outgoing page stands half a page to the left, the incoming one beside it.
+        QVERIFY(std::abs(w.general->x() + w.stack->width() / 2) < 20);
+        QCOMPARE(w.video->x(), w.general->x() + w.stack->width());
+        QVERIFY(test_support::save_screen_picture(
+            *w.window, out, QStringLiteral("page_stack_slide_midway.png"), 0));
+        QVERIFY(group->currentTime() < time / 2 + 200);
+        QTRY_VERIFY_WITH_TIMEOUT(!w.stack->widgetActive, 2 * time);
     }
 
     void fade_midway() {

@@ -14,6 +14,10 @@
 
 #include <memory>
 
+#ifndef Q_OS_WIN
+#include <sys/stat.h>
+#endif
+
 Q_DECLARE_METATYPE(QEasingCurve::Type)
 Q_DECLARE_METATYPE(Qt::Orientation)
 
@@ -442,7 +446,9 @@ void TestPageStackStyle::pair_error_keeps_the_pairs_before_it() {
 }
 
 void TestPageStackStyle::unreadable_or_oversized_file_changes_nothing_data() {
-    QTest::addColumn<bool>("write");
+    // What stands under the file's name: "file" (holding the text), "nothing", "folder", "fifo"
+    // or "device link" (a link to an endless device).
+    QTest::addColumn<QString>("stand");
     QTest::addColumn<QByteArray>("file");
     QTest::addColumn<QString>("error_start");
     const QByteArray fade_and_next =
@@ -452,25 +458,43 @@ void TestPageStackStyle::unreadable_or_oversized_file_changes_nothing_data() {
     const auto padded = [&](qsizetype size) {
         return fade_and_next + QByteArray(size - fade_and_next.size(), ' ');
     };
-    QTest::newRow("missing file") << false << QByteArray()
+    const QString not_regular =
+        QStringLiteral(R"(Cannot read "custom_qstacked_widgets.json": not a regular file)");
+    QTest::newRow("missing file") << "nothing" << QByteArray()
                                   << R"(Cannot read "custom_qstacked_widgets.json": )";
-    QTest::newRow("invalid JSON") << true << fade_and_next.left(60)
+    QTest::newRow("a folder") << "folder" << QByteArray() << not_regular;
+#ifndef Q_OS_WIN
+    // An open of a pipe waits for a writer: the loader must not wait.
+    QTest::newRow("a FIFO") << "fifo" << QByteArray() << not_regular;
+    QTest::newRow("a link to an endless device") << "device link" << QByteArray() << not_regular;
+#endif
+    QTest::newRow("invalid JSON") << "file" << fade_and_next.left(60)
                                   << "The style file is not valid JSON: ";
     QTest::newRow("byte-order mark")
-        << true << "\xEF\xBB\xBF" + fade_and_next << "The style file is not valid JSON: ";
-    QTest::newRow("2 MiB") << true << padded(2 << 20)
+        << "file"
+        << "\xEF\xBB\xBF" + fade_and_next << "The style file is not valid JSON: ";
+    QTest::newRow("2 MiB") << "file" << padded(2 << 20)
                            << "The style file is larger than 1 MiB; not read";
     QTest::newRow("1 MiB and a byte")
-        << true << padded((1 << 20) + 1) << "The style file is larger than 1 MiB; not read";
+        << "file" << padded((1 << 20) + 1) << "The style file is larger than 1 MiB; not read";
 }
 
 void TestPageStackStyle::unreadable_or_oversized_file_changes_nothing() {
-    QFETCH(bool, write);
+    QFETCH(QString, stand);
     QFETCH(QByteArray, file);
     QFETCH(QString, error_start);
     StyleWindow w;
-    if (write)
+    const QString name = QStringLiteral("custom_qstacked_widgets.json");
+    if (stand == "file")
         write_style(file);
+    else if (stand == "folder")
+        QVERIFY(QDir().mkdir(name));
+#ifndef Q_OS_WIN
+    else if (stand == "fifo")
+        QCOMPARE(::mkfifo(QFile::encodeName(name).constData(), 0600), 0);
+    else if (stand == "device link")
+        QVERIFY(QFile::link(QStringLiteral("/dev/zero"), name));
+#endif
     const QString error = load_error(w.window.get());
     QVERIFY2(error.startsWith(error_start), qPrintable(error));
     QCOMPARE(w.settingsStack->fadeTransition, false);

@@ -5,11 +5,11 @@
 
 #include "console_line.h"
 #include "json_text.h"
+#include "platform/regular_file.h"
 
 #include <QAbstractButton>
 #include <QCursor>
 #include <QEnterEvent>
-#include <QFile>
 #include <QFileInfo>
 #include <QFont>
 #include <QGuiApplication>
@@ -767,6 +767,10 @@ constexpr const char* style_file_name = "custom_qstacked_widgets.json";
 // Outside input: a larger file is refused before it is parsed.
 constexpr std::size_t style_text_limit = 1 << 20;
 
+QString style_file_too_large() {
+    return QStringLiteral("The style file is larger than 1 MiB; not read");
+}
+
 QString json_quoted(const std::string& key) {
     // Keys come from parsed, valid UTF-8 text, so dumping them cannot fail.
     return QString::fromStdString(Json(key).dump());
@@ -1003,7 +1007,7 @@ void apply_page_stack_style(QWidget* window, std::string_view text) {
     if (!window)
         throw PageStackError(QStringLiteral("The page-stack style needs a window"));
     if (text.size() > style_text_limit)
-        throw PageStackError(QStringLiteral("The style file is larger than 1 MiB; not read"));
+        throw PageStackError(style_file_too_large());
     std::string reason;
     const std::optional<Json> document = parse_json_text(text, &reason);
     if (!document)
@@ -1021,14 +1025,24 @@ void apply_page_stack_style(QWidget* window, std::string_view text) {
 }
 
 void loadJsonStyle(QWidget* window) {
-    QFile file(QString::fromLatin1(style_file_name));
-    if (!file.open(QIODevice::ReadOnly))
-        throw PageStackError(QStringLiteral("Cannot read \"%1\": %2")
-                                 .arg(QString::fromLatin1(style_file_name), file.errorString()));
-    // Bounded, whatever size the file claims: one byte past the limit is enough to refuse it.
-    const QByteArray text = file.read(qint64(style_text_limit) + 1);
-    if (file.error() != QFileDevice::NoError)
-        throw PageStackError(QStringLiteral("Cannot read \"%1\": %2")
-                                 .arg(QString::fromLatin1(style_file_name), file.errorString()));
-    apply_page_stack_style(window, std::string_view(text.constData(), std::size_t(text.size())));
+    const QString name = QString::fromLatin1(style_file_name);
+    // Only a regular file is read, and what stands there is checked without blocking: a pipe
+    // under the name would hold an ordinary open until something wrote to it.
+    const platform::RegularFileRead read =
+        platform::read_regular_file(name, qint64(style_text_limit));
+    using Status = platform::RegularFileRead::Status;
+    switch (read.status) {
+    case Status::missing:
+        throw PageStackError(QStringLiteral("Cannot read \"%1\": no such file").arg(name));
+    case Status::not_regular:
+        throw PageStackError(QStringLiteral("Cannot read \"%1\": not a regular file").arg(name));
+    case Status::failed:
+        throw PageStackError(QStringLiteral("Cannot read \"%1\": %2").arg(name, read.error));
+    case Status::too_large:
+        throw PageStackError(style_file_too_large());
+    case Status::read:
+        break;
+    }
+    apply_page_stack_style(
+        window, std::string_view(read.bytes.constData(), std::size_t(read.bytes.size())));
 }

@@ -2,7 +2,6 @@
 // picture of itself.
 #include "ui_managment/ui_setup/classes_modifications/range_sliders/generic_slider.h"
 
-#include "number_text.h"
 #include "ui_managment/ui_setup/classes_modifications/range_sliders/range_style.h"
 
 #include <QApplication>
@@ -15,7 +14,6 @@
 #include <algorithm>
 #include <climits>
 #include <cmath>
-#include <stdexcept>
 
 using namespace generic_slider;
 
@@ -168,32 +166,29 @@ void GenericSlider::setPageStep(double step) {
         _setSteps(_singleStep, step);
 }
 
-void GenericSlider::checkRangeEnd_(double end, const char* name) const {
+double GenericSlider::rangeEnd_(double end, double current) const {
     if (kind_ != ValueKind::Integer)
-        return;
-    const double whole = std::nearbyint(end);
-    if (std::isfinite(whole) && whole >= double(INT_MIN) && whole <= double(INT_MAX))
-        return;
-    throw std::invalid_argument(QStringLiteral("the %1 %2 of a whole-number slider is not finite "
-                                               "or lies outside the int range")
-                                    .arg(QLatin1String(name), number_text(end))
-                                    .toStdString());
+        return end;
+    // Saturated, as values are, so that every value and position fits an int; a range end that
+    // is not a number keeps the end it would replace.
+    if (std::isnan(end))
+        return current;
+    return std::clamp(std::nearbyint(end), double(INT_MIN), double(INT_MAX));
 }
 
 void GenericSlider::setMinimum(double min) {
-    checkRangeEnd_(min, "minimum");
+    min = rangeEnd_(min, _minimum);
     setRange(min, min > _maximum ? min : _maximum);
 }
 
 void GenericSlider::setMaximum(double max) {
-    checkRangeEnd_(max, "maximum");
+    max = rangeEnd_(max, _maximum);
     setRange(max < _minimum ? max : _minimum, max);
 }
 
 void GenericSlider::setRange(double min, double max_) {
-    // Both ends are checked before either is stored.
-    checkRangeEnd_(min, "minimum");
-    checkRangeEnd_(max_, "maximum");
+    min = rangeEnd_(min, _minimum);
+    max_ = rangeEnd_(max_, _maximum);
     const double old_min = _minimum;
     _minimum = _type_cast(min);
     const double old_max = _maximum;
@@ -522,7 +517,13 @@ double GenericSlider::_pixelPosToRangeValue(double pos) const {
 
 void GenericSlider::wheelEvent(QWheelEvent* e) {
     e->ignore();
-    const QPoint angle = e->angleDelta();
+    QPoint angle = e->angleDelta();
+    // With Alt held, Qt's X11 and Windows plugins hand on the vertical wheel as a horizontal one
+    // (a notch up arrives as x = +120) so that scroll areas scroll sideways. Alt has a meaning of
+    // its own here (the range slider spreads or draws its handles together), so such an event
+    // counts as the vertical wheel it came from; a plain horizontal negation would turn it round.
+    if ((e->modifiers() & Qt::AltModifier) && angle.y() == 0 && angle.x() != 0)
+        angle = angle.transposed();
     const bool vertical = angle.y() != 0;
     int delta = vertical ? angle.y() : angle.x();
     if (e->inverted())

@@ -65,9 +65,9 @@ double _sliderValueFromPosition(double min, double max, double position, int spa
 //
 // The value kind is fixed at construction: Integer rounds every bounded value and both range
 // ends to the nearest whole number, halves to even (std::nearbyint); Real keeps them. Steps are
-// never rounded. An Integer slider's range ends must be finite and inside the int range
-// (setRange, setMinimum and setMaximum throw std::invalid_argument naming the bad end and change
-// nothing), so every value and position it holds fits an int.
+// never rounded. An Integer slider's range ends are saturated into the int range (an infinite end
+// too; an end that is not a number leaves that end as it is), so every value and position it holds
+// fits an int and no range setter fails.
 //
 // The toolkit's own int model (QAbstractSlider's value, position, range, steps, tick interval,
 // inverted appearance) is never read or written, and its int signals valueChanged, sliderMoved,
@@ -155,6 +155,8 @@ protected:
     void mousePressEvent(QMouseEvent* ev) override;
     void mouseMoveEvent(QMouseEvent* ev) override;
     void mouseReleaseEvent(QMouseEvent* ev) override;
+    // A horizontal-only delta with Alt held counts as vertical: that is how Qt delivers the
+    // vertical wheel with Alt on X11 and Windows.
     void wheelEvent(QWheelEvent* e) override;
     // Keys move nothing and go on to the parent.
     void keyPressEvent(QKeyEvent* ev) override;
@@ -236,8 +238,9 @@ protected:
     double _control_fraction = 0.04;
 
 private:
-    // Throws std::invalid_argument for a bound an Integer slider cannot hold.
-    void checkRangeEnd_(double end, const char* name) const;
+    // A range end as the value kind can hold it: on an Integer slider rounded and saturated into
+    // the int range, and the current end in place of one that is not a number.
+    double rangeEnd_(double end, double current) const;
     void drawPatchTickMarks_(QStylePainter& painter);
 
     const ValueKind kind_;

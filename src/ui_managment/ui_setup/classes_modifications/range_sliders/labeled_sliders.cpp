@@ -536,6 +536,10 @@ void LabeledRangeSlider::init(Qt::Orientation orientation) {
     connect(_max_label, &QDoubleSpinBox::editingFinished, this,
             &LabeledRangeSlider::editingFinished);
     setEdgeLabelMode(EdgeLabelMode::LabelIsRange);
+    // The handle labels stand beside the handles wherever the layout puts the inner slider, also
+    // when it moves or changes size without this widget being resized (an edge label hidden or
+    // grown, for instance).
+    _slider->installEventFilter(this);
     followSlider_();
     _on_value_changed(_slider->value());
     _on_range_changed(_slider->minimum(), _slider->maximum());
@@ -631,6 +635,11 @@ void LabeledRangeSlider::setOrientation(Qt::Orientation orientation) {
     setLayout(box);
     box->setContentsMargins(margins);
     QAbstractSlider::setOrientation(orientation);
+    // A layout installed on a shown widget lays nothing out until something asks it to: without
+    // this the inner slider and the edge labels keep their old places until the next resize. The
+    // size hint changes with the orientation and the margins, so the parent's layout is told too.
+    box->activate();
+    updateGeometry();
     _reposition_labels();
 }
 
@@ -642,6 +651,12 @@ void LabeledRangeSlider::setInvertedAppearance(bool a0) {
 void LabeledRangeSlider::resizeEvent(QResizeEvent* a0) {
     QAbstractSlider::resizeEvent(a0);
     _reposition_labels();
+}
+
+bool LabeledRangeSlider::eventFilter(QObject* watched, QEvent* event) {
+    if (watched == _slider && (event->type() == QEvent::Resize || event->type() == QEvent::Move))
+        _reposition_labels();
+    return QAbstractSlider::eventFilter(watched, event);
 }
 
 void LabeledRangeSlider::keyPressEvent(QKeyEvent* event) {

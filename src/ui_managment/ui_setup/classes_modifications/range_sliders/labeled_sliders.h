@@ -430,6 +430,8 @@ protected:
     virtual SliderLabelSource labelSource_();
 
     void resizeEvent(QResizeEvent* a0) override;
+    // Places the handle labels again whenever the inner slider is moved or resized.
+    bool eventFilter(QObject* watched, QEvent* event) override;
     void keyPressEvent(QKeyEvent* event) override;
     void wheelEvent(QWheelEvent* event) override;
 
