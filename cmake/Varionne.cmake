@@ -70,14 +70,21 @@ function(varionne_place_ffmpeg bindir)
   file(CREATE_LINK ${VARIONNE_SYSTEM_FFMPEG} ${bindir}/extensions/ffmpeg SYMBOLIC)
 endfunction()
 
-# Debian's FFmpeg has no libvmaf filter. tools/setup.sh fetches an FFmpeg build that has it into
-# build-cache/vmaf/; when it is there, it is linked as "extensions/vmaf/ffmpeg" beside the
-# programs, for the VMAF measurement and its tests.
+# Debian's FFmpeg has no libvmaf filter. "bash tools/setup.sh test" fetches an FFmpeg build that
+# has it into build-cache/vmaf/; a build with the tests or the benchmarks links it as
+# "extensions/vmaf/ffmpeg" beside the programs, for the VMAF measurement's tests. Without it the
+# build goes on: the real-VMAF tests then say it is missing (and fail under CI=true).
 function(varionne_place_vmaf_ffmpeg bindir)
-  set(vmaf_ffmpeg ${CMAKE_SOURCE_DIR}/build-cache/vmaf/package/ffmpeg)
+  if(NOT VARIONNE_TESTS AND NOT VARIONNE_BENCH)
+    return() # the program alone never runs it
+  endif()
+  set(vmaf_ffmpeg ${PROJECT_SOURCE_DIR}/build-cache/vmaf/package/ffmpeg)
   if(EXISTS ${vmaf_ffmpeg})
     file(MAKE_DIRECTORY ${bindir}/extensions/vmaf)
     file(CREATE_LINK ${vmaf_ffmpeg} ${bindir}/extensions/vmaf/ffmpeg SYMBOLIC)
+  else()
+    message(STATUS "No VMAF FFmpeg in build-cache/vmaf/ (bash tools/setup.sh test fetches it): "
+      "the real-VMAF tests will report it missing")
   endif()
 endfunction()
 

@@ -1,6 +1,8 @@
 #!/usr/bin/env bash
-# Installs what is missing on a Debian 12 machine, builds Varionne, and then
-# either starts the program ("run") or runs the whole test suite ("test").
+# Installs what is missing on a Debian 12 machine, builds Varionne, and then either starts the
+# program ("run", built into build-run/) or runs the whole test suite ("test", built into build/
+# and once more under the sanitizers into build-asan/). Each command has its own build folder, so
+# one never switches the other's options while it builds.
 set -euo pipefail
 
 mode=${1:-run}
@@ -34,9 +36,10 @@ run_tests() { # run_tests <dir>
 }
 
 # VMAF: Debian's FFmpeg has no libvmaf filter. An FFmpeg build with it comes from npm, fetched
-# once into build-cache/vmaf/ (git-ignored); the CMake build links it as extensions/vmaf/ffmpeg
-# beside the programs. Its libvmaf reads the model from the default path its help names, so the
-# model files committed under data/vmaf/ are copied there.
+# once into build-cache/vmaf/ (git-ignored); a build with the tests or the benchmarks links it as
+# extensions/vmaf/ffmpeg beside the programs. Its libvmaf reads the model from the default path
+# its help names, so the model files committed under data/vmaf/ are copied there. Only the
+# engine's tests and benchmarks use it: the program's window never does, so "run" leaves it out.
 vmaf_ffmpeg_package=@ffmpeg-installer/linux-x64@4.1.0
 setup_vmaf_ffmpeg() {
   local cache="$here/build-cache/vmaf" ffmpeg model_path
@@ -57,19 +60,18 @@ setup_vmaf_ffmpeg() {
   cp "$here/data/vmaf/vmaf_v0.6.1.pkl" "$here/data/vmaf/vmaf_v0.6.1.pkl.model" "$(dirname "$model_path")/"
 }
 
-install_missing "${packages[@]}"
-setup_vmaf_ffmpeg
-
 case "$mode" in
   run)
-    build build -DVARIONNE_TESTS=OFF -DVARIONNE_BENCH=OFF
+    install_missing "${packages[@]}"
+    build build-run -DVARIONNE_TESTS=OFF -DVARIONNE_BENCH=OFF
     # start.sh starts the stand-in server when needed, and a virtual X server without a display.
-    exec "$here/tools/start.sh" "$here/build/bin"
+    exec "$here/tools/start.sh" "$here/build-run/bin"
     ;;
   test)
-    # Said each time: "run" switches the tests off in the same build folder, and CMake keeps
-    # that in its cache.
-    build build -DVARIONNE_TESTS=ON
+    install_missing "${packages[@]}"
+    setup_vmaf_ffmpeg
+    # The benchmarks are built here too, beside the tests (README, "Benchmark").
+    build build -DVARIONNE_TESTS=ON -DVARIONNE_BENCH=ON
     run_tests build
     # The same suite once more under AddressSanitizer and UBSan.
     build build-asan -DVARIONNE_TESTS=ON -DVARIONNE_SANITIZE=ON -DVARIONNE_BENCH=OFF \

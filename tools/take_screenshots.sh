@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
-# Takes the pictures in docs/ under a virtual X server (needs a built build/): the main
-# window's, the page stack's, the colour picker's four themes, the sliders' and the settings
+# Takes the pictures in docs/ under a virtual X server, with the picture tests of the test build
+# in build/ (bash tools/setup.sh test makes it; the run command's build-run/ has no tests): the
+# main window's, the page stack's, the colour picker's four themes, the sliders' and the settings
 # form's, or only the sets named (main_window, page_stack, color_picker, sliders, settings_form).
 set -euo pipefail
 here=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
