@@ -22,6 +22,7 @@
 #include <exception>
 #include <functional>
 #include <limits>
+#include <optional>
 
 namespace colorpicker_dialog {
 
@@ -82,6 +83,49 @@ std::int64_t signed_whole(std::uint64_t magnitude, bool negative) {
         return magnitude >= std::uint64_t(WHOLE_MAX) + 1 ? WHOLE_MIN : -std::int64_t(magnitude);
     }
     return magnitude > std::uint64_t(WHOLE_MAX) ? WHOLE_MAX : std::int64_t(magnitude);
+}
+
+// A whole number written as Python's int() of `text` in `base` (10 or 16) takes it: white space
+// at the ends, an optional sign, for base 16 an optional 0x or 0X prefix that one underscore may
+// follow, then digits with single underscores between them. Nothing for any other text.
+std::optional<std::int64_t> read_whole(const QString& text, int base) {
+    const std::u32string t = stripped(code_points(text));
+    std::size_t at = 0;
+    bool negative = false;
+    if (at < t.size() && (t[at] == '+' || t[at] == '-')) {
+        negative = t[at] == '-';
+        ++at;
+    }
+    if (base == 16 && at + 1 < t.size() && t[at] == '0' && (t[at + 1] == 'x' || t[at + 1] == 'X')) {
+        at += 2;
+        if (at < t.size() && t[at] == '_') {
+            ++at;
+        }
+    }
+    auto digit_at = [&](std::size_t k) {
+        if (k >= t.size()) {
+            return -1;
+        }
+        if (base == 16) {
+            return hex_digit(t[k]);
+        }
+        return t[k] >= '0' && t[k] <= '9' ? int(t[k] - '0') : -1;
+    };
+    if (digit_at(at) < 0) {
+        return std::nullopt;
+    }
+    std::uint64_t magnitude = 0;
+    for (; at < t.size(); ++at) {
+        if (t[at] == '_' && digit_at(at + 1) >= 0) {
+            continue;
+        }
+        const int digit = digit_at(at);
+        if (digit < 0) {
+            return std::nullopt;
+        }
+        magnitude = push_digit(magnitude, base, digit);
+    }
+    return signed_whole(magnitude, negative);
 }
 
 // One pair of hex2rgb: an optional sign and base-16 digits, once the white space at its ends
@@ -291,21 +335,6 @@ QString square_style(const Number& hue) {
            number_text(hue) + QStringLiteral("%,100%,50%), stop:1 #fff);");
 }
 
-// The hex field's check: hexadecimal digits only, white space at the ends set aside. A sign,
-// "0x" or "_" would let through texts that read as negative or not at all.
-bool is_hex_text(const QString& text) {
-    const std::u32string digits = stripped(code_points(text));
-    if (digits.empty()) {
-        return false;
-    }
-    for (char32_t c : digits) {
-        if (hex_digit(c) < 0) {
-            return false;
-        }
-    }
-    return true;
-}
-
 // A handler's steps run until one fails; nothing leaves it.
 void guarded(const std::function<void()>& steps) {
     try {
@@ -459,12 +488,17 @@ void ColorPicker::rgbChanged() {
 void ColorPicker::hexChanged() {
     guarded([&] {
         QString hex = ui->hex->text();
-        if (!is_hex_text(hex)) {
+        if (!read_whole(hex, 16)) {
             hex = QStringLiteral("000000");
             ui->hex->setText(QString());
+        } else if (const std::u32string t = stripped(code_points(hex));
+                   t.front() == '+' || t.front() == '-') {
+            // The pairs would take the sign into the red channel ("-e" as -14, "+f" as 15): like
+            // a text whose pairs do not read, a signed one changes nothing and stays.
+            return;
         }
         const ColorTuple rgb = hex2rgb(hex);
-        color = hex2hsv(hex);
+        color = rgb2hsv(rgb);
         setHSV(color);
         setRGB(rgb);
         ui->color_vis->setStyleSheet(preview_style(rgb));
@@ -566,31 +600,7 @@ void ColorPicker::moveHueSelector(QMouseEvent* event) {
 }
 
 std::int64_t ColorPicker::i(const QString& text) {
-    const std::u32string t = stripped(code_points(text));
-    std::size_t at = 0;
-    bool negative = false;
-    if (at < t.size() && (t[at] == '+' || t[at] == '-')) {
-        negative = t[at] == '-';
-        ++at;
-    }
-    if (at == t.size()) {
-        return 0;
-    }
-    std::uint64_t magnitude = 0;
-    bool after_digit = false;
-    for (; at < t.size(); ++at) {
-        const char32_t c = t[at];
-        if (c == '_' && after_digit && at + 1 < t.size() && t[at + 1] >= '0' && t[at + 1] <= '9') {
-            after_digit = false;
-            continue;
-        }
-        if (c < '0' || c > '9') {
-            return 0;
-        }
-        magnitude = push_digit(magnitude, 10, int(c - '0'));
-        after_digit = true;
-    }
-    return signed_whole(magnitude, negative);
+    return read_whole(text, 10).value_or(0);
 }
 
 std::int64_t ColorPicker::i(const Number& value) {
