@@ -188,7 +188,8 @@ private Q_SLOTS:
         });
         const PickedColor picked = picker.getColor();
         QCOMPARE(seen, (QStringList{"255,128,0", preview("255,128,0")}));
-        QCOMPARE(tuple_text(*picked), QStringLiteral("(255.0, 127.99999999999997, 0.0)"));
+        // The channels shown, not their trip through HSV (which gives 127.99999999999997).
+        QCOMPARE(tuple_text(*picked), QStringLiteral("(255.0, 128.0, 0.0)"));
 
         seen.clear();
         when_modal([&](ColorPicker& shown) {
@@ -196,7 +197,24 @@ private Q_SLOTS:
             shown.reject();
         });
         QVERIFY(!picker.getColor());
-        QCOMPARE(seen, (QStringList{"255,127,0", preview("255.0,127.99999999999997,0.0")}));
+        QCOMPARE(seen, (QStringList{"255,128,0", preview("255.0,128.0,0.0")}));
+    }
+
+    // The markers' colour comes back with its fractions, which the fields and the hex text cut.
+    void markers_colour_comes_back_with_fractions() {
+        ColorPicker picker;
+        QString hex;
+        when_modal([&](ColorPicker& shown) {
+            QTest::mouseClick(shown.ui->hue, Qt::LeftButton, {}, QPoint(13, 3));
+            QTest::mouseClick(shown.ui->black_overlay, Qt::LeftButton, {}, QPoint(160, 0));
+            hex = shown.ui->hex->text();
+            QTest::mouseClick(shown.ui->buttonBox->button(QDialogButtonBox::Ok), Qt::LeftButton);
+        });
+        const PickedColor picked = picker.getColor();
+        QCOMPARE(hex, QStringLiteral("ff3232"));
+        QVERIFY(picked);
+        QCOMPARE(tuple_text(*picked),
+                 QStringLiteral("(255.0, 50.999999999999986, 50.999999999999986)"));
     }
 
     // A caller's alpha is shown and returned unchanged, and carries over to the next run.

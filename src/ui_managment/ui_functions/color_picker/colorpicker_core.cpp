@@ -14,14 +14,13 @@ namespace colorpicker_core {
 
 namespace {
 
+// Cut like the picker's own hex text, so a row names the colour the picker showed.
 int channel(const Number& component) {
     const double value = component.as_double();
     if (std::isnan(value)) {
         return 0;
     }
-    const double nearest = std::round(value);
-    const double whole = std::fabs(value - nearest) <= 1e-6 ? nearest : std::trunc(value);
-    return int(std::clamp(whole, 0.0, 255.0));
+    return int(std::clamp(std::trunc(value), 0.0, 255.0));
 }
 
 } // namespace

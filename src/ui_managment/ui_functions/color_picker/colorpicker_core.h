@@ -37,9 +37,8 @@ public:
     QListWidget* color_list;
 };
 
-// The row colour of a pick: each channel within 1e-6 of a whole number is that number, any
-// other is cut like the picker's hex text, then bound to 0..255; the alpha (0..100), when
-// there is one, becomes the colour's alpha channel.
+// The row colour of a pick: each channel cut like the picker's hex text, then bound to 0..255;
+// the alpha (0..100), when there is one, becomes the colour's alpha channel.
 QColor color_from_pick(const colorpicker_dialog::ColorTuple& pick);
 
 } // namespace colorpicker_core

@@ -335,6 +335,14 @@ QString square_style(const Number& hue) {
            number_text(hue) + QStringLiteral("%,100%,50%), stop:1 #fff);");
 }
 
+ColorTuple real_components(const ColorTuple& components) {
+    ColorTuple reals;
+    for (const Number& component : components) {
+        reals.push_back(component.as_double());
+    }
+    return reals;
+}
+
 // A handler's steps run until one fails; nothing leaves it.
 void guarded(const std::function<void()>& steps) {
     try {
@@ -441,7 +449,11 @@ PickedColor ColorPicker::getColor(std::optional<ColorTuple> lc) {
     if (exec() != QDialog::Accepted) {
         return std::nullopt;
     }
-    ColorTuple picked = hsv2rgb(color);
+    // The red, green and blue the picker shows, with their fractions where the markers gave
+    // them; a colour set from outside the handlers is converted back from HSV.
+    ColorTuple picked = shown_rgb_ && shown_rgb_->first == color
+                            ? real_components(shown_rgb_->second)
+                            : hsv2rgb(color);
     lastcolor = picked;
     if (usingAlpha) {
         picked.push_back(alpha);
@@ -453,7 +465,7 @@ void ColorPicker::hsvChanged() {
     guarded([&] {
         const ColorTuple hsv = hsv_from_markers(ui->hue_selector->y(), ui->selector->pos());
         const ColorTuple rgb = hsv2rgb(hsv[0], hsv[1], hsv[2]);
-        color = hsv;
+        show_rgb(hsv, rgb);
         setRGB(rgb);
         setHex(hsv2hex(color));
         ui->color_vis->setStyleSheet(preview_style(rgb));
@@ -478,7 +490,7 @@ void ColorPicker::rgbChanged() {
         write_back(r, bounded[0], ui->red);
         write_back(g, bounded[1], ui->green);
         write_back(b, bounded[2], ui->blue);
-        color = rgb2hsv(bounded[0], bounded[1], bounded[2]);
+        show_rgb(rgb2hsv(bounded[0], bounded[1], bounded[2]), bounded);
         setHSV(color);
         setHex(rgb2hex(bounded));
         ui->color_vis->setStyleSheet(preview_style(bounded));
@@ -498,7 +510,8 @@ void ColorPicker::hexChanged() {
             return;
         }
         const ColorTuple rgb = hex2rgb(hex);
-        color = rgb2hsv(rgb);
+        const ColorTuple hsv = rgb2hsv(rgb);
+        show_rgb(hsv, rgb);
         setHSV(color);
         setRGB(rgb);
         ui->color_vis->setStyleSheet(preview_style(rgb));
@@ -546,6 +559,11 @@ void ColorPicker::setAlpha(const Number& a) {
     if (ui->alpha) {
         ui->alpha->setText(number_text(a));
     }
+}
+
+void ColorPicker::show_rgb(const ColorTuple& hsv, const ColorTuple& rgb) {
+    color = hsv;
+    shown_rgb_.emplace(hsv, rgb);
 }
 
 void ColorPicker::setDragPos(QMouseEvent* event) {
