@@ -28,15 +28,11 @@ int channel(const Number& component) {
 ColorManager::ColorManager(QListWidget* color_list_widget) : color_list(color_list_widget) {}
 
 void ColorManager::open_color_dialog() {
-    try {
-        const colorpicker_dialog::PickedColor color_tuple = colorpicker_dialog::getColor();
-        if (!color_tuple) {
-            return;
-        }
-        add_color_to_list(color_from_pick(*color_tuple));
-    } catch (...) {
-        // The list reports nothing; a picker that could not run adds no row.
+    const colorpicker_dialog::PickedColor color_tuple = colorpicker_dialog::getColor();
+    if (!color_tuple) {
+        return;
     }
+    add_color_to_list(color_from_pick(*color_tuple));
 }
 
 void ColorManager::add_color_to_list(const QColor& color) {

@@ -20,7 +20,8 @@ class ColorManager {
 public:
     explicit ColorManager(QListWidget* color_list_widget);
 
-    // Asks for a colour through the picker's entry point; an accepted one becomes a new row.
+    // Asks for a colour through the picker's entry point; an accepted one becomes a new row. A
+    // picker that cannot be built or run throws to the caller, and no row is added.
     void open_color_dialog();
     // Appends one row for the colour, after the rows already there; duplicates are kept.
     void add_color_to_list(const QColor& color);
