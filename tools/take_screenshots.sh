@@ -19,7 +19,7 @@ for set in "${sets[@]}"; do
     main_window) shoot test_main_window_screenshots 1600x900 ;;
     # A slide and a fade, each held at half its time.
     page_stack) shoot test_page_stack_screenshots 1280x800 ;;
-    color_picker) shoot test_color_picker_screenshots 1600x900 ;;
+    color_picker) shoot test_color_picker_screenshots 1280x800 ;;
     # The slider base, the labelled sliders and the preset range sliders.
     sliders) shoot test_slider_screenshots 1600x900 ;;
     # The test settings form holding a dictionary with every leaf changed.

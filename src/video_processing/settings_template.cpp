@@ -703,10 +703,9 @@ void apply_watermark(ProducerWindow& window, QWidget* ui, const Stored& group) {
     } else {
         write_console_line(QStringLiteral("Файл по пути ") + path +
                            QStringLiteral(" не существует"));
+        // The check box keeps the stored switch: a watermark left on without its file stops the
+        // command builder with the key named, where switching it off would lose it silently.
         path_line->setText(QString());
-        // Left on with an empty path, every build would add an input without a file and every
-        // job would fail.
-        status->setChecked(false);
     }
     for (const RangeControls& controls : watermark_ranges) {
         apply_range(ui, group.group(controls.key), controls);

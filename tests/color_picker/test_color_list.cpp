@@ -173,13 +173,12 @@ private Q_SLOTS:
         QCOMPARE(manager.get_colors(), QStringList{"#040506"});
     }
 
-    // A channel within 1e-6 of a whole number is that number, any other is cut like the hex
-    // text the picker shows, then bound.
+    // A channel is cut like the hex text the picker shows, then bound.
     void channels_of_a_pick_data() {
         QTest::addColumn<double>("component");
         QTest::addColumn<int>("channel");
-        QTest::newRow("float artefact below") << 127.99999999999997 << 128;
-        QTest::newRow("float artefact above") << 51.00000000000001 << 51;
+        QTest::newRow("a hair below a whole number") << 50.99999999999999 << 50;
+        QTest::newRow("a hair above") << 51.00000000000001 << 51;
         QTest::newRow("fraction cut") << 63.75 << 63;
         QTest::newRow("just under a half") << 143.4375 << 143;
         QTest::newRow("negative bound") << -3.0 << 0;
@@ -194,25 +193,73 @@ private Q_SLOTS:
         QCOMPARE(colorpicker_core::color_from_pick({1.0, 2.0, 3.0, 40}).alpha(), 40);
     }
 
-    // Every colour typed as six digits comes back from the picker as the same colour.
-    void every_typed_colour_comes_back() {
-        int wrong = 0;
+    // At every ring position, on the hue strip's ends and three rows between, the row of the
+    // colour the markers pick reads as the picker's hex text for it.
+    void every_marker_colour_is_named_as_shown() {
+        qint64 wrong = 0;
         QString first_wrong;
-        for (int r = 0; r < 256; ++r) {
-            for (int g = 0; g < 256; ++g) {
-                for (int b = 0; b < 256; ++b) {
-                    const auto hsv = colorpicker_dialog::rgb2hsv(r, g, b);
-                    const QColor back =
-                        colorpicker_core::color_from_pick(colorpicker_dialog::hsv2rgb(hsv));
-                    if (back.red() != r || back.green() != g || back.blue() != b) {
-                        if (wrong++ == 0) {
-                            first_wrong = QColor(r, g, b).name();
-                        }
+        for (int hue_y : {0, 46, 92, 139, 185}) {
+            for (int x = -6; x <= 194; ++x) {
+                for (int y = -6; y <= 194; ++y) {
+                    const auto hsv = colorpicker_dialog::hsv_from_markers(hue_y, QPoint(x, y));
+                    const QString name =
+                        colorpicker_core::color_from_pick(colorpicker_dialog::hsv2rgb(hsv)).name();
+                    const QString shown = colorpicker_dialog::hsv2hex(hsv);
+                    if (QStringView(name).mid(1) != shown && wrong++ == 0) {
+                        first_wrong = QString("hue %1, ring %2, %3: %4 against %5")
+                                          .arg(hue_y)
+                                          .arg(x)
+                                          .arg(y)
+                                          .arg(name, shown);
                     }
                 }
             }
         }
         QVERIFY2(wrong == 0, qPrintable(QString("%1 wrong, first %2").arg(wrong).arg(first_wrong)));
+    }
+
+    // The list's add action as a user meets it, on the one cached picker: a colour is typed (or
+    // picked with the markers) and accepted, then the picker is reopened and accepted unchanged
+    // three times. Every row, and the hex text at every reopening, is the first colour.
+    void reopened_and_accepted_unchanged_data() {
+        QTest::addColumn<QString>("action");
+        QTest::addColumn<QString>("hex");
+        QTest::newRow("typed 3a86d6") << "3a86d6"
+                                      << "3a86d6";
+        QTest::newRow("typed ff8000") << "ff8000"
+                                      << "ff8000";
+        QTest::newRow("typed 808080") << "808080"
+                                      << "808080";
+        QTest::newRow("typed 0a0b0c") << "0a0b0c"
+                                      << "0a0b0c";
+        QTest::newRow("typed 39fe01") << "39fe01"
+                                      << "39fe01";
+        QTest::newRow("hue at y 3, square at 160, 0") << "markers"
+                                                      << "ff3232";
+    }
+    void reopened_and_accepted_unchanged() {
+        QFETCH(QString, action);
+        QFETCH(QString, hex);
+        QListWidget list;
+        ColorManager manager(&list);
+        QStringList shown;
+        for (int run = 0; run < 4; ++run) {
+            pick_with(manager, [&](ColorPicker& picker) {
+                if (run == 0 && action == "markers") {
+                    QTest::mouseClick(picker.ui->hue, Qt::LeftButton, {}, QPoint(13, 3));
+                    QTest::mouseClick(picker.ui->black_overlay, Qt::LeftButton, {}, QPoint(160, 0));
+                } else if (run == 0) {
+                    picker.ui->hex->setFocus();
+                    QTest::keyClick(picker.ui->hex, Qt::Key_A, Qt::ControlModifier);
+                    QTest::keyClicks(picker.ui->hex, action);
+                }
+                shown << picker.ui->hex->text();
+                QTest::mouseClick(picker.ui->buttonBox->button(QDialogButtonBox::Ok),
+                                  Qt::LeftButton);
+            });
+        }
+        QCOMPARE(shown, QStringList(4, hex));
+        QCOMPARE(manager.get_colors(), QStringList(4, "#" + hex));
     }
 
     void picks_from_the_picker_data() {

@@ -1,6 +1,9 @@
 // The colour picker with no application object makes (and keeps) a QApplication before its
-// dialog base exists; under another kind of application object it refuses clearly.
+// dialog base exists; under another kind of application object it refuses clearly, also to the
+// colour list's add action.
 #include "ui_managment/ui_functions/color_picker/colorpicker_dialog.h"
+
+#include "ui_managment/ui_functions/color_picker/colorpicker_core.h"
 
 #include <QApplication>
 #include <QGuiApplication>
@@ -16,7 +19,8 @@ namespace {
 
 QString program;
 
-// Run as a child of the test: a QGuiApplication, then a picker. Prints the refusal.
+// Run as a child of the test: a QGuiApplication, then a picker, built directly and through the
+// colour list's add action. Prints each refusal.
 int refuse_under_gui_application(int argc, char** argv) {
     QGuiApplication app(argc, argv);
     try {
@@ -25,8 +29,17 @@ int refuse_under_gui_application(int argc, char** argv) {
         return 1;
     } catch (const platform::Error& error) {
         std::printf("refused: %s\n", error.what());
-        return 0;
     }
+    try {
+        // The list widget is never reached: no widget can exist here.
+        colorpicker_core::ColorManager manager(nullptr);
+        manager.open_color_dialog();
+        std::printf("added\n");
+        return 1;
+    } catch (const platform::Error& error) {
+        std::printf("list refused: %s\n", error.what());
+    }
+    return 0;
 }
 
 } // namespace
@@ -58,9 +71,9 @@ private Q_SLOTS:
         QVERIFY(child.waitForFinished(60000));
         const QString output = QString::fromUtf8(child.readAllStandardOutput());
         QCOMPARE(child.exitCode(), 0);
-        QVERIFY2(output.contains("refused: The colour picker needs a QApplication; the running "
-                                 "application object is a QGuiApplication."),
-                 qPrintable(output));
+        const QString refusal = "refused: The colour picker needs a QApplication; the running "
+                                "application object is a QGuiApplication.\n";
+        QCOMPARE(output, refusal + "list " + refusal);
     }
 };
 

@@ -3,6 +3,7 @@
 #include "ui_managment/ui_functions/color_picker/colorpicker_dialog.h"
 
 #include <QApplication>
+#include <QClipboard>
 #include <QDialogButtonBox>
 #include <QFrame>
 #include <QGraphicsDropShadowEffect>
@@ -44,14 +45,16 @@ std::unique_ptr<ColorPicker> shown_picker(bool useAlpha = false) {
     return picker;
 }
 
-// Types into a field as the user would: replacing its text, or pasting over it.
+// Replaces a field's text with keys as the user would: Ctrl+A, then the text typed key by key
+// (each key runs the field's handler), pasted with Ctrl+V (one edit), or, when empty, Backspace.
 void enter(QLineEdit* field, const QString& text, bool paste) {
     field->setFocus();
-    field->selectAll();
-    if (paste) {
-        field->insert(text);
-    } else if (text.isEmpty()) {
+    QTest::keyClick(field, Qt::Key_A, Qt::ControlModifier);
+    if (text.isEmpty()) {
         QTest::keyClick(field, Qt::Key_Backspace);
+    } else if (paste) {
+        QGuiApplication::clipboard()->setText(text);
+        QTest::keyClick(field, Qt::Key_V, Qt::ControlModifier);
     } else {
         QTest::keyClicks(field, text);
     }
@@ -185,7 +188,8 @@ private Q_SLOTS:
         });
         const PickedColor picked = picker.getColor();
         QCOMPARE(seen, (QStringList{"255,128,0", preview("255,128,0")}));
-        QCOMPARE(tuple_text(*picked), QStringLiteral("(255.0, 127.99999999999997, 0.0)"));
+        // The channels shown, not their trip through HSV (which gives 127.99999999999997).
+        QCOMPARE(tuple_text(*picked), QStringLiteral("(255.0, 128.0, 0.0)"));
 
         seen.clear();
         when_modal([&](ColorPicker& shown) {
@@ -193,7 +197,24 @@ private Q_SLOTS:
             shown.reject();
         });
         QVERIFY(!picker.getColor());
-        QCOMPARE(seen, (QStringList{"255,127,0", preview("255.0,127.99999999999997,0.0")}));
+        QCOMPARE(seen, (QStringList{"255,128,0", preview("255.0,128.0,0.0")}));
+    }
+
+    // The markers' colour comes back with its fractions, which the fields and the hex text cut.
+    void markers_colour_comes_back_with_fractions() {
+        ColorPicker picker;
+        QString hex;
+        when_modal([&](ColorPicker& shown) {
+            QTest::mouseClick(shown.ui->hue, Qt::LeftButton, {}, QPoint(13, 3));
+            QTest::mouseClick(shown.ui->black_overlay, Qt::LeftButton, {}, QPoint(160, 0));
+            hex = shown.ui->hex->text();
+            QTest::mouseClick(shown.ui->buttonBox->button(QDialogButtonBox::Ok), Qt::LeftButton);
+        });
+        const PickedColor picked = picker.getColor();
+        QCOMPARE(hex, QStringLiteral("ff3232"));
+        QVERIFY(picked);
+        QCOMPARE(tuple_text(*picked),
+                 QStringLiteral("(255.0, 50.999999999999986, 50.999999999999986)"));
     }
 
     // A caller's alpha is shown and returned unchanged, and carries over to the next run.
@@ -327,60 +348,61 @@ private Q_SLOTS:
         QCOMPARE(picker->ui->hex->text(), QStringLiteral("0a1500"));
     }
 
+    // Hex texts entered with keys on a picker showing 10, 20, 30: the field's text and the
+    // colour afterwards. A text that does not read as one base-16 number empties the field and
+    // gives black; one that reads but whose pairs are no channels (a prefix, an underscore, two
+    // blanks, a sign) keeps the text and the colour; any other is padded or cut to six digits.
     void hex_field_data() {
         QTest::addColumn<QString>("text");
+        QTest::addColumn<bool>("paste");
         QTest::addColumn<QString>("kept");
         QTest::addColumn<QString>("rgb");
-        QTest::newRow("fff, zeros on the right") << "fff"
-                                                 << "fff"
+        QTest::newRow("3a86d6 typed") << "3a86d6" << false << "3a86d6"
+                                      << "58,134,214";
+        QTest::newRow("fff, zeros on the right") << "fff" << false << "fff"
                                                  << "255,240,0";
-        QTest::newRow("upper case kept") << "FFFFFF"
-                                         << "FFFFFF"
+        QTest::newRow("upper case kept") << "FFFFFF" << true << "FFFFFF"
                                          << "255,255,255";
-        QTest::newRow("eight digits kept") << "ffffff00"
-                                           << "ffffff00"
+        QTest::newRow("eight digits kept") << "ffffff00" << true << "ffffff00"
                                            << "255,255,255";
-        QTest::newRow("leading blank") << " ff"
-                                       << " ff"
+        QTest::newRow("leading blank") << " ff" << true << " ff"
                                        << "15,240,0";
-        QTest::newRow("ggg") << "ggg"
-                             << ""
-                             << "0,0,0";
-        QTest::newRow("hash sign") << "#ffffff"
-                                   << ""
+        QTest::newRow("ggg typed") << "ggg" << false << ""
                                    << "0,0,0";
-        QTest::newRow("bad seventh character") << "1234567g"
-                                               << ""
+        QTest::newRow("hash sign") << "#ffffff" << true << ""
+                                   << "0,0,0";
+        QTest::newRow("bad seventh character") << "1234567g" << true << ""
                                                << "0,0,0";
-        QTest::newRow("emptied") << ""
-                                 << ""
+        QTest::newRow("two underscores") << "f__f" << true << ""
+                                         << "0,0,0";
+        QTest::newRow("emptied") << "" << false << ""
                                  << "0,0,0";
-        // A sign, a prefix or an underscore fails the check too: "-e0000" would make a
-        // negative red that no colour holds.
-        QTest::newRow("minus sign") << "-e0000"
-                                    << ""
-                                    << "0,0,0";
-        QTest::newRow("plus sign") << "+ff"
-                                   << ""
-                                   << "0,0,0";
-        QTest::newRow("0x prefix") << "0xff"
-                                   << ""
-                                   << "0,0,0";
-        QTest::newRow("underscore") << "ff_000"
-                                    << ""
-                                    << "0,0,0";
-        // Passes the check, but its pair of two blanks does not read: nothing changes.
-        QTest::newRow("trailing blanks") << "ffff  "
-                                         << "ffff  "
+        QTest::newRow("0xff") << "0xff" << true << "0xff"
+                              << "10,20,30";
+        QTest::newRow("0x3a86d6") << "0x3a86d6" << true << "0x3a86d6"
+                                  << "10,20,30";
+        QTest::newRow("underscore among the six") << "ff_000" << true << "ff_000"
+                                                  << "10,20,30";
+        QTest::newRow("trailing blanks") << "ffff  " << true << "ffff  "
                                          << "10,20,30";
+        QTest::newRow("minus, red alone") << "-e0000" << true << "-e0000"
+                                          << "10,20,30";
+        QTest::newRow("minus beside blue") << "-e00ff" << true << "-e00ff"
+                                           << "10,20,30";
+        QTest::newRow("plus") << "+ff" << true << "+ff"
+                              << "10,20,30";
+        // Key by key the lone "0x" empties the field first; the digits then make the colour.
+        QTest::newRow("0x3a86d6 typed") << "0x3a86d6" << false << "3a86d6"
+                                        << "58,134,214";
     }
     void hex_field() {
         QFETCH(QString, text);
+        QFETCH(bool, paste);
         QFETCH(QString, kept);
         QFETCH(QString, rgb);
         auto picker = shown_picker();
         QVERIFY(picker);
-        enter(picker->ui->hex, text, true);
+        enter(picker->ui->hex, text, paste);
         QCOMPARE(picker->ui->hex->text(), kept);
         QCOMPARE(fields(*picker), rgb);
         QCOMPARE(picker->ui->color_vis->styleSheet(), preview(rgb));
@@ -388,6 +410,7 @@ private Q_SLOTS:
         QCOMPARE(tuple_text(picker->color),
                  tuple_text(rgb2hsv(parts[0].toInt(), parts[1].toInt(), parts[2].toInt())));
         QCOMPARE(picker->ui->hue_selector->y(), hue_marker_y(picker->color[0]));
+        QCOMPARE(picker->ui->selector->pos(), ring_position(picker->color[1], picker->color[2]));
     }
 
     void alpha_field_data() {

@@ -4,6 +4,7 @@
 #include "support/gui/screenshots.h"
 #include "ui_managment/ui_functions/color_picker/colorpicker_dialog.h"
 
+#include <QFont>
 #include <QGuiApplication>
 #include <QLineEdit>
 #include <QtTest>
@@ -23,6 +24,9 @@ private Q_SLOTS:
         out = test_support::screenshot_folder();
         if (out.isEmpty())
             QSKIP(test_support::no_screenshot_folder);
+        // The forms' Segoe UI is not on Linux, and the fallback's wider digits clip a six-digit
+        // hex text. Roboto comes within a pixel of its width and height at these sizes.
+        QFont::insertSubstitution(QStringLiteral("Segoe UI"), QStringLiteral("Roboto"));
     }
 
     void themes_data() {
@@ -45,10 +49,8 @@ private Q_SLOTS:
         test_support::when_modal([&](ColorPicker& shown) {
             exposed = QTest::qWaitForWindowExposed(&shown);
             shown.ui->hex->setFocus();
-            shown.ui->hex->selectAll();
-            shown.ui->hex->insert(QStringLiteral("3a86d6"));
-            // As after the Home key: the typed digits show from their start.
-            shown.ui->hex->setCursorPosition(0);
+            QTest::keyClick(shown.ui->hex, Qt::Key_A, Qt::ControlModifier);
+            QTest::keyClicks(shown.ui->hex, QStringLiteral("3a86d6"));
             QTest::qWait(300);
             saved = test_support::save_widget_picture(shown, out, file);
             shown.reject();

@@ -447,7 +447,8 @@ private Q_SLOTS:
     }
 
     // The watermark file is taken only when something exists at its path; otherwise the path is
-    // reported, the field emptied, the watermark switched off, and the positions left alone.
+    // reported, the field emptied, and the switch and the positions left alone, so that the
+    // command builder refuses the form's settings by the path's key.
     void watermark_file_test_data() {
         QTest::addColumn<QString>("path");
         QTest::addColumn<bool>("with_positions");
@@ -493,10 +494,21 @@ private Q_SLOTS:
         } else {
             QCOMPARE(lines, QStringList{"Файл по пути " + path + " не существует"});
             QCOMPARE(QString::fromStdString(read["watermark_path"].get<std::string>()), QString());
-            QVERIFY(!read["status"].get<bool>());
+            QVERIFY(read["status"].get<bool>());
             QCOMPARE(text_of(read["coordinates"]), QStringLiteral("[[1,2]]"));
             QCOMPARE(label_text(test.form(), "watermarkPlacesAmountCounterLable"),
                      QStringLiteral("1"));
+            std::optional<video_processing::CommandBuildError> refused;
+            thrown<video_processing::CommandBuildError>(
+                [&] {
+                    video_processing::create_ffmpeg_command(
+                        test.read(), clips_.with_sound,
+                        QDir(media_dir_.path()).filePath(QStringLiteral("copy.mp4")),
+                        std::nullopt, test_support::build_options(nullptr));
+                },
+                &refused);
+            QVERIFY(refused);
+            QCOMPARE(refused->key_path(), QStringLiteral("general.add_watermark.watermark_path"));
         }
     }
 

@@ -14,14 +14,13 @@ namespace colorpicker_core {
 
 namespace {
 
+// Cut like the picker's own hex text, so a row names the colour the picker showed.
 int channel(const Number& component) {
     const double value = component.as_double();
     if (std::isnan(value)) {
         return 0;
     }
-    const double nearest = std::round(value);
-    const double whole = std::fabs(value - nearest) <= 1e-6 ? nearest : std::trunc(value);
-    return int(std::clamp(whole, 0.0, 255.0));
+    return int(std::clamp(std::trunc(value), 0.0, 255.0));
 }
 
 } // namespace
@@ -29,15 +28,11 @@ int channel(const Number& component) {
 ColorManager::ColorManager(QListWidget* color_list_widget) : color_list(color_list_widget) {}
 
 void ColorManager::open_color_dialog() {
-    try {
-        const colorpicker_dialog::PickedColor color_tuple = colorpicker_dialog::getColor();
-        if (!color_tuple) {
-            return;
-        }
-        add_color_to_list(color_from_pick(*color_tuple));
-    } catch (...) {
-        // The list reports nothing; a picker that could not run adds no row.
+    const colorpicker_dialog::PickedColor color_tuple = colorpicker_dialog::getColor();
+    if (!color_tuple) {
+        return;
     }
+    add_color_to_list(color_from_pick(*color_tuple));
 }
 
 void ColorManager::add_color_to_list(const QColor& color) {

@@ -20,7 +20,8 @@ class ColorManager {
 public:
     explicit ColorManager(QListWidget* color_list_widget);
 
-    // Asks for a colour through the picker's entry point; an accepted one becomes a new row.
+    // Asks for a colour through the picker's entry point; an accepted one becomes a new row. A
+    // picker that cannot be built or run throws to the caller, and no row is added.
     void open_color_dialog();
     // Appends one row for the colour, after the rows already there; duplicates are kept.
     void add_color_to_list(const QColor& color);
@@ -37,9 +38,8 @@ public:
     QListWidget* color_list;
 };
 
-// The row colour of a pick: each channel within 1e-6 of a whole number is that number, any
-// other is cut like the picker's hex text, then bound to 0..255; the alpha (0..100), when
-// there is one, becomes the colour's alpha channel.
+// The row colour of a pick: each channel cut like the picker's hex text, then bound to 0..255;
+// the alpha (0..100), when there is one, becomes the colour's alpha channel.
 QColor color_from_pick(const colorpicker_dialog::ColorTuple& pick);
 
 } // namespace colorpicker_core

@@ -22,6 +22,7 @@
 #include <exception>
 #include <functional>
 #include <limits>
+#include <optional>
 
 namespace colorpicker_dialog {
 
@@ -82,6 +83,49 @@ std::int64_t signed_whole(std::uint64_t magnitude, bool negative) {
         return magnitude >= std::uint64_t(WHOLE_MAX) + 1 ? WHOLE_MIN : -std::int64_t(magnitude);
     }
     return magnitude > std::uint64_t(WHOLE_MAX) ? WHOLE_MAX : std::int64_t(magnitude);
+}
+
+// A whole number written as Python's int() of `text` in `base` (10 or 16) takes it: white space
+// at the ends, an optional sign, for base 16 an optional 0x or 0X prefix that one underscore may
+// follow, then digits with single underscores between them. Nothing for any other text.
+std::optional<std::int64_t> read_whole(const QString& text, int base) {
+    const std::u32string t = stripped(code_points(text));
+    std::size_t at = 0;
+    bool negative = false;
+    if (at < t.size() && (t[at] == '+' || t[at] == '-')) {
+        negative = t[at] == '-';
+        ++at;
+    }
+    if (base == 16 && at + 1 < t.size() && t[at] == '0' && (t[at + 1] == 'x' || t[at + 1] == 'X')) {
+        at += 2;
+        if (at < t.size() && t[at] == '_') {
+            ++at;
+        }
+    }
+    auto digit_at = [&](std::size_t k) {
+        if (k >= t.size()) {
+            return -1;
+        }
+        if (base == 16) {
+            return hex_digit(t[k]);
+        }
+        return t[k] >= '0' && t[k] <= '9' ? int(t[k] - '0') : -1;
+    };
+    if (digit_at(at) < 0) {
+        return std::nullopt;
+    }
+    std::uint64_t magnitude = 0;
+    for (; at < t.size(); ++at) {
+        if (t[at] == '_' && digit_at(at + 1) >= 0) {
+            continue;
+        }
+        const int digit = digit_at(at);
+        if (digit < 0) {
+            return std::nullopt;
+        }
+        magnitude = push_digit(magnitude, base, digit);
+    }
+    return signed_whole(magnitude, negative);
 }
 
 // One pair of hex2rgb: an optional sign and base-16 digits, once the white space at its ends
@@ -291,19 +335,12 @@ QString square_style(const Number& hue) {
            number_text(hue) + QStringLiteral("%,100%,50%), stop:1 #fff);");
 }
 
-// The hex field's check: hexadecimal digits only, white space at the ends set aside. A sign,
-// "0x" or "_" would let through texts that read as negative or not at all.
-bool is_hex_text(const QString& text) {
-    const std::u32string digits = stripped(code_points(text));
-    if (digits.empty()) {
-        return false;
+ColorTuple real_components(const ColorTuple& components) {
+    ColorTuple reals;
+    for (const Number& component : components) {
+        reals.push_back(component.as_double());
     }
-    for (char32_t c : digits) {
-        if (hex_digit(c) < 0) {
-            return false;
-        }
-    }
-    return true;
+    return reals;
 }
 
 // A handler's steps run until one fails; nothing leaves it.
@@ -412,7 +449,11 @@ PickedColor ColorPicker::getColor(std::optional<ColorTuple> lc) {
     if (exec() != QDialog::Accepted) {
         return std::nullopt;
     }
-    ColorTuple picked = hsv2rgb(color);
+    // The red, green and blue the picker shows, with their fractions where the markers gave
+    // them; a colour set from outside the handlers is converted back from HSV.
+    ColorTuple picked = shown_rgb_ && shown_rgb_->first == color
+                            ? real_components(shown_rgb_->second)
+                            : hsv2rgb(color);
     lastcolor = picked;
     if (usingAlpha) {
         picked.push_back(alpha);
@@ -424,7 +465,7 @@ void ColorPicker::hsvChanged() {
     guarded([&] {
         const ColorTuple hsv = hsv_from_markers(ui->hue_selector->y(), ui->selector->pos());
         const ColorTuple rgb = hsv2rgb(hsv[0], hsv[1], hsv[2]);
-        color = hsv;
+        show_rgb(hsv, rgb);
         setRGB(rgb);
         setHex(hsv2hex(color));
         ui->color_vis->setStyleSheet(preview_style(rgb));
@@ -449,7 +490,7 @@ void ColorPicker::rgbChanged() {
         write_back(r, bounded[0], ui->red);
         write_back(g, bounded[1], ui->green);
         write_back(b, bounded[2], ui->blue);
-        color = rgb2hsv(bounded[0], bounded[1], bounded[2]);
+        show_rgb(rgb2hsv(bounded[0], bounded[1], bounded[2]), bounded);
         setHSV(color);
         setHex(rgb2hex(bounded));
         ui->color_vis->setStyleSheet(preview_style(bounded));
@@ -459,12 +500,18 @@ void ColorPicker::rgbChanged() {
 void ColorPicker::hexChanged() {
     guarded([&] {
         QString hex = ui->hex->text();
-        if (!is_hex_text(hex)) {
+        if (!read_whole(hex, 16)) {
             hex = QStringLiteral("000000");
             ui->hex->setText(QString());
+        } else if (const std::u32string t = stripped(code_points(hex));
+                   t.front() == '+' || t.front() == '-') {
+            // The pairs would take the sign into the red channel ("-e" as -14, "+f" as 15): like
+            // a text whose pairs do not read, a signed one changes nothing and stays.
+            return;
         }
         const ColorTuple rgb = hex2rgb(hex);
-        color = hex2hsv(hex);
+        const ColorTuple hsv = rgb2hsv(rgb);
+        show_rgb(hsv, rgb);
         setHSV(color);
         setRGB(rgb);
         ui->color_vis->setStyleSheet(preview_style(rgb));
@@ -512,6 +559,11 @@ void ColorPicker::setAlpha(const Number& a) {
     if (ui->alpha) {
         ui->alpha->setText(number_text(a));
     }
+}
+
+void ColorPicker::show_rgb(const ColorTuple& hsv, const ColorTuple& rgb) {
+    color = hsv;
+    shown_rgb_.emplace(hsv, rgb);
 }
 
 void ColorPicker::setDragPos(QMouseEvent* event) {
@@ -566,31 +618,7 @@ void ColorPicker::moveHueSelector(QMouseEvent* event) {
 }
 
 std::int64_t ColorPicker::i(const QString& text) {
-    const std::u32string t = stripped(code_points(text));
-    std::size_t at = 0;
-    bool negative = false;
-    if (at < t.size() && (t[at] == '+' || t[at] == '-')) {
-        negative = t[at] == '-';
-        ++at;
-    }
-    if (at == t.size()) {
-        return 0;
-    }
-    std::uint64_t magnitude = 0;
-    bool after_digit = false;
-    for (; at < t.size(); ++at) {
-        const char32_t c = t[at];
-        if (c == '_' && after_digit && at + 1 < t.size() && t[at + 1] >= '0' && t[at + 1] <= '9') {
-            after_digit = false;
-            continue;
-        }
-        if (c < '0' || c > '9') {
-            return 0;
-        }
-        magnitude = push_digit(magnitude, 10, int(c - '0'));
-        after_digit = true;
-    }
-    return signed_whole(magnitude, negative);
+    return read_whole(text, 10).value_or(0);
 }
 
 std::int64_t ColorPicker::i(const Number& value) {

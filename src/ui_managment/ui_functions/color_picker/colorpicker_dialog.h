@@ -9,6 +9,7 @@
 #include <cstdint>
 #include <memory>
 #include <optional>
+#include <utility>
 #include <vector>
 
 #include "number_text.h"
@@ -105,6 +106,16 @@ protected:
     // Takes over the presses, double-click presses and moves of the hue strip, the square and
     // the title row; the widgets' own handling of them never runs.
     bool eventFilter(QObject* watched, QEvent* event) override;
+
+private:
+    // Makes `hsv` the current colour and remembers the red, green and blue that the fields and
+    // the hex text show for it, which an accepted run hands out: converted back from `hsv` a
+    // typed colour could come out a hair below a channel (57.999999999999986), which the fields
+    // and the row's name would cut to the channel below at every reopening.
+    void show_rgb(const ColorTuple& hsv, const ColorTuple& rgb);
+
+    // The colour the handlers last made current, with the red, green and blue shown for it.
+    std::optional<std::pair<ColorTuple, ColorTuple>> shown_rgb_;
 };
 
 // --- conversions -------------------------------------------------------------------------
