@@ -212,7 +212,9 @@ std::vector<SettingsPoint> SettingsReader::points(const KeyPath& path) const {
 }
 
 QStringList SettingsReader::colours(const KeyPath& path) const {
-    thread_local const QRegularExpression colour(QStringLiteral("^#[0-9A-Fa-f]{6}$"));
+    // Anchored at both ends of the whole text: "$" alone would also match before a final "\n".
+    thread_local const QRegularExpression colour(
+        QRegularExpression::anchoredPattern(QStringLiteral("#[0-9A-Fa-f]{6}")));
     QStringList colours;
     const nlohmann::ordered_json& entries = list(path);
     for (std::size_t i = 0; i < entries.size(); ++i) {

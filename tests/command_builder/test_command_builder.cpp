@@ -221,6 +221,9 @@ private slots:
         QTest::newRow("colour of seven digits")
             << R"({"general": {"add_grid": {"change_color": {"list_of_colors": ["#1234567"]}}}})"
             << "general.add_grid.change_color.list_of_colors[0]";
+        QTest::newRow("colour with a final line feed")
+            << R"({"general": {"add_grid": {"change_color": {"list_of_colors": ["#00ff00\n"]}}}})"
+            << "general.add_grid.change_color.list_of_colors[0]";
         QTest::newRow("empty font")
             << R"({"general": {"add_text": {"change_text_font": {"list_of_fonts": ["DejaVu Sans", ""]}}}})"
             << "general.add_text.change_text_font.list_of_fonts[1]";
