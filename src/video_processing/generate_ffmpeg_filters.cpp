@@ -25,7 +25,7 @@ void add_additional_audio_input(BuildState& state) {
     const KeyPath audio = KeyPath("general") / "add_additional_audio";
     if (!state.settings.boolean(audio / "status"))
         return;
-    state.additional_audio = state.choose(state.settings.existing_files(audio / "files_path"));
+    state.additional_audio = state.choose_existing_file(audio / "files_path");
     state.input_files.push_back({state.additional_audio, additional_audio_label});
     const bool random_start = state.settings.boolean(audio / "random_start" / "status");
     const std::vector<MediaTrack> tracks = read_media_tracks(state.additional_audio);

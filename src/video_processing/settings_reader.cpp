@@ -241,12 +241,12 @@ QStringList SettingsReader::fonts(const KeyPath& path) const {
     return fonts;
 }
 
-QStringList SettingsReader::existing_files(const KeyPath& path) const {
-    QStringList files;
+QStringList SettingsReader::texts(const KeyPath& path) const {
+    QStringList texts;
     const nlohmann::ordered_json& entries = list(path);
     for (std::size_t i = 0; i < entries.size(); ++i)
-        files.append(checked_existing_file(entries[i], path.at(i)));
-    return files;
+        texts.append(checked_text(entries[i], path.at(i)));
+    return texts;
 }
 
 QString SettingsReader::existing_file(const KeyPath& path) const {
