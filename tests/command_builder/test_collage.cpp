@@ -901,10 +901,12 @@ private slots:
         test_support::StdoutCapture capture;
         const BuiltCommand built = build(settings, random);
         QVERIFY2(random.finished(), qPrintable(random.remaining()));
-        QCOMPARE(built.command.mid(1, 14),
-                 (QStringList{"-y", "-i", clips_.with_sound, "-stream_loop", "-1", "-i",
-                              clips_.watermark, "-stream_loop", "-1", "-i", clips_.collage, "-i",
-                              clips_.audio, "-filter_complex"}));
+        const QStringList still_picture{"-loop",         "1",    "-f",   "image2",
+                                        "-pattern_type", "none", "-c:v", "png"};
+        QCOMPARE(built.command.mid(1, 20),
+                 (QStringList{"-y", "-i", clips_.with_sound} + still_picture +
+                  QStringList{"-i", clips_.watermark, "-stream_loop", "-1", "-i", clips_.collage,
+                              "-i", clips_.audio, "-filter_complex"}));
         const QStringList chains = graph_chains(built.command);
         QCOMPARE(chains.mid(0, 3),
                  (QStringList{"[0:v]null[main_video]", "[1:v]null[watermark_input]",

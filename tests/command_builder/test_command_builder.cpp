@@ -410,8 +410,10 @@ private slots:
         const BuiltCommand built = build(settings, &random);
         QVERIFY2(random.finished(), qPrintable(random.remaining()));
 
-        QStringList inputs{"-y", "-i", clips_.with_sound, "-stream_loop",
-                           "-1", "-i", clips_.watermark};
+        // The still picture repeats at the image level, and its name is no pattern.
+        QStringList inputs{"-y",  "-i",     clips_.with_sound, "-loop", "1",
+                           "-f",  "image2", "-pattern_type",   "none",  "-c:v",
+                           "png", "-i",     clips_.watermark};
         if (repeat)
             inputs << "-stream_loop"
                    << "-1";
