@@ -191,12 +191,7 @@ private:
     // Every feature off but a plain watermark centred on the 320x240 picture.
     static json watermark_only(const QString& file) {
         json settings = test_support::all_off_settings();
-        settings["general"]["add_watermark"] = {{"status", true},
-                                                {"watermark_path", file.toStdString()},
-                                                {"coordinates", {{160, 120}}},
-                                                {"rotate_watermark", {{"status", false}}},
-                                                {"change_watermark_opacity", {{"status", false}}},
-                                                {"change_watermark_size", {{"status", false}}}};
+        settings["general"]["add_watermark"] = test_support::plain_watermark(file, 160, 120);
         return settings;
     }
 

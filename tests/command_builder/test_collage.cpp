@@ -877,12 +877,8 @@ private slots:
         json settings = build_settings(with_layers(small_pair));
         settings["general"]["add_collage"]["collage_video"]["audio"] = {
             {"status", true}, {"min", -10}, {"max", 0}};
-        settings["general"]["add_watermark"] = {{"status", true},
-                                                {"watermark_path", clips_.watermark.toStdString()},
-                                                {"coordinates", {{100, 50}}},
-                                                {"rotate_watermark", {{"status", false}}},
-                                                {"change_watermark_opacity", {{"status", false}}},
-                                                {"change_watermark_size", {{"status", false}}}};
+        settings["general"]["add_watermark"] =
+            test_support::plain_watermark(clips_.watermark, 100, 50);
         settings["general"]["add_additional_audio"] = {
             {"status", true},
             {"files_path", {clips_.audio.toStdString()}},

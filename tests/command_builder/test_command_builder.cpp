@@ -388,13 +388,8 @@ private slots:
         QFETCH(bool, repeat);
         QFETCH(bool, random_start);
         json settings = test_support::all_off_settings();
-        settings["general"]["add_watermark"] = {
-            {"status", true},
-            {"watermark_path", clips_.watermark.toStdString()},
-            {"coordinates", json::array({json::array({100, 50})})},
-            {"rotate_watermark", {{"status", false}}},
-            {"change_watermark_opacity", {{"status", false}}},
-            {"change_watermark_size", {{"status", false}}}};
+        settings["general"]["add_watermark"] =
+            test_support::plain_watermark(clips_.watermark, 100, 50);
         settings["general"]["add_additional_audio"] = {
             {"status", true},
             {"files_path", {clips_.silent.toStdString(), clips_.audio.toStdString()}},
