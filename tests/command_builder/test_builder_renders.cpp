@@ -264,6 +264,8 @@ private slots:
                              << "stripes.bmp" << stripes << 1 << "" << still("bmp");
         QTest::newRow("WebP") << "stripes.webp"
                               << "stripes.webp" << stripes << 1 << "" << still("webp");
+        QTest::newRow("TIFF") << "stripes.tiff"
+                              << "stripes.tiff" << stripes << 1 << "" << still("tiff");
         // One second of frames, so it has to loop to cover the three of the copy.
         QTest::newRow("animated GIF")
             << "moving.gif"
