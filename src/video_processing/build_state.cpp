@@ -89,6 +89,12 @@ Number BuildState::draw_coefficient(const KeyPath& range, const Number& adjustme
     return generate_random_coefficient(low, high, adjustment, random);
 }
 
+QString BuildState::choose_existing_file(const KeyPath& list) {
+    const QStringList files = settings.texts(list);
+    const std::size_t at = random.index(static_cast<std::size_t>(files.size()));
+    return settings.existing_file(list.at(at));
+}
+
 QString percent_text(const Number& value) {
     return fixed_text(value.as_double(), 1) + QStringLiteral("%");
 }

@@ -75,6 +75,10 @@ struct BuildState {
     Number draw_real(const KeyPath& range);
     Number draw_coefficient(const KeyPath& range, const Number& adjustment);
 
+    // One file drawn from the list of paths at `list`, every element equally likely: only the
+    // drawn one must exist, and its error names its element (videos_path[1]).
+    QString choose_existing_file(const KeyPath& list);
+
     // One element of a checked list to choose from, every element equally likely.
     template <typename List> const typename List::value_type& choose(const List& list) {
         const std::size_t at = random.index(static_cast<std::size_t>(list.size()));

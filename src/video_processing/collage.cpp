@@ -76,8 +76,7 @@ void add_collage_input(BuildState& state) {
     const KeyPath collage = collage_settings();
     if (!state.settings.boolean(collage / "status"))
         return;
-    state.random_collage_video =
-        state.choose(state.settings.existing_files(collage / "videos_path"));
+    state.random_collage_video = state.choose_existing_file(collage / "videos_path");
     state.set_chosen("collage_video", file_name_part(state.random_collage_video));
     const std::vector<MediaTrack> tracks = read_media_tracks(state.random_collage_video);
     state.collage_video_dimensions =

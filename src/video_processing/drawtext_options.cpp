@@ -3,9 +3,13 @@
 
 #include "platform/child_process.h"
 
-#include <QHash>
+#include <QScopeGuard>
 
+#include <condition_variable>
+#include <cstdint>
+#include <map>
 #include <mutex>
+#include <optional>
 
 namespace video_processing {
 
@@ -51,27 +55,77 @@ QString escape_filter_option_value(const QString& value) {
     return backslash_before(backslash_before(value, u"\\':"), u"\\'[],;");
 }
 
-bool drawtext_supports_text_align(const QString& program) {
-    static std::mutex mutex;
-    static QHash<QString, bool> answers;
-    // Held across the run, so that concurrent builds ask the program once.
-    std::lock_guard lock(mutex);
-    const auto known = answers.constFind(program);
-    if (known != answers.constEnd())
-        return known.value();
+namespace {
 
+// One program's text_align question.
+struct TextAlignQuestion {
+    // The answer of a program that answered, kept for the process.
+    std::optional<bool> answer;
+    // True while a build asks; the others wait for the round to end.
+    bool asking = false;
+    // The rounds that have ended, and what the last one gave when it kept no answer.
+    std::uint64_t rounds_ended = 0;
+    bool last_outcome = true;
+};
+
+struct AskOutcome {
+    bool supported = true;
+    // False when the program could not be started or did not answer in time.
+    bool keep = false;
+};
+
+AskOutcome ask_for_text_align(const QString& program, std::chrono::milliseconds time_limit) {
+    const auto deadline = std::chrono::steady_clock::now() + time_limit;
     platform::ChildProcessOptions options;
     options.log_tail_lines = 0;
+    // A program past its time is ended: "q", then terminate, then kill.
+    options.stop_requested = [deadline] { return std::chrono::steady_clock::now() >= deadline; };
     const platform::ChildProcessResult result = platform::run_child_process(
         program,
         {QStringLiteral("-hide_banner"), QStringLiteral("-h"), QStringLiteral("filter=drawtext")},
         options);
+    if (result.stopped)
+        return {false, false};
     if (!result.started)
-        return true;
-    const bool supported = result.standard_output.contains("text_align") ||
-                           result.standard_error.contains("text_align");
-    answers.insert(program, supported);
-    return supported;
+        return {true, false};
+    return {result.standard_output.contains("text_align") ||
+                result.standard_error.contains("text_align"),
+            true};
+}
+
+} // namespace
+
+bool drawtext_supports_text_align(const QString& program, std::chrono::milliseconds time_limit) {
+    static std::mutex mutex;
+    static std::condition_variable round_ended;
+    // A node-based map, so that a question stays in place while its lock is let go.
+    static std::map<QString, TextAlignQuestion> questions;
+    std::unique_lock lock(mutex);
+    TextAlignQuestion& question = questions[program];
+    if (question.answer)
+        return *question.answer;
+    if (question.asking) {
+        const std::uint64_t ended = question.rounds_ended;
+        round_ended.wait(lock, [&] { return question.rounds_ended != ended; });
+        return question.answer.value_or(question.last_outcome);
+    }
+
+    question.asking = true;
+    AskOutcome outcome;
+    // The round ends however the run ends, so that no waiting build is left behind.
+    const auto end_round = qScopeGuard([&] {
+        if (!lock.owns_lock())
+            lock.lock();
+        question.asking = false;
+        if (outcome.keep)
+            question.answer = outcome.supported;
+        question.last_outcome = outcome.supported;
+        ++question.rounds_ended;
+        round_ended.notify_all();
+    });
+    lock.unlock();
+    outcome = ask_for_text_align(program, time_limit);
+    return outcome.supported;
 }
 
 } // namespace video_processing

@@ -4,6 +4,8 @@
 
 #include <QString>
 
+#include <chrono>
+
 namespace video_processing {
 
 // The text for drawtext=text='…': a backslash before each \ " : [ ], then every ' as '\\\''
@@ -18,8 +20,13 @@ QString escape_drawtext_text(const QString& text);
 QString escape_filter_option_value(const QString& value);
 
 // True when `program -hide_banner -h filter=drawtext` lists "text_align" (FFmpeg 6.1 and later;
-// Debian's 5.1 rejects any drawtext that carries it). Asked once per program per process, under
-// a lock; a program that cannot be started gives true and is asked again next time.
-bool drawtext_supports_text_align(const QString& program);
+// Debian's 5.1 rejects any drawtext that carries it). The answer is kept per program for the
+// process; while one build asks, the others that ask about the same program wait for that
+// answer. A program that cannot be started gives true and is asked again next time. One that has
+// not answered within `time_limit` is ended and gives false to the builds that asked and waited,
+// and is asked again by the next build: so one FFmpeg that hangs holds no build for much longer
+// than the limit.
+bool drawtext_supports_text_align(const QString& program,
+                                  std::chrono::milliseconds time_limit = std::chrono::seconds(10));
 
 } // namespace video_processing

@@ -7,6 +7,7 @@
 #include "video_processing/build_state.h"
 #include "video_processing/collage.h"
 #include "video_processing/get_video_data.h"
+#include "video_processing/watermark_input.h"
 
 #include <QDateTime>
 
@@ -25,7 +26,7 @@ void add_additional_audio_input(BuildState& state) {
     const KeyPath audio = KeyPath("general") / "add_additional_audio";
     if (!state.settings.boolean(audio / "status"))
         return;
-    state.additional_audio = state.choose(state.settings.existing_files(audio / "files_path"));
+    state.additional_audio = state.choose_existing_file(audio / "files_path");
     state.input_files.push_back({state.additional_audio, additional_audio_label});
     const bool random_start = state.settings.boolean(audio / "random_start" / "status");
     const std::vector<MediaTrack> tracks = read_media_tracks(state.additional_audio);
@@ -36,12 +37,15 @@ void add_additional_audio_input(BuildState& state) {
 
 void add_input_arguments(BuildState& state) {
     for (const InputFile& input : state.input_files) {
-        bool loop = input.label == collage_label || input.label == watermark_label;
+        bool loop = input.label == collage_label;
         if (input.label == additional_audio_label)
             loop = state.settings.boolean(KeyPath("general") / "add_additional_audio" / "repeat" /
                                           "status");
         if (loop)
             state.command << QStringLiteral("-stream_loop") << QStringLiteral("-1");
+        // Looped for the whole copy in the way its format allows, and read as the file it names.
+        if (input.label == watermark_label)
+            state.command << watermark_input_options(input.path);
         // Absolute, so that FFmpeg takes a relative "-" or "concat:..." for the file it names.
         state.command << QStringLiteral("-i") << platform::ffmpeg_input_path(input.path);
     }

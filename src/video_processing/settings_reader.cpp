@@ -212,7 +212,9 @@ std::vector<SettingsPoint> SettingsReader::points(const KeyPath& path) const {
 }
 
 QStringList SettingsReader::colours(const KeyPath& path) const {
-    thread_local const QRegularExpression colour(QStringLiteral("^#[0-9A-Fa-f]{6}$"));
+    // Anchored at both ends of the whole text: "$" alone would also match before a final "\n".
+    thread_local const QRegularExpression colour(
+        QRegularExpression::anchoredPattern(QStringLiteral("#[0-9A-Fa-f]{6}")));
     QStringList colours;
     const nlohmann::ordered_json& entries = list(path);
     for (std::size_t i = 0; i < entries.size(); ++i) {
@@ -239,12 +241,12 @@ QStringList SettingsReader::fonts(const KeyPath& path) const {
     return fonts;
 }
 
-QStringList SettingsReader::existing_files(const KeyPath& path) const {
-    QStringList files;
+QStringList SettingsReader::texts(const KeyPath& path) const {
+    QStringList texts;
     const nlohmann::ordered_json& entries = list(path);
     for (std::size_t i = 0; i < entries.size(); ++i)
-        files.append(checked_existing_file(entries[i], path.at(i)));
-    return files;
+        texts.append(checked_text(entries[i], path.at(i)));
+    return texts;
 }
 
 QString SettingsReader::existing_file(const KeyPath& path) const {

@@ -81,8 +81,10 @@ public:
     QStringList colours(const KeyPath& path) const;
     // Font family names: not empty, no control characters.
     QStringList fonts(const KeyPath& path) const;
-    // Paths of existing files.
-    QStringList existing_files(const KeyPath& path) const;
+    // Texts, such as the file paths of a list to draw from; whether a file exists is asked of the
+    // drawn one alone, with existing_file() on its element.
+    QStringList texts(const KeyPath& path) const;
+    // The path of an existing file.
     QString existing_file(const KeyPath& path) const;
 
 private:

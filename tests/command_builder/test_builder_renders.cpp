@@ -133,6 +133,39 @@ QString copy_problem(const QString& file) {
     return {};
 }
 
+// Writes `frames` frames of a lavfi source into `path`, in the format its extension names unless
+// `muxer` names one.
+bool make_picture(const QString& path, const QString& source, int frames = 1,
+                  const QString& muxer = {}) {
+    QStringList arguments{
+        "-hide_banner", "-loglevel", "error", "-y",        "-f",
+        "lavfi",        "-i",        source,  "-frames:v", QString::number(frames)};
+    if (!muxer.isEmpty())
+        arguments << "-f" << muxer;
+    return test_support::run_ffmpeg(arguments << path);
+}
+
+// The options a built command puts between the source's "-i" and the watermark's own.
+QStringList watermark_options(const QStringList& command, const QString& watermark) {
+    const qsizetype at = command.indexOf(watermark);
+    return at < 6 ? QStringList{} : command.mid(4, at - 5);
+}
+
+// "" when the copy's video stream itself (not the container) lasts 3 s in 75 frames.
+QString video_length_problem(const QString& file) {
+    const std::optional<json> probed = probe(file);
+    if (!probed)
+        return "ffprobe failed";
+    const json* video = stream_of(*probed, "video");
+    if (!video || !video->contains("duration") || !video->contains("nb_frames"))
+        return "no video stream with a length: " + QString::fromStdString(probed->dump());
+    const double duration = std::stod((*video)["duration"].get<std::string>());
+    const QString frames = QString::fromStdString((*video)["nb_frames"].get<std::string>());
+    if (std::abs(duration - 3.0) > 0.05 || frames != "75")
+        return QString("the video stream lasts %1 s in %2 frames").arg(duration).arg(frames);
+    return {};
+}
+
 } // namespace
 
 class BuilderRendersTest : public QObject {
@@ -152,6 +185,13 @@ private:
             {"change_text_size", {{"status", true}, {"min", 18}, {"max", 18}}},
             {"change_text_color", {{"status", false}}},
             {"change_text_background_color", {{"status", false}}}};
+        return settings;
+    }
+
+    // Every feature off but a plain watermark centred on the 320x240 picture.
+    static json watermark_only(const QString& file) {
+        json settings = test_support::all_off_settings();
+        settings["general"]["add_watermark"] = test_support::plain_watermark(file, 160, 120);
         return settings;
     }
 
@@ -195,6 +235,100 @@ private slots:
         QVERIFY2(QString::fromStdString(tags.value("creation_time", ""))
                      .startsWith("2026-03-05T14:07:09"),
                  tags.dump().c_str());
+    }
+
+    void a_watermark_lasts_the_whole_copy_data() {
+        // The picture is written under `written` from `source`, then used under `file`; an empty
+        // source takes a clip of the fixtures.
+        QTest::addColumn<QString>("written");
+        QTest::addColumn<QString>("file");
+        QTest::addColumn<QString>("source");
+        QTest::addColumn<int>("frames");
+        QTest::addColumn<QString>("muxer");
+        QTest::addColumn<QStringList>("options");
+        const QString stripes = "testsrc2=s=96x64:r=5";
+        const auto still = [](const char* decoder) {
+            return QStringList{"-loop",         "1",    "-f",   "image2",
+                               "-pattern_type", "none", "-c:v", decoder};
+        };
+        QTest::newRow("PNG") << ""
+                             << ""
+                             << "" << 0 << "" << still("png");
+        // Large enough that FFmpeg reads it with its image2 reader, where "-stream_loop" fails.
+        QTest::newRow("JPEG") << "stripes.jpg"
+                              << "stripes.jpg" << stripes << 1 << "" << still("mjpeg");
+        QTest::newRow("JPEG named .png")
+            << "named.jpg"
+            << "jpeg named.png" << stripes << 1 << "" << still("mjpeg");
+        QTest::newRow("BMP") << "stripes.bmp"
+                             << "stripes.bmp" << stripes << 1 << "" << still("bmp");
+        QTest::newRow("WebP") << "stripes.webp"
+                              << "stripes.webp" << stripes << 1 << "" << still("webp");
+        QTest::newRow("TIFF") << "stripes.tiff"
+                              << "stripes.tiff" << stripes << 1 << "" << still("tiff");
+        // One second of frames, so it has to loop to cover the three of the copy.
+        QTest::newRow("animated GIF")
+            << "moving.gif"
+            << "moving.gif" << stripes << 5 << "" << QStringList{"-stream_loop", "-1", "-f", "gif"};
+        QTest::newRow("animated PNG") << "moving.png"
+                                      << "moving.png" << stripes << 5 << "apng"
+                                      << QStringList{"-stream_loop", "-1", "-f", "apng"};
+        QTest::newRow("a video of 2 s") << ""
+                                        << ""
+                                        << "video" << 0 << "" << QStringList{"-stream_loop", "-1"};
+    }
+    void a_watermark_lasts_the_whole_copy() {
+        QFETCH(QString, written);
+        QFETCH(QString, file);
+        QFETCH(QString, source);
+        QFETCH(int, frames);
+        QFETCH(QString, muxer);
+        QFETCH(QStringList, options);
+        QString watermark = source == "video" ? clips_.collage : clips_.watermark;
+        if (!written.isEmpty()) {
+            watermark = dir_.filePath(file);
+            QVERIFY(make_picture(dir_.filePath(written), source, frames, muxer));
+            QVERIFY(written == file || QFile::rename(dir_.filePath(written), watermark));
+        }
+        const QString output = dir_.filePath("watermarked.mp4");
+        const BuiltCommand built =
+            create_ffmpeg_command(watermark_only(watermark), clips_.with_sound, output, true);
+        QCOMPARE(watermark_options(built.command, watermark), options);
+        const QString failure = render(built.command);
+        QVERIFY2(failure.isEmpty(), qPrintable(failure));
+        const QString length = video_length_problem(output);
+        QVERIFY2(length.isEmpty(), qPrintable(length));
+    }
+
+    void a_watermark_named_like_a_sequence_is_that_file_data() {
+        QTest::addColumn<QString>("extension");
+        QTest::newRow("PNG") << "png";
+        QTest::newRow("JPEG") << "jpg";
+    }
+    void a_watermark_named_like_a_sequence_is_that_file() {
+        QFETCH(QString, extension);
+        // Blue under the chosen name; red in the files that the name would number.
+        QTemporaryDir pictures;
+        const QString chosen = pictures.filePath("wm%d." + extension);
+        const QString blue = pictures.filePath("blue." + extension);
+        QVERIFY(make_picture(blue, "color=c=blue:s=96x64"));
+        QVERIFY(QFile::rename(blue, chosen));
+        for (const char* numbered : {"wm0.", "wm1."})
+            QVERIFY(make_picture(pictures.filePath(numbered + extension), "color=c=red:s=96x64"));
+        const QString output = dir_.filePath("sequence name.mp4");
+        const BuiltCommand built =
+            create_ffmpeg_command(watermark_only(chosen), clips_.with_sound, output, true);
+        const QString failure = render(built.command);
+        QVERIFY2(failure.isEmpty(), qPrintable(failure));
+        for (const bool last : {false, true}) {
+            const std::optional<QColor> centre = frame_pixel(output, 160, 120, last);
+            QVERIFY(centre);
+            QVERIFY2(
+                centre->blue() > 150 && centre->red() < 100,
+                qPrintable(QString("%1 frame: %2").arg(last ? "last" : "first", centre->name())));
+        }
+        const QString length = video_length_problem(output);
+        QVERIFY2(length.isEmpty(), qPrintable(length));
     }
 
     void a_spun_text_reaches_the_picture_as_written_data() {

@@ -877,12 +877,8 @@ private slots:
         json settings = build_settings(with_layers(small_pair));
         settings["general"]["add_collage"]["collage_video"]["audio"] = {
             {"status", true}, {"min", -10}, {"max", 0}};
-        settings["general"]["add_watermark"] = {{"status", true},
-                                                {"watermark_path", clips_.watermark.toStdString()},
-                                                {"coordinates", {{100, 50}}},
-                                                {"rotate_watermark", {{"status", false}}},
-                                                {"change_watermark_opacity", {{"status", false}}},
-                                                {"change_watermark_size", {{"status", false}}}};
+        settings["general"]["add_watermark"] =
+            test_support::plain_watermark(clips_.watermark, 100, 50);
         settings["general"]["add_additional_audio"] = {
             {"status", true},
             {"files_path", {clips_.audio.toStdString()}},
@@ -901,10 +897,12 @@ private slots:
         test_support::StdoutCapture capture;
         const BuiltCommand built = build(settings, random);
         QVERIFY2(random.finished(), qPrintable(random.remaining()));
-        QCOMPARE(built.command.mid(1, 14),
-                 (QStringList{"-y", "-i", clips_.with_sound, "-stream_loop", "-1", "-i",
-                              clips_.watermark, "-stream_loop", "-1", "-i", clips_.collage, "-i",
-                              clips_.audio, "-filter_complex"}));
+        const QStringList still_picture{"-loop",         "1",    "-f",   "image2",
+                                        "-pattern_type", "none", "-c:v", "png"};
+        QCOMPARE(built.command.mid(1, 20),
+                 (QStringList{"-y", "-i", clips_.with_sound} + still_picture +
+                  QStringList{"-i", clips_.watermark, "-stream_loop", "-1", "-i", clips_.collage,
+                              "-i", clips_.audio, "-filter_complex"}));
         const QStringList chains = graph_chains(built.command);
         QCOMPARE(chains.mid(0, 3),
                  (QStringList{"[0:v]null[main_video]", "[1:v]null[watermark_input]",

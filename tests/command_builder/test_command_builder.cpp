@@ -48,6 +48,33 @@ json patched(json settings, const QString& patch) {
     return settings;
 }
 
+// Answers the first index draw from a script and leaves every other draw to the process's
+// generator.
+class FirstIndex final : public RandomSource {
+public:
+    FirstIndex(std::size_t size, std::size_t answer) : size_(size), answer_(answer) {}
+    double uniform() override { return process_random().uniform(); }
+    std::int64_t whole(std::int64_t low, std::int64_t high) override {
+        return process_random().whole(low, high);
+    }
+    std::size_t index(std::size_t size) override {
+        if (drew_first)
+            return process_random().index(size);
+        drew_first = true;
+        if (size != size_)
+            throw std::logic_error("the first list to draw from is not the expected one");
+        return answer_;
+    }
+    std::vector<std::size_t> permutation(std::size_t size) override {
+        return process_random().permutation(size);
+    }
+    bool drew_first = false;
+
+private:
+    std::size_t size_;
+    std::size_t answer_;
+};
+
 } // namespace
 
 class CommandBuilderTest : public QObject {
@@ -221,6 +248,9 @@ private slots:
         QTest::newRow("colour of seven digits")
             << R"({"general": {"add_grid": {"change_color": {"list_of_colors": ["#1234567"]}}}})"
             << "general.add_grid.change_color.list_of_colors[0]";
+        QTest::newRow("colour with a final line feed")
+            << R"({"general": {"add_grid": {"change_color": {"list_of_colors": ["#00ff00\n"]}}}})"
+            << "general.add_grid.change_color.list_of_colors[0]";
         QTest::newRow("empty font")
             << R"({"general": {"add_text": {"change_text_font": {"list_of_fonts": ["DejaVu Sans", ""]}}}})"
             << "general.add_text.change_text_font.list_of_fonts[1]";
@@ -286,12 +316,50 @@ private slots:
         }
     }
 
-    void a_bad_audio_file_fails_every_build() {
+    void only_the_drawn_file_must_exist_data() {
+        QTest::addColumn<QString>("list");
+        QTest::addColumn<int>("missing_at");
+        QTest::addColumn<int>("drawn");
+        QTest::addColumn<QString>("key");
+        QTest::newRow("music: the present one drawn") << "music" << 1 << 0 << "(no error)";
+        QTest::newRow("music: the missing one drawn")
+            << "music" << 1 << 1 << "general.add_additional_audio.files_path[1]";
+        QTest::newRow("collage: the present one drawn") << "collage" << 0 << 1 << "(no error)";
+        QTest::newRow("collage: the missing one drawn")
+            << "collage" << 0 << 0 << "general.add_collage.videos_path[0]";
+    }
+    void only_the_drawn_file_must_exist() {
+        QFETCH(QString, list);
+        QFETCH(int, missing_at);
+        QFETCH(int, drawn);
+        QFETCH(QString, key);
         json settings = test_support::all_on_settings(clips_);
-        settings["general"]["add_additional_audio"]["files_path"] = {
-            clips_.audio.toStdString(), dir_.filePath("gone.m4a").toStdString()};
-        for (int i = 0; i < 10; ++i)
-            QCOMPARE(failing_key(settings), QString("general.add_additional_audio.files_path[1]"));
+        json* files = &settings["general"]["add_additional_audio"]["files_path"];
+        std::string present = clips_.audio.toStdString();
+        if (list == "collage") {
+            settings["general"]["add_collage"] =
+                test_support::collage_on(clips_, json::parse(R"json([
+                  {"x": 0, "y": 0, "width": 160, "height": 120, "z_index": 1},
+                  {"x": 160, "y": 120, "width": 160, "height": 120, "z_index": 2}])json"),
+                                         false);
+            files = &settings["general"]["add_collage"]["videos_path"];
+            present = clips_.collage.toStdString();
+        }
+        *files = json::array({present, present});
+        (*files)[missing_at] = dir_.filePath("gone").toStdString();
+        // The list's draw comes first (the collage video before the music); the rest are free.
+        FirstIndex random(2, drawn);
+        QString named = "(no error)";
+        try {
+            test_support::StdoutCapture capture;
+            create_ffmpeg_command(settings, clips_.with_sound, output_, std::nullopt,
+                                  test_support::build_options(&random));
+        } catch (const CommandBuildError& error) {
+            named = error.key_path();
+            QVERIFY2(error.message().contains(dir_.filePath("gone")), qPrintable(error.message()));
+        }
+        QVERIFY(random.drew_first);
+        QCOMPARE(named, key);
     }
 
     void probe_failures_name_the_file() {
@@ -320,13 +388,8 @@ private slots:
         QFETCH(bool, repeat);
         QFETCH(bool, random_start);
         json settings = test_support::all_off_settings();
-        settings["general"]["add_watermark"] = {
-            {"status", true},
-            {"watermark_path", clips_.watermark.toStdString()},
-            {"coordinates", json::array({json::array({100, 50})})},
-            {"rotate_watermark", {{"status", false}}},
-            {"change_watermark_opacity", {{"status", false}}},
-            {"change_watermark_size", {{"status", false}}}};
+        settings["general"]["add_watermark"] =
+            test_support::plain_watermark(clips_.watermark, 100, 50);
         settings["general"]["add_additional_audio"] = {
             {"status", true},
             {"files_path", {clips_.silent.toStdString(), clips_.audio.toStdString()}},
@@ -342,8 +405,10 @@ private slots:
         const BuiltCommand built = build(settings, &random);
         QVERIFY2(random.finished(), qPrintable(random.remaining()));
 
-        QStringList inputs{"-y", "-i", clips_.with_sound, "-stream_loop",
-                           "-1", "-i", clips_.watermark};
+        // The still picture repeats at the image level, and its name is no pattern.
+        QStringList inputs{"-y",  "-i",     clips_.with_sound, "-loop", "1",
+                           "-f",  "image2", "-pattern_type",   "none",  "-c:v",
+                           "png", "-i",     clips_.watermark};
         if (repeat)
             inputs << "-stream_loop"
                    << "-1";

@@ -2,6 +2,7 @@
 // is chosen beside planted files and links, and that it goes with the result. Also the text_align
 // question to FFmpeg.
 #include "support/core/environment.h"
+#include "support/core/jobs.h"
 #include "support/core/programs.h"
 #include "support/core/scripted_random.h"
 #include "support/engine/builder_fixtures.h"
@@ -13,6 +14,8 @@
 #include <QTemporaryDir>
 #include <QTest>
 
+#include <array>
+#include <chrono>
 #include <thread>
 
 using namespace video_processing;
@@ -245,6 +248,54 @@ private slots:
                                   "echo 'Filter drawtext'");
         QVERIFY(!drawtext_supports_text_align(later));
         QCOMPARE(test_support::logged_runs(programs.filePath("log")).size(), 1);
+    }
+
+    void a_program_that_hangs_gives_no_text_align_in_time_and_is_asked_again() {
+        QTemporaryDir work;
+        const QString log = work.filePath("asked.log");
+        const QString pid_file = work.filePath("pid");
+        const QString program = test_support::fake_ffmpeg_program();
+        constexpr std::chrono::milliseconds limit(1000);
+        {
+            // Deaf to "q" and to terminate: only the kill after the time limit ends it.
+            test_support::ScopedEnv hanging(
+                "FAKE_FFMPEG_SCRIPT",
+                test_support::write_fake_script(work.path(),
+                                                {"log " + log, "pid " + pid_file, "deaf", "wait"})
+                    .toUtf8());
+            bool first = true;
+            std::thread asking([&] { first = drawtext_supports_text_align(program, limit); });
+            // Two more builds ask while the program hangs: they wait for the same round.
+            QTRY_VERIFY(test_support::written_pid(pid_file) > 0);
+            std::array<bool, 2> waited{true, true};
+            std::array<std::thread, 2> waiting{
+                std::thread([&] { waited[0] = drawtext_supports_text_align(program, limit); }),
+                std::thread([&] { waited[1] = drawtext_supports_text_align(program, limit); })};
+            asking.join();
+            for (std::thread& thread : waiting)
+                thread.join();
+            QVERIFY(!first);
+            QCOMPARE(waited, (std::array<bool, 2>{false, false}));
+            QVERIFY(!test_support::process_exists(test_support::written_pid(pid_file)));
+            QCOMPARE(test_support::logged_runs(log).size(), 1);
+        }
+        {
+            test_support::ScopedEnv answering(
+                "FAKE_FFMPEG_SCRIPT",
+                test_support::write_fake_script(
+                    work.path(),
+                    {"log " + log, "out   text_align        <flags>      set text alignment\\n"})
+                    .toUtf8());
+            QVERIFY(drawtext_supports_text_align(program, limit));
+        }
+        // Kept now: a program that would hang is not asked again.
+        test_support::ScopedEnv hanging_again(
+            "FAKE_FFMPEG_SCRIPT",
+            test_support::write_fake_script(work.path(), {"log " + log, "deaf", "wait"}).toUtf8());
+        QVERIFY(drawtext_supports_text_align(program, limit));
+        QCOMPARE(test_support::logged_runs(log),
+                 (QList<QStringList>{{"-hide_banner", "-h", "filter=drawtext"},
+                                     {"-hide_banner", "-h", "filter=drawtext"}}));
     }
 };
 

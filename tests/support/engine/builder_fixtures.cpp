@@ -145,6 +145,15 @@ nlohmann::ordered_json collage_on(const BuilderClips& clips, const nlohmann::ord
     return collage;
 }
 
+nlohmann::ordered_json plain_watermark(const QString& file, int x, int y) {
+    return {{"status", true},
+            {"watermark_path", file.toStdString()},
+            {"coordinates", nlohmann::ordered_json::array({nlohmann::ordered_json::array({x, y})})},
+            {"rotate_watermark", {{"status", false}}},
+            {"change_watermark_opacity", {{"status", false}}},
+            {"change_watermark_size", {{"status", false}}}};
+}
+
 std::chrono::system_clock::time_point fixed_build_time() {
     // 2026-03-05T14:07:09Z is 1772719629 s after the epoch.
     return std::chrono::system_clock::time_point(std::chrono::seconds(1772719629) +

@@ -43,6 +43,10 @@ nlohmann::ordered_json all_on_settings(const BuilderClips& clips);
 nlohmann::ordered_json collage_on(const BuilderClips& clips, const nlohmann::ordered_json& layers,
                                   bool with_speed);
 
+// general.add_watermark on with `file` centred on the point (x, y), neither turned, faded nor
+// resized.
+nlohmann::ordered_json plain_watermark(const QString& file, int x, int y);
+
 // 2026-03-05T14:07:09.042731Z, and its creation-time text.
 std::chrono::system_clock::time_point fixed_build_time();
 QString fixed_build_time_text();
