@@ -365,8 +365,6 @@ private Q_SLOTS:
                                          << "255,255,255";
         QTest::newRow("eight digits kept") << "ffffff00" << true << "ffffff00"
                                            << "255,255,255";
-        QTest::newRow("leading blank") << " ff" << true << " ff"
-                                       << "15,240,0";
         QTest::newRow("ggg typed") << "ggg" << false << ""
                                    << "0,0,0";
         QTest::newRow("hash sign") << "#ffffff" << true << ""
@@ -391,6 +389,8 @@ private Q_SLOTS:
                                            << "10,20,30";
         QTest::newRow("plus") << "+ff" << true << "+ff"
                               << "10,20,30";
+        QTest::newRow("leading blank") << " ff" << true << " ff"
+                                       << "10,20,30";
         // Key by key the lone "0x" empties the field first; the digits then make the colour.
         QTest::newRow("0x3a86d6 typed") << "0x3a86d6" << false << "3a86d6"
                                         << "58,134,214";

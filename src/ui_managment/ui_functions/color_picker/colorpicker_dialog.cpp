@@ -503,10 +503,11 @@ void ColorPicker::hexChanged() {
         if (!read_whole(hex, 16)) {
             hex = QStringLiteral("000000");
             ui->hex->setText(QString());
-        } else if (const std::u32string t = stripped(code_points(hex));
-                   t.front() == '+' || t.front() == '-') {
-            // The pairs would take the sign into the red channel ("-e" as -14, "+f" as 15): like
-            // a text whose pairs do not read, a signed one changes nothing and stays.
+        } else if (const std::u32string raw = code_points(hex), t = stripped(raw);
+                   t.front() == '+' || t.front() == '-' || raw.compare(0, t.size(), t) != 0) {
+            // The pairs would take a sign or a leading blank into the red channel ("-e" as -14,
+            // "+f" and " f" as 15, shifting the rest): like a text whose pairs do not read, such
+            // a text changes nothing and stays.
             return;
         }
         const ColorTuple rgb = hex2rgb(hex);
