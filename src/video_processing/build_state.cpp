@@ -74,18 +74,19 @@ bool BuildState::text_align_supported() const {
                                         : drawtext_supports_text_align(FFMPEG_PATH());
 }
 
-std::int64_t BuildState::draw_whole(const KeyPath& range) {
-    const auto [low, high] = settings.whole_range(range);
+std::int64_t BuildState::draw_whole(const KeyPath& range, const ValueRange& allowed) {
+    const auto [low, high] = settings.whole_range(range, allowed);
     return random.whole(low, high);
 }
 
-Number BuildState::draw_real(const KeyPath& range) {
-    const auto [low, high] = settings.real_range(range);
+Number BuildState::draw_real(const KeyPath& range, const ValueRange& allowed) {
+    const auto [low, high] = settings.real_range(range, allowed);
     return low + (high - low) * Number(random.uniform());
 }
 
-Number BuildState::draw_coefficient(const KeyPath& range, const Number& adjustment) {
-    const auto [low, high] = settings.real_range(range);
+Number BuildState::draw_coefficient(const KeyPath& range, const ValueRange& allowed,
+                                    const Number& adjustment) {
+    const auto [low, high] = settings.real_range(range, allowed);
     return generate_random_coefficient(low, high, adjustment, random);
 }
 

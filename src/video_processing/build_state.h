@@ -70,10 +70,12 @@ struct BuildState {
     std::chrono::system_clock::time_point now() const;
     bool text_align_supported() const;
 
-    // Draws for a range entry at `range`: its min and max read, checked and drawn from.
-    std::int64_t draw_whole(const KeyPath& range);
-    Number draw_real(const KeyPath& range);
-    Number draw_coefficient(const KeyPath& range, const Number& adjustment);
+    // Draws for a range entry at `range`: its min and max read, checked against `allowed` and
+    // drawn from.
+    std::int64_t draw_whole(const KeyPath& range, const ValueRange& allowed);
+    Number draw_real(const KeyPath& range, const ValueRange& allowed);
+    Number draw_coefficient(const KeyPath& range, const ValueRange& allowed,
+                            const Number& adjustment);
 
     // One element of a checked list to choose from, every element equally likely.
     template <typename List> const typename List::value_type& choose(const List& list) {

@@ -156,12 +156,17 @@ std::optional<bool> SettingsReader::boolean_if_present(const KeyPath& path) cons
     return value->get<bool>();
 }
 
-Number SettingsReader::number(const KeyPath& path) const {
-    return checked_number(node(path), path);
+Number SettingsReader::number(const KeyPath& path, const ValueRange& allowed) const {
+    const Number value = checked_number(node(path), path);
+    if (value < Number(allowed.low) || value > Number(allowed.high))
+        fail(path,
+             QStringLiteral("is %1: must lie within %2 to %3")
+                 .arg(number_text(value), number_text(allowed.low), number_text(allowed.high)));
+    return value;
 }
 
-std::int64_t SettingsReader::whole(const KeyPath& path) const {
-    const Number value = number(path);
+std::int64_t SettingsReader::whole(const KeyPath& path, const ValueRange& allowed) const {
+    const Number value = number(path, allowed);
     if (!value.is_whole())
         fail(path, QStringLiteral("must be a whole number"));
     return value.whole_value();
@@ -171,14 +176,16 @@ QString SettingsReader::text(const KeyPath& path) const {
     return checked_text(node(path), path);
 }
 
-std::pair<Number, Number> SettingsReader::real_range(const KeyPath& entry) const {
-    const Number low = number(entry / "min");
-    return {low, number(entry / "max")};
+std::pair<Number, Number> SettingsReader::real_range(const KeyPath& entry,
+                                                     const ValueRange& allowed) const {
+    const Number low = number(entry / "min", allowed);
+    return {low, number(entry / "max", allowed)};
 }
 
-std::pair<std::int64_t, std::int64_t> SettingsReader::whole_range(const KeyPath& entry) const {
-    const std::int64_t low = whole(entry / "min");
-    const std::int64_t high = whole(entry / "max");
+std::pair<std::int64_t, std::int64_t> SettingsReader::whole_range(const KeyPath& entry,
+                                                                  const ValueRange& allowed) const {
+    const std::int64_t low = whole(entry / "min", allowed);
+    const std::int64_t high = whole(entry / "max", allowed);
     if (low > high)
         fail(entry, QStringLiteral("has min %1 above max %2: no whole number lies between")
                         .arg(static_cast<qlonglong>(low))
