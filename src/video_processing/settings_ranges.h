@@ -68,6 +68,11 @@ inline constexpr ValueRange layer_original_size{1, 16384};
 // once per checkpoint.
 inline constexpr std::size_t max_collage_pairs = 64;
 
+// How deep maps and lists may nest in the settings: a path of more keys and list positions than
+// this is refused before anything walks the value. The dictionaries of the settings form nest
+// five deep.
+inline constexpr std::size_t max_depth = 32;
+
 } // namespace settings_ranges
 
 } // namespace video_processing

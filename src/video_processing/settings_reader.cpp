@@ -90,6 +90,49 @@ QString KeyPath::text() const {
     return result;
 }
 
+void SettingsReader::check_depth(const nlohmann::ordered_json& settings) {
+    if (!settings.is_structured())
+        return;
+    // One level per map or list on the way down: the container and the member being looked at.
+    struct Level {
+        const nlohmann::ordered_json* container;
+        nlohmann::ordered_json::const_iterator member;
+        std::size_t index;
+    };
+    std::vector<Level> levels{{&settings, settings.cbegin(), 0}};
+    while (!levels.empty()) {
+        Level& level = levels.back();
+        if (level.member == level.container->cend()) {
+            levels.pop_back();
+            if (!levels.empty()) {
+                ++levels.back().member;
+                ++levels.back().index;
+            }
+            continue;
+        }
+        // The member's path has one key or list position per level.
+        if (levels.size() > settings_ranges::max_depth) {
+            KeyPath path;
+            for (const Level& on_the_way : levels) {
+                if (on_the_way.container->is_array())
+                    path.segments_.push_back({{}, on_the_way.index});
+                else
+                    path.segments_.push_back({on_the_way.member.key(), std::nullopt});
+            }
+            fail(path, QStringLiteral("is nested more than %1 levels deep, deeper than settings "
+                                      "may nest")
+                           .arg(static_cast<qulonglong>(settings_ranges::max_depth)));
+        }
+        const nlohmann::ordered_json& member = *level.member;
+        if (member.is_structured() && !member.empty()) {
+            levels.push_back({&member, member.cbegin(), 0});
+        } else {
+            ++level.member;
+            ++level.index;
+        }
+    }
+}
+
 const nlohmann::ordered_json* SettingsReader::find(const KeyPath& path) const {
     const nlohmann::ordered_json* current = &settings_;
     KeyPath walked;

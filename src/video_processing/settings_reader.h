@@ -58,6 +58,10 @@ class SettingsReader {
 public:
     explicit SettingsReader(const nlohmann::ordered_json& settings) : settings_(settings) {}
 
+    // Throws CommandBuildError naming the first value nested deeper than
+    // settings_ranges::max_depth. It walks without recursion, so that a deeper value fails here
+    // before anything that recurses (a copy, the console form of a layer) reaches it.
+    static void check_depth(const nlohmann::ordered_json& settings);
 
     // Reads inside `part`, a working copy of the value that stands at `where` in the settings
     // (a collage layer, say): the paths it is given begin with `where`, so its errors name the

@@ -50,6 +50,22 @@ json moving_layers(int pairs) {
     return layers;
 }
 
+// `depth` lists, each the only element of the one before, made one level at a time: copying or
+// comparing the result would recurse that deep.
+json nested_lists(int depth) {
+    json outer = json::array();
+    json* inner = &outer;
+    for (int level = 1; level < depth; ++level) {
+        inner->push_back(json::array());
+        inner = &inner->back();
+    }
+    return outer;
+}
+
+QString first_positions(const QString& path, int count) {
+    return path + QString("[0]").repeated(count);
+}
+
 // Every range entry the builder reads, with the range it accepts, as "path low high".
 const QStringList range_entries{
     "general.brightness -50 50",
@@ -238,6 +254,41 @@ private slots:
                          QString("holds %1 layer pairs: a collage takes at most 64").arg(pairs)),
                      qPrintable(message));
         }
+    }
+
+    // The values below are put in place by moves: a copy would recurse as deep as they nest.
+    void settings_nested_too_deep_fail_before_they_are_walked_data() {
+        QTest::addColumn<int>("depth");
+        QTest::addColumn<QString>("key");
+        // The console form of a layer and its working copy recursed once per level.
+        QTest::newRow("20,000 deep in a collage layer")
+            << 20000 << first_positions("general.add_collage.coordinates[0].deep", 28);
+        // 28 lists below the layer's member make a path of 32 keys and positions, the most.
+        QTest::newRow("32 deep in all") << 28 << "(no error)";
+        QTest::newRow("33 deep in all")
+            << 29 << first_positions("general.add_collage.coordinates[0].deep", 28);
+    }
+    void settings_nested_too_deep_fail_before_they_are_walked() {
+        QFETCH(int, depth);
+        QFETCH(QString, key);
+        json settings = every_feature();
+        settings["general"]["add_collage"]["coordinates"][0]["deep"] = nested_lists(depth);
+        const auto [failing_key, message] = failure(settings);
+        QCOMPARE(failing_key, key);
+        if (key != "(no error)")
+            QVERIFY2(message.contains("is nested more than 32 levels deep"), qPrintable(message));
+    }
+
+    // The copy of a drawn point recursed once per level.
+    void a_point_nested_too_deep_fails() {
+        json settings = every_feature();
+        json point = json::array({10, 20});
+        point.push_back(nested_lists(100000));
+        json points = json::array();
+        points.push_back(std::move(point));
+        settings["general"]["add_text"]["coordinates"] = std::move(points);
+        QCOMPARE(failure(settings).first,
+                 first_positions("general.add_text.coordinates[0][2]", 28));
     }
 };
 
