@@ -118,6 +118,12 @@ private:
                                      options);
     }
 
+    // A build whose console lines are kept from the test's own output.
+    BuiltCommand quiet_build(const json& settings) {
+        test_support::StdoutCapture capture;
+        return build(settings);
+    }
+
     // The error of a build that fails, or "(no error)".
     std::pair<QString, QString> failure(const json& settings) {
         test_support::StdoutCapture capture;
@@ -218,8 +224,7 @@ private slots:
         settings["general"]["FPS"]["amount"] = high ? 240 : 1;
         // The express preview keeps each render to one second.
         QVERIFY(settings["preview"]["express"].get<bool>());
-        test_support::StdoutCapture capture;
-        const BuiltCommand built = build(settings);
+        const BuiltCommand built = quiet_build(settings);
         QVERIFY(built.command.contains("-t"));
         const QString failed = render(built.command);
         QVERIFY2(failed.isEmpty(), qPrintable(failed));
@@ -241,8 +246,7 @@ private slots:
     // and more are refused while the command is built.
     void a_moving_collage_holds_at_most_64_pairs() {
         json most = every_feature(64);
-        test_support::StdoutCapture capture;
-        const BuiltCommand built = build(most);
+        const BuiltCommand built = quiet_build(most);
         QVERIFY(built.filter_script);
         const QString failed = render(built.command);
         QVERIFY2(failed.isEmpty(), qPrintable(failed));
