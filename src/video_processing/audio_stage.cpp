@@ -42,7 +42,8 @@ void add_audio_stage(BuildState& state) {
 
     QStringList audio_filters;
     if (state.settings.boolean(video_only / "volume" / "status")) {
-        const Number volume = state.draw_coefficient(video_only / "volume", Number(1));
+        const Number volume =
+            state.draw_coefficient(video_only / "volume", settings_ranges::volume, Number(1));
         state.set_chosen("random_volume", signed_percent_text((volume - Number(1)) * Number(100)));
         audio_filters
             << QStringLiteral("[main_audio]volume=%1[main_audio_edited]").arg(number_text(volume));
@@ -66,7 +67,8 @@ void add_audio_stage(BuildState& state) {
     if (state.additional_audio_available.value_or(false)) {
         QStringList additional_filters;
         if (state.settings.boolean(additional / "volume" / "status")) {
-            const Number volume = state.draw_coefficient(additional / "volume", Number(1));
+            const Number volume = state.draw_coefficient(additional / "volume",
+                                                         settings_ranges::sound_change, Number(1));
             additional_filters << QStringLiteral(
                                       "[additional_audio]volume=%1[additional_audio_volume]")
                                       .arg(number_text(volume));

@@ -50,6 +50,7 @@ BuildState::BuildState(const nlohmann::ordered_json& settings_dictionary, QStrin
       random(build_options.random ? *build_options.random : process_random()),
       options(build_options), input_file(std::move(input)), output_file(std::move(output)),
       batch_video_creation(batch), chosen_values(nlohmann::ordered_json::object()) {
+    SettingsReader::check_depth(settings_dictionary);
     for (const std::string_view key : chosen_value_keys())
         chosen_values[std::string(key)] = "-";
 }
@@ -74,18 +75,19 @@ bool BuildState::text_align_supported() const {
                                         : drawtext_supports_text_align(FFMPEG_PATH());
 }
 
-std::int64_t BuildState::draw_whole(const KeyPath& range) {
-    const auto [low, high] = settings.whole_range(range);
+std::int64_t BuildState::draw_whole(const KeyPath& range, const ValueRange& allowed) {
+    const auto [low, high] = settings.whole_range(range, allowed);
     return random.whole(low, high);
 }
 
-Number BuildState::draw_real(const KeyPath& range) {
-    const auto [low, high] = settings.real_range(range);
+Number BuildState::draw_real(const KeyPath& range, const ValueRange& allowed) {
+    const auto [low, high] = settings.real_range(range, allowed);
     return low + (high - low) * Number(random.uniform());
 }
 
-Number BuildState::draw_coefficient(const KeyPath& range, const Number& adjustment) {
-    const auto [low, high] = settings.real_range(range);
+Number BuildState::draw_coefficient(const KeyPath& range, const ValueRange& allowed,
+                                    const Number& adjustment) {
+    const auto [low, high] = settings.real_range(range, allowed);
     return generate_random_coefficient(low, high, adjustment, random);
 }
 

@@ -27,6 +27,7 @@ inline const QString collage_label = QStringLiteral("[collage_video]");
 inline const QString additional_audio_label = QStringLiteral("[additional_audio]");
 
 struct BuildState {
+    // Refuses settings nested too deep before anything walks them.
     BuildState(const nlohmann::ordered_json& settings_dictionary, QString input, QString output,
                std::optional<bool> batch, const BuildOptions& build_options);
 
@@ -70,10 +71,12 @@ struct BuildState {
     std::chrono::system_clock::time_point now() const;
     bool text_align_supported() const;
 
-    // Draws for a range entry at `range`: its min and max read, checked and drawn from.
-    std::int64_t draw_whole(const KeyPath& range);
-    Number draw_real(const KeyPath& range);
-    Number draw_coefficient(const KeyPath& range, const Number& adjustment);
+    // Draws for a range entry at `range`: its min and max read, checked against `allowed` and
+    // drawn from.
+    std::int64_t draw_whole(const KeyPath& range, const ValueRange& allowed);
+    Number draw_real(const KeyPath& range, const ValueRange& allowed);
+    Number draw_coefficient(const KeyPath& range, const ValueRange& allowed,
+                            const Number& adjustment);
 
     // One file drawn from the list of paths at `list`, every element equally likely: only the
     // drawn one must exist, and its error names its element (videos_path[1]).

@@ -25,17 +25,17 @@ CollageLayerParameters draw_layer_parameters(BuildState& state, const KeyPath& v
                                              std::string_view opacity_key) {
     CollageLayerParameters parameters;
     if (state.settings.boolean(video / "rotate" / "status")) {
-        parameters.rotation = state.draw_whole(video / "rotate");
+        parameters.rotation = state.draw_whole(video / "rotate", settings_ranges::rotation);
         state.set_chosen(rotation_key, number_text(parameters.rotation) + QStringLiteral("°"));
     }
     if (state.settings.boolean(video / "size" / "status")) {
-        const Number r(state.draw_whole(video / "size"));
+        const Number r(state.draw_whole(video / "size", settings_ranges::size_change));
         parameters.size_multiplier = r / Number(100) + Number(1);
         state.set_chosen(
             size_key, signed_percent_text((parameters.size_multiplier - Number(1)) * Number(100)));
     }
     if (state.settings.boolean(video / "opacity" / "status")) {
-        const Number r(state.draw_whole(video / "opacity"));
+        const Number r(state.draw_whole(video / "opacity", settings_ranges::opacity));
         parameters.opacity_multiplier = r / Number(100);
         state.set_chosen(opacity_key, percent_text(parameters.opacity_multiplier * Number(100)));
     }
@@ -54,6 +54,13 @@ std::vector<CollagePair> layer_pairs(const BuildState& state) {
     if (coordinates_flat.size() % 2 != 0)
         throw CommandBuildError(
             QStringLiteral("Количество координат должно быть четным (пары видео)"),
+            coordinates.text());
+    if (coordinates_flat.size() / 2 > settings_ranges::max_collage_pairs)
+        throw CommandBuildError(
+            QStringLiteral("Settings key %1 holds %2 layer pairs: a collage takes at most %3")
+                .arg(coordinates.text(),
+                     QString::number(static_cast<qulonglong>(coordinates_flat.size() / 2)),
+                     QString::number(static_cast<qulonglong>(settings_ranges::max_collage_pairs))),
             coordinates.text());
     std::vector<CollagePair> pairs;
     for (std::size_t i = 0; i < coordinates_flat.size(); i += 2) {
@@ -149,7 +156,8 @@ void add_collage_audio_mix(BuildState& state, QStringList& audio_filters, QStrin
     if (!state.collage_audio_available.value_or(false) ||
         !state.settings.boolean(collage / "collage_video" / "audio" / "status"))
         return;
-    const Number volume = state.draw_coefficient(collage / "collage_video" / "audio", Number(1));
+    const Number volume = state.draw_coefficient(collage / "collage_video" / "audio",
+                                                 settings_ranges::sound_change, Number(1));
     audio_filters
         << QStringLiteral("[collage_audio]volume=%1[collage_audio_edited]").arg(number_text(volume))
         << QStringLiteral("[%1][collage_audio_edited]amix=inputs=2:duration=shortest["

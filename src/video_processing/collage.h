@@ -33,15 +33,23 @@ struct CollageLayerCopy {
     CollageLayer layer;
     KeyPath path;
 
-    // The field as stored (whole or real), checked like every settings number.
+    // The field as stored (whole or real), checked like every settings number; width and height
+    // within settings_ranges::layer_size.
     Number number(std::string_view key) const;
     // original_width or original_height when it is usable: nothing when it is missing, null,
-    // false or 0; any other value must be a number.
+    // false or 0; any other value must be a number within settings_ranges::layer_original_size.
     std::optional<Number> original_size(std::string_view key) const;
     // Stores a whole number as a JSON integer and a real one as a JSON real.
     void set(std::string_view key, const Number& value);
+    // The normalisation of one field: its whole part after multiplying by `factor` replaces it,
+    // and must stay within the field's range, else CommandBuildError names the field and `how`
+    // ("when the layout drawn for 640x480 is normalised to the 320x240 picture").
+    void rescale(std::string_view key, const Number& factor, const QString& how);
     // The console form: {'x': 0, 'y': 0, 'width': 960, ...} in the layer's stored key order.
     QString text() const;
+
+private:
+    static ValueRange field_range(std::string_view key);
 };
 
 // One checkpoint of the collage: the main video's layer and the collage video's layer.
@@ -123,6 +131,10 @@ Number main_video_width(const BuildState& state);
 Number main_video_height(const BuildState& state);
 Number collage_video_width(const BuildState& state);
 Number collage_video_height(const BuildState& state);
+// "when the layout drawn for 640x480 is normalised to the 320x240 picture", for the errors of a
+// normalised field.
+QString normalisation_text(const Number& original_width, const Number& original_height,
+                           const Number& main_width, const Number& main_height);
 // Number text for a filter, never "inf" or "nan".
 QString filter_number(const Number& value);
 

@@ -36,14 +36,18 @@ void normalise_all(const BuildState& state, CollagePlan& plan) {
     const std::optional<Number> original_height = first_video1.original_size("original_height");
     if (!original_height)
         return;
-    const Number scale_factor_x = main_video_width(state) / *original_width;
-    const Number scale_factor_y = main_video_height(state) / *original_height;
+    const Number main_width = main_video_width(state);
+    const Number main_height = main_video_height(state);
+    const Number scale_factor_x = main_width / *original_width;
+    const Number scale_factor_y = main_height / *original_height;
+    const QString how =
+        normalisation_text(*original_width, *original_height, main_width, main_height);
     for (CollagePair& pair : plan.coordinates_pairs) {
         for (CollageLayerCopy* layer : {&pair.main, &pair.collage}) {
-            layer->set("width", (layer->number("width") * scale_factor_x).trunc_whole());
-            layer->set("x", (layer->number("x") * scale_factor_x).trunc_whole());
-            layer->set("height", (layer->number("height") * scale_factor_y).trunc_whole());
-            layer->set("y", (layer->number("y") * scale_factor_y).trunc_whole());
+            layer->rescale("width", scale_factor_x, how);
+            layer->rescale("x", scale_factor_x, how);
+            layer->rescale("height", scale_factor_y, how);
+            layer->rescale("y", scale_factor_y, how);
         }
     }
     write_console_line(QStringLiteral("All coordinate pairs normalized with uniform scale"));
@@ -93,7 +97,8 @@ void add_animated_collage(BuildState& state, CollagePlan& plan) {
     Number min_percentage(-1);
     Number max_percentage(1);
     if (state.settings.boolean(speed / "status"))
-        std::tie(min_percentage, max_percentage) = state.settings.real_range(speed);
+        std::tie(min_percentage, max_percentage) =
+            state.settings.real_range(speed, settings_ranges::collage_speed);
     const std::vector<Number> transition_durations = generate_random_transition_durations(
         plan.video_duration, static_cast<std::int64_t>(plan.coordinates_pairs.size()),
         min_percentage, max_percentage, state.random);

@@ -66,7 +66,7 @@ Number required_size(const std::optional<Number>& value, const QString& file, co
 } // namespace
 
 Number CollageLayerCopy::number(std::string_view key) const {
-    return SettingsReader(layer, path).number(path / key);
+    return SettingsReader(layer, path).number(path / key, field_range(key));
 }
 
 std::optional<Number> CollageLayerCopy::original_size(std::string_view key) const {
@@ -75,15 +75,41 @@ std::optional<Number> CollageLayerCopy::original_size(std::string_view key) cons
         return std::nullopt;
     if (found->is_boolean() && !found->get<bool>())
         return std::nullopt;
-    const Number value = number(key);
-    if (value == Number(0))
+    const SettingsReader reader(layer, path);
+    if (reader.number(path / key) == Number(0))
         return std::nullopt;
-    return value;
+    return reader.number(path / key, settings_ranges::layer_original_size);
 }
 
 void CollageLayerCopy::set(std::string_view key, const Number& value) {
     layer[std::string(key)] = value.is_whole() ? nlohmann::ordered_json(value.whole_value())
                                                : nlohmann::ordered_json(value.as_double());
+}
+
+void CollageLayerCopy::rescale(std::string_view key, const Number& factor, const QString& how) {
+    const Number product = number(key) * factor;
+    const ValueRange allowed = field_range(key);
+    // Checked before the whole part is taken, which a product beyond the int64 range has not.
+    const double whole = std::trunc(product.as_double());
+    if (!(whole >= static_cast<double>(allowed.low) &&
+          whole <= static_cast<double>(allowed.high))) {
+        const KeyPath field = path / key;
+        // The whole part as a whole number where one holds it.
+        const QString became = std::abs(whole) < 1e18
+                                   ? number_text(static_cast<std::int64_t>(whole))
+                                   : number_text(whole);
+        throw CommandBuildError(QStringLiteral("Settings key %1 becomes %2 %3: must lie within %4 "
+                                               "to %5")
+                                    .arg(field.text(), became, how, number_text(allowed.low),
+                                         number_text(allowed.high)),
+                                field.text());
+    }
+    set(key, product.trunc_whole());
+}
+
+ValueRange CollageLayerCopy::field_range(std::string_view key) {
+    return key == "width" || key == "height" ? settings_ranges::layer_size
+                                             : settings_ranges::any_number;
 }
 
 QString CollageLayerCopy::text() const {
@@ -138,6 +164,13 @@ QString overlay_base(bool top) {
 
 QString overlay_output(bool top) {
     return top ? QStringLiteral("[video_ready_for_watermark]") : QStringLiteral("[overlay_bottom]");
+}
+
+QString normalisation_text(const Number& original_width, const Number& original_height,
+                           const Number& main_width, const Number& main_height) {
+    return QStringLiteral("when the layout drawn for %1x%2 is normalised to the %3x%4 picture")
+        .arg(number_text(original_width), number_text(original_height), number_text(main_width),
+             number_text(main_height));
 }
 
 QString filter_number(const Number& value) {

@@ -35,16 +35,18 @@ void normalise(const BuildState& state, CollageLayerCopy& video1, CollageLayerCo
     const std::optional<Number> original_height = video1.original_size("original_height");
     if (!original_height)
         return;
+    const Number main_width = main_video_width(state);
+    const Number main_height = main_video_height(state);
+    const QString how =
+        normalisation_text(*original_width, *original_height, main_width, main_height);
     const auto rescale = [&](const Number& factor, std::string_view size, std::string_view place) {
         for (CollageLayerCopy* layer : {&video1, &video2}) {
-            layer->set(size, (layer->number(size) * factor).trunc_whole());
-            layer->set(place, (layer->number(place) * factor).trunc_whole());
+            layer->rescale(size, factor, how);
+            layer->rescale(place, factor, how);
         }
     };
-    const Number main_width = main_video_width(state);
     if (main_width != *original_width)
         rescale(main_width / *original_width, "width", "x");
-    const Number main_height = main_video_height(state);
     if (main_height != *original_height)
         rescale(main_height / *original_height, "height", "y");
     write_console_line(QStringLiteral("Video Was normalized"));

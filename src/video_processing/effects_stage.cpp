@@ -23,16 +23,17 @@ void add_grid(BuildState& state, QStringList& filters) {
     Number width;
     Number height;
     if (horizontal_on && vertical_on) {
-        width = Number(state.draw_whole(horizontal));
-        height = Number(state.draw_whole(vertical));
+        width = Number(state.draw_whole(horizontal, settings_ranges::grid_cell_size));
+        height = Number(state.draw_whole(vertical, settings_ranges::grid_cell_size));
     } else if (horizontal_on || vertical_on) {
-        width = Number(state.draw_whole(horizontal_on ? horizontal : vertical));
+        width = Number(state.draw_whole(horizontal_on ? horizontal : vertical,
+                                        settings_ranges::grid_cell_size));
         height = width;
     } else {
         width = Number(1) + Number(199) * Number(state.random.uniform());
         height = width;
     }
-    const Number opacity = state.draw_real(grid) / Number(100);
+    const Number opacity = state.draw_real(grid, settings_ranges::grid_opacity) / Number(100);
     filters << QStringLiteral("drawgrid=width=%1:height=%2:thickness=1:color=%3@%4")
                    .arg(number_text(width), number_text(height), colour, number_text(opacity));
     state.set_chosen("random_grid_color", colour);
@@ -51,11 +52,13 @@ void add_effects_stage(BuildState& state) {
     Number brightness(0);
     Number contrast(1);
     if (state.settings.boolean(general / "brightness" / "status")) {
-        brightness = state.draw_coefficient(general / "brightness", Number(0));
+        brightness =
+            state.draw_coefficient(general / "brightness", settings_ranges::brightness, Number(0));
         state.set_chosen("random_brightness", signed_percent_text(brightness * Number(100)));
     }
     if (state.settings.boolean(general / "contrast" / "status")) {
-        contrast = state.draw_coefficient(general / "contrast", Number(1));
+        contrast =
+            state.draw_coefficient(general / "contrast", settings_ranges::contrast, Number(1));
         state.set_chosen("random_contrast",
                          signed_percent_text((contrast - Number(1)) * Number(100)));
     }
@@ -63,7 +66,8 @@ void add_effects_stage(BuildState& state) {
                    .arg(number_text(brightness), number_text(contrast));
 
     if (state.settings.boolean(general / "sharpness" / "status")) {
-        const Number raw = state.draw_coefficient(general / "sharpness", Number(0));
+        const Number raw =
+            state.draw_coefficient(general / "sharpness", settings_ranges::sharpness, Number(0));
         state.set_chosen("random_sharpness", signed_percent_text(raw * Number(100)));
         filters << QStringLiteral("unsharp=13:13:") + number_text(get_sharpness_coefficient(raw));
     }
@@ -81,7 +85,7 @@ void add_effects_stage(BuildState& state) {
         add_grid(state, filters);
 
     if (state.settings.boolean(general / "add_noise" / "status")) {
-        const Number strength = state.draw_real(general / "add_noise");
+        const Number strength = state.draw_real(general / "add_noise", settings_ranges::noise);
         const std::int64_t seed = state.random.whole(1, 999999);
         filters << QStringLiteral("noise=alls=%1:allf=t:all_seed=%2")
                        .arg(number_text(strength), number_text(seed));
@@ -89,8 +93,8 @@ void add_effects_stage(BuildState& state) {
     }
 
     if (state.settings.boolean(video_only / "video_length" / "status")) {
-        state.video_length_coefficient =
-            state.draw_coefficient(video_only / "video_length", Number(1));
+        state.video_length_coefficient = state.draw_coefficient(
+            video_only / "video_length", settings_ranges::video_length, Number(1));
         state.set_chosen(
             "random_video_length",
             signed_percent_text((state.video_length_coefficient - Number(1)) * Number(100)));
@@ -98,7 +102,7 @@ void add_effects_stage(BuildState& state) {
     }
 
     if (state.settings.boolean(video_only / "fade_in" / "status")) {
-        state.fade_in_time = state.draw_real(video_only / "fade_in");
+        state.fade_in_time = state.draw_real(video_only / "fade_in", settings_ranges::fade_in);
         state.set_chosen("random_fade_in",
                          fixed_text(state.fade_in_time->as_double(), 1) + QStringLiteral("s"));
         filters << QStringLiteral("fade=in:st=0:d=") + number_text(*state.fade_in_time);

@@ -138,7 +138,8 @@ void add_output_options(BuildState& state) {
 
     if (state.settings.boolean(general / "FPS" / "status"))
         command << QStringLiteral("-r")
-                << number_text(state.settings.number(general / "FPS" / "amount"));
+                << number_text(state.settings.number(general / "FPS" / "amount",
+                                                     settings_ranges::frame_rate));
     if (state.batch_video_creation != true &&
         state.settings.boolean(KeyPath("preview") / "express"))
         command << QStringLiteral("-t") << QStringLiteral("1");

@@ -90,6 +90,49 @@ QString KeyPath::text() const {
     return result;
 }
 
+void SettingsReader::check_depth(const nlohmann::ordered_json& settings) {
+    if (!settings.is_structured())
+        return;
+    // One level per map or list on the way down: the container and the member being looked at.
+    struct Level {
+        const nlohmann::ordered_json* container;
+        nlohmann::ordered_json::const_iterator member;
+        std::size_t index;
+    };
+    std::vector<Level> levels{{&settings, settings.cbegin(), 0}};
+    while (!levels.empty()) {
+        Level& level = levels.back();
+        if (level.member == level.container->cend()) {
+            levels.pop_back();
+            if (!levels.empty()) {
+                ++levels.back().member;
+                ++levels.back().index;
+            }
+            continue;
+        }
+        // The member's path has one key or list position per level.
+        if (levels.size() > settings_ranges::max_depth) {
+            KeyPath path;
+            for (const Level& on_the_way : levels) {
+                if (on_the_way.container->is_array())
+                    path.segments_.push_back({{}, on_the_way.index});
+                else
+                    path.segments_.push_back({on_the_way.member.key(), std::nullopt});
+            }
+            fail(path, QStringLiteral("is nested more than %1 levels deep, deeper than settings "
+                                      "may nest")
+                           .arg(static_cast<qulonglong>(settings_ranges::max_depth)));
+        }
+        const nlohmann::ordered_json& member = *level.member;
+        if (member.is_structured() && !member.empty()) {
+            levels.push_back({&member, member.cbegin(), 0});
+        } else {
+            ++level.member;
+            ++level.index;
+        }
+    }
+}
+
 const nlohmann::ordered_json* SettingsReader::find(const KeyPath& path) const {
     const nlohmann::ordered_json* current = &settings_;
     KeyPath walked;
@@ -156,12 +199,17 @@ std::optional<bool> SettingsReader::boolean_if_present(const KeyPath& path) cons
     return value->get<bool>();
 }
 
-Number SettingsReader::number(const KeyPath& path) const {
-    return checked_number(node(path), path);
+Number SettingsReader::number(const KeyPath& path, const ValueRange& allowed) const {
+    const Number value = checked_number(node(path), path);
+    if (value < Number(allowed.low) || value > Number(allowed.high))
+        fail(path,
+             QStringLiteral("is %1: must lie within %2 to %3")
+                 .arg(number_text(value), number_text(allowed.low), number_text(allowed.high)));
+    return value;
 }
 
-std::int64_t SettingsReader::whole(const KeyPath& path) const {
-    const Number value = number(path);
+std::int64_t SettingsReader::whole(const KeyPath& path, const ValueRange& allowed) const {
+    const Number value = number(path, allowed);
     if (!value.is_whole())
         fail(path, QStringLiteral("must be a whole number"));
     return value.whole_value();
@@ -171,14 +219,16 @@ QString SettingsReader::text(const KeyPath& path) const {
     return checked_text(node(path), path);
 }
 
-std::pair<Number, Number> SettingsReader::real_range(const KeyPath& entry) const {
-    const Number low = number(entry / "min");
-    return {low, number(entry / "max")};
+std::pair<Number, Number> SettingsReader::real_range(const KeyPath& entry,
+                                                     const ValueRange& allowed) const {
+    const Number low = number(entry / "min", allowed);
+    return {low, number(entry / "max", allowed)};
 }
 
-std::pair<std::int64_t, std::int64_t> SettingsReader::whole_range(const KeyPath& entry) const {
-    const std::int64_t low = whole(entry / "min");
-    const std::int64_t high = whole(entry / "max");
+std::pair<std::int64_t, std::int64_t> SettingsReader::whole_range(const KeyPath& entry,
+                                                                  const ValueRange& allowed) const {
+    const std::int64_t low = whole(entry / "min", allowed);
+    const std::int64_t high = whole(entry / "max", allowed);
     if (low > high)
         fail(entry, QStringLiteral("has min %1 above max %2: no whole number lies between")
                         .arg(static_cast<qlonglong>(low))

@@ -3,6 +3,7 @@
 #pragma once
 
 #include "number_text.h"
+#include "video_processing/settings_ranges.h"
 
 #include <nlohmann/json.hpp>
 
@@ -49,12 +50,19 @@ struct SettingsPoint {
 };
 
 // Every read throws CommandBuildError naming the path when the key is missing or its value does
-// not pass the check. Numbers are JSON numbers (never true/false), finite and within ±1e9; whole
-// numbers are JSON integers. The lists are lists to choose from: an empty one fails, and every
-// element is checked, so one bad element fails whichever element would be chosen.
+// not pass the check. Numbers are JSON numbers (never true/false), finite and within ±1e9, or
+// within the range a read names; whole numbers are JSON integers. The lists are lists to choose
+// from: an empty one fails, and every element is checked, so one bad element fails whichever
+// element would be chosen.
 class SettingsReader {
 public:
     explicit SettingsReader(const nlohmann::ordered_json& settings) : settings_(settings) {}
+
+    // Throws CommandBuildError naming the first value nested deeper than
+    // settings_ranges::max_depth. It walks without recursion, so that a deeper value fails here
+    // before anything that recurses (a copy, the console form of a layer) reaches it.
+    static void check_depth(const nlohmann::ordered_json& settings);
+
     // Reads inside `part`, a working copy of the value that stands at `where` in the settings
     // (a collage layer, say): the paths it is given begin with `where`, so its errors name the
     // whole path, like general.add_collage.coordinates[3].width.
@@ -66,14 +74,19 @@ public:
     // A switch whose absence means off: a missing map on the way or a missing value gives
     // nothing; what is there must be a map on the way and true or false at the end.
     std::optional<bool> boolean_if_present(const KeyPath& path) const;
-    Number number(const KeyPath& path) const;
-    std::int64_t whole(const KeyPath& path) const;
+    Number number(const KeyPath& path,
+                  const ValueRange& allowed = settings_ranges::any_number) const;
+    std::int64_t whole(const KeyPath& path,
+                       const ValueRange& allowed = settings_ranges::any_number) const;
     QString text(const KeyPath& path) const;
 
-    // The `min` and then the `max` of a range entry, for a real draw (either order serves).
-    std::pair<Number, Number> real_range(const KeyPath& entry) const;
-    // The `min` and `max` of a range entry as whole numbers, `min` not above `max`.
-    std::pair<std::int64_t, std::int64_t> whole_range(const KeyPath& entry) const;
+    // The `min` and then the `max` of a range entry, each within `allowed`, for a real draw
+    // (either order serves).
+    std::pair<Number, Number> real_range(const KeyPath& entry, const ValueRange& allowed) const;
+    // The `min` and `max` of a range entry as whole numbers within `allowed`, `min` not above
+    // `max`.
+    std::pair<std::int64_t, std::int64_t> whole_range(const KeyPath& entry,
+                                                      const ValueRange& allowed) const;
 
     // Points: lists whose first two elements are numbers.
     std::vector<SettingsPoint> points(const KeyPath& path) const;

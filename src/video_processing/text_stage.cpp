@@ -32,7 +32,7 @@ void add_text_stage(BuildState& state) {
 
     QString size = QStringLiteral("36");
     if (state.settings.boolean(text / "change_text_size" / "status"))
-        size = number_text(state.draw_whole(text / "change_text_size"));
+        size = number_text(state.draw_whole(text / "change_text_size", settings_ranges::text_size));
     state.set_chosen("add_text_size", size + QStringLiteral("px"));
 
     QString colour = QStringLiteral("#000000");
@@ -68,7 +68,7 @@ void add_zoom_stage(BuildState& state) {
         state.filter_complex_parts << QStringLiteral("[video_after_text]null[vout]");
         return;
     }
-    const std::int64_t percent = state.draw_whole(zoom);
+    const std::int64_t percent = state.draw_whole(zoom, settings_ranges::zoom);
     const Number factor = Number(1) + Number(percent) / Number(100);
     state.set_chosen("random_scale", number_text(percent) + QStringLiteral("%"));
     // The scaled copy, each side cut to an even size, centred over a blurred copy of the frame.

@@ -20,7 +20,8 @@ void add_watermark_stage(BuildState& state) {
 
     QStringList filters;
     if (state.settings.boolean(watermark / "rotate_watermark" / "status")) {
-        const Number degrees = state.draw_real(watermark / "rotate_watermark");
+        const Number degrees =
+            state.draw_real(watermark / "rotate_watermark", settings_ranges::rotation);
         const Number radians = degrees * Number(std::numbers::pi / 180.0);
         state.set_chosen("watermark_rotation",
                          fixed_text(degrees.as_double(), 0, true) + QStringLiteral("°"));
@@ -30,13 +31,16 @@ void add_watermark_stage(BuildState& state) {
     }
     if (state.settings.boolean(watermark / "change_watermark_opacity" / "status")) {
         const Number opacity =
-            state.draw_real(watermark / "change_watermark_opacity") / Number(100);
+            state.draw_real(watermark / "change_watermark_opacity", settings_ranges::opacity) /
+            Number(100);
         state.set_chosen("watermark_opacity", percent_text(opacity * Number(100)));
         filters << QStringLiteral("lut=a=val*") + number_text(opacity);
     }
     if (state.settings.boolean(watermark / "change_watermark_size" / "status")) {
         const Number size =
-            state.draw_real(watermark / "change_watermark_size") / Number(100) + Number(1);
+            state.draw_real(watermark / "change_watermark_size", settings_ranges::size_change) /
+                Number(100) +
+            Number(1);
         state.set_chosen("watermark_size", signed_percent_text((size - Number(1)) * Number(100)));
         filters << QStringLiteral("scale=iw*%1:ih*%1").arg(number_text(size));
     }

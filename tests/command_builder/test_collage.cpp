@@ -507,13 +507,14 @@ private slots:
             << "1280x720" << 6.0 << "general.add_collage.coordinates[1]"
             << "Collage pair 1: the collage video's layer (general.add_collage.coordinates[1]) "
                "shows nothing on the 1920x1080 picture: its visible part is -80x360 pixels";
+        // Refused before its crop would divide by zero.
         QTest::newRow("a layer of width 0")
             << R"([{"x": 0, "y": 0, "width": 0, "height": 540, "z_index": 1}, {"x": 960, "y": 540, "width": 960, "height": 540, "z_index": 2}])"
             << "{}"
             << ""
             << "1920x1080"
-            << "1280x720" << 6.0 << ""
-            << "divides by zero";
+            << "1280x720" << 6.0 << "general.add_collage.coordinates[0].width"
+            << "is 0: must lie within 1 to 4096";
         QTest::newRow("a collage video of width 0") << side_by_side << "{}"
                                                     << ""
                                                     << "1920x1080"
@@ -533,14 +534,31 @@ private slots:
             << ""
             << "1920x?"
             << "1280x720" << 6.0 << "" << main_file;
-        // A factor of 1.92e303: the products have no whole part that a number holds.
+        // Refused before a factor of 1.92e303 makes products without a whole part.
         QTest::newRow("an original width of 1e-300")
             << R"([{"x": 0, "y": 0, "width": 960, "height": 540, "z_index": 1, "original_width": 1e-300, "original_height": 1080}, {"x": 960, "y": 540, "width": 960, "height": 540, "z_index": 2}])"
             << R"({"normalize_resolution": {"status": true}})"
             << ""
             << "1920x1080"
-            << "1280x720" << 6.0 << ""
-            << "out of range";
+            << "1280x720" << 6.0 << "general.add_collage.coordinates[0].original_width"
+            << "is 1e-300: must lie within 1 to 16384";
+        QTest::newRow("a width normalised to 0")
+            << R"([{"x": 0, "y": 0, "width": 960, "height": 540, "z_index": 1, "original_width": 4000, "original_height": 1080}, {"x": 960, "y": 540, "width": 1, "height": 540, "z_index": 2}])"
+            << R"({"normalize_resolution": {"status": true}})"
+            << ""
+            << "1920x1080"
+            << "1280x720" << 6.0 << "general.add_collage.coordinates[1].width"
+            << "becomes 0 when the layout drawn for 4000x1080 is normalised to the 1920x1080 "
+               "picture: must lie within 1 to 4096";
+        QTest::newRow("a moving width normalised beyond 4096")
+            << R"([{"x": 0, "y": 0, "width": 2000, "height": 540, "z_index": 1, "original_width": 500, "original_height": 1080}, {"x": 960, "y": 540, "width": 960, "height": 540, "z_index": 2},
+                   {"x": 10, "y": 0, "width": 960, "height": 540, "z_index": 1}, {"x": 900, "y": 500, "width": 960, "height": 540, "z_index": 2}])"
+            << R"({"normalize_resolution": {"status": true}})"
+            << "u0.5"
+            << "1920x1080"
+            << "1280x720" << 6.0 << "general.add_collage.coordinates[0].width"
+            << "becomes 7680 when the layout drawn for 500x1080 is normalised to the 1920x1080 "
+               "picture: must lie within 1 to 4096";
         QTest::newRow("moving over a video of 0 s") << two_pairs << "{}"
                                                     << "u0.5"
                                                     << "1920x1080"
