@@ -134,6 +134,11 @@ QString calculate_md5(const QString& file_path) {
 }
 
 std::pair<bool, bool> process_file(const ProcessFileArguments& arguments) {
+    // The job is the command's one use: its script file goes when the job ends, however it ends.
+    struct FilesRemoval {
+        const FfmpegCommand& command;
+        ~FilesRemoval() { command.remove_files(); }
+    } files_removal{arguments.command};
     const auto& stop_callback = arguments.stop_callback;
     auto cell = [&](int column, const QString& text) {
         if (arguments.update_cell_callback && arguments.row_index) {

@@ -6,6 +6,7 @@
 #include "similarity_detection/similarity_result.h"
 #include "similarity_detection/video_indexing.h"
 #include "similarity_detection/video_similarity_core.h"
+#include "video_processing/ffmpeg_command.h"
 #include "video_processing/job_callbacks.h"
 
 #include <QString>
@@ -70,7 +71,9 @@ QString calculate_md5(const QString& file_path);
 
 // The job function's arguments by name; empty optionals and callbacks are "not given".
 struct ProcessFileArguments {
-    QStringList command;
+    // The render, as create_ffmpeg_command() built it: it keeps the filter script file it names
+    // (a plain list of strings converts, for a command without one).
+    FfmpegCommand command;
     QString input_file;
     QString output_file;
     double input_length_seconds = 0.0;
@@ -97,9 +100,11 @@ struct ProcessFileArguments {
 };
 
 // Renders the copy, then, in batch mode with the check on, measures it and decides whether it
-// is to be deleted. Returns (success, delete_video); deletes no file. A stop before or after the
+// is to be deleted. Returns (success, delete_video); deletes no copy. A stop before or after the
 // render gives (false, false); a failed render is not measured; a stop during the check makes
-// success false. Throws when the check needs a threshold or bookkeeping that is missing.
+// success false. The command's filter script file is removed when the job ends, also by a stop
+// or an error: a built command serves one job. Throws when the check needs a threshold or
+// bookkeeping that is missing.
 std::pair<bool, bool> process_file(const ProcessFileArguments& arguments);
 
 } // namespace video_processing

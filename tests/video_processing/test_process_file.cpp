@@ -1,12 +1,16 @@
 // The job function: when it renders, when it checks, how the two checks' values become the
-// delete decision, the stops around the render and during the check, and one real job run
-// through a worker with the real fingerprint check.
+// delete decision, the stops around the render and during the check, a built command whose graph
+// goes through its script file, and one real job run through a worker with the real fingerprint
+// check.
 #include "platform/errors.h"
 #include "support/core/environment.h"
 #include "support/core/jobs.h"
 #include "support/core/media.h"
 #include "support/core/programs.h"
+#include "support/engine/builder_fixtures.h"
 #include "video_processing/file_processing.h"
+#include "video_processing/generate_ffmpeg_filters.h"
+#include "video_processing/get_video_data.h"
 #include "video_processing/worker_class.h"
 
 #include <QFileInfo>
@@ -223,6 +227,68 @@ private slots:
         QCOMPARE(cells.at(1), QVariantList({2, 1, QString("Метка:Удаление")}));
         QVERIFY(!progress.isEmpty());
         QCOMPARE(progress.last().at(0).toInt(), 100); // the fingerprint check's last step
+    }
+
+    void a_long_graph_reaches_ffmpeg_through_its_script_file_for_the_job() {
+        QFETCH(QString, ending); // "renders", "stopped", "fails"
+        QTemporaryDir dir;
+        test_support::BuilderClips clips;
+        QVERIFY(test_support::make_builder_clips(dir.path(), &clips));
+        QString text;
+        while (text.size() < 9000) {
+            text += "Длинный текст, ";
+        }
+        nlohmann::ordered_json settings = test_support::all_off_settings();
+        settings["general"]["add_text"] = {
+            {"status", true},
+            {"text", text.toStdString()},
+            {"coordinates", {{160, 120}}},
+            {"change_text_font", {{"status", false}}},
+            {"change_text_size", {{"status", true}, {"min", 18}, {"max", 18}}},
+            {"change_text_color", {{"status", false}}},
+            {"change_text_background_color", {{"status", false}}}};
+        const QString copy =
+            ending == "fails" ? dir.filePath("no folder/copy.mp4") : dir.filePath("copy.mp4");
+
+        // The hand-off as a caller writes it: the builder's result is gone before the job runs.
+        ProcessFileArguments a;
+        a.command = create_ffmpeg_command(settings, clips.with_sound, copy, true).command;
+        a.input_file = clips.with_sound;
+        a.output_file = copy;
+        a.input_length_seconds = 3;
+        const qsizetype at = a.command.indexOf("-filter_complex_script");
+        QVERIFY(at > 0);
+        const QString script = a.command.value(at + 1);
+        QVERIFY(QFileInfo::exists(script));
+
+        Worker worker(process_file_job(a), 1);
+        QSignalSpy finished(&worker, &Worker::finished);
+        QObject::connect(
+            &worker, &Worker::progress, &worker,
+            [&](int) {
+                if (ending == "stopped") {
+                    worker.stop();
+                }
+            },
+            Qt::DirectConnection);
+        worker.start();
+        QVERIFY(worker.wait(120000));
+        QCOMPARE(finished.size(), 1);
+        // A render, or a stop at its first progress, shows that FFmpeg read the graph.
+        QCOMPARE(finished.at(0).at(0).toBool(), ending == "renders");
+        if (ending == "renders") {
+            QVERIFY(get_video_info_with_mediainfo(copy).has_value());
+        }
+        // Gone after the job, whatever its end, though the job's arguments still name it.
+        QVERIFY(!QFileInfo::exists(script));
+        QCOMPARE(a.command.value(at + 1), script);
+    }
+
+    void a_long_graph_reaches_ffmpeg_through_its_script_file_for_the_job_data() {
+        QTest::addColumn<QString>("ending");
+        QTest::newRow("renders") << "renders";
+        QTest::newRow("stopped") << "stopped";
+        QTest::newRow("fails") << "fails";
     }
 };
 
