@@ -55,8 +55,10 @@ void update_progress(const QString& line, double input_length_seconds,
 // Runs one render (`command`: the program, then its arguments) and blocks until FFmpeg has ended.
 // True when it exited with 0 and neither a stop nor a failure of the line handling ended it. The
 // stop callback is asked after every line and, while FFmpeg writes nothing, every 50 ms; a stop
-// ends FFmpeg ("q", then terminate, then kill). Without a stop callback a failed run is reported
-// by sentry_ffmpeg_error_handler. Throws platform::Error when FFmpeg cannot be started.
+// ends FFmpeg ("q", then terminate, then kill). A question FFmpeg asks (an output that exists,
+// without "-y") gets the end of its input as the answer, so it gives up at once. Without a stop
+// callback a failed run is reported by sentry_ffmpeg_error_handler. Throws platform::Error when
+// FFmpeg cannot be started.
 bool create_video(const QStringList& command, double input_length_seconds,
                   double video_length_coefficient, const ProgressCallback& progress_callback = {},
                   const platform::KeepGoingCallback& stop_callback = {});
