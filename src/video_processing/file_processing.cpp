@@ -150,9 +150,9 @@ std::pair<bool, bool> process_file(const ProcessFileArguments& arguments) {
         return {false, false};
     }
     cell(1, QStringLiteral("Создаю видео"));
-    bool success = create_video(arguments.command, arguments.input_length_seconds,
-                                arguments.video_length_coefficient, arguments.progress_callback,
-                                stop_callback);
+    const bool success = create_video(arguments.command, arguments.input_length_seconds,
+                                      arguments.video_length_coefficient,
+                                      arguments.progress_callback, stop_callback);
     if (platform::stop_asked(stop_callback)) {
         return {false, false};
     }
@@ -210,11 +210,6 @@ std::pair<bool, bool> process_file(const ProcessFileArguments& arguments) {
     }
     write_console_line(to_original_text + QLatin1Char(' ') +
                        (to_copy_max ? number_text(*to_copy_max) : QStringLiteral("None")));
-
-    // A copy whose check was cut short is not a finished job, whatever its verdict so far.
-    if (platform::stop_asked(stop_callback)) {
-        success = false;
-    }
 
     bool delete_video = false;
     if (arguments.update_cell_callback && arguments.row_index) {

@@ -103,10 +103,11 @@ struct ProcessFileArguments {
 
 // Renders the copy, then, in batch mode with the check on, measures it and decides whether it
 // is to be deleted. Returns (success, delete_video); deletes no copy. A stop before or after the
-// render gives (false, false); a failed render is not measured; a stop during the check makes
-// success false. The command's filter script file is removed when the job ends, also by a stop
-// or an error: a built command serves one job. Throws when the check needs a threshold or
-// bookkeeping that is missing.
+// render gives (false, false); a failed render is not measured; a stop during the check ends its
+// measurement, and the job judges by what the check gave (success stays the render's). The
+// command's filter script file is removed when the job ends, also by a stop or an error: a built
+// command serves one job. Throws when the check needs a threshold or bookkeeping that is
+// missing.
 std::pair<bool, bool> process_file(const ProcessFileArguments& arguments);
 
 } // namespace video_processing

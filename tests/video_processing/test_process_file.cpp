@@ -175,12 +175,13 @@ private slots:
         QTest::newRow("a failed render is not measured")
             << 0 << 1 << "bc"
             << "99;99" << 3 << true << false << false << false << QStringList{making};
+        // The render is done: a stop during the check ends only its measurement.
         QTest::newRow("a stop during the VMAF check")
             << 2 << 0 << "bc"
-            << "99;99" << 3 << true << true << false << false << QStringList{making};
+            << "99;99" << 3 << true << true << true << false << QStringList{making};
         QTest::newRow("a stop during the fingerprint check")
             << 2 << 0 << "bci"
-            << "100" << 3 << true << true << false << false << QStringList{making};
+            << "100" << 3 << true << true << true << false << QStringList{making};
     }
 
     void a_score_without_a_threshold_is_an_error() {
