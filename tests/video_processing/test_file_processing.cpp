@@ -108,7 +108,7 @@ private slots:
                          "err \\xff\\xfe frame=4 time=00:00:04.00 \\xc3\\r", "exit 0"});
         const Run run = run_create_video(jf::fake_command(script), 10.0);
         QVERIFY(run.result);
-        QCOMPARE(run.progress, QList<int>({10, 20, 30, 40}));
+        QCOMPARE(run.progress, QList<int>({10, 20, 30, 40, 100})); // a success ends at 100
     }
 
     void a_stop_ends_the_child_and_later_lines_count_for_nothing() {
@@ -231,6 +231,8 @@ private slots:
         QVERIFY2(*std::max_element(run.progress.begin(), run.progress.end()) >= 95,
                  qPrintable(QString::number(run.progress.last())));
         QVERIFY(std::is_sorted(run.progress.begin(), run.progress.end()));
+        QCOMPARE(run.progress.last(), 100);
+        QCOMPARE(run.progress.count(100), 1);
         const auto info = get_video_info_with_mediainfo(copy);
         QVERIFY(info.has_value());
         QVERIFY2(qAbs(info->duration - 4.0) < 0.2, qPrintable(QString::number(info->duration)));

@@ -67,6 +67,7 @@ private slots:
         std::atomic<bool> stop_now{stop == 1};
         bool check_ran = false;
         QStringList written;
+        QList<int> progress;
 
         ProcessFileArguments a;
         a.command = jf::fake_command(script, {"-y", "-i", ORIGINAL, COPY});
@@ -74,6 +75,7 @@ private slots:
         a.output_file = COPY;
         a.input_length_seconds = 10;
         a.stop_callback = [&] { return !stop_now.load(); };
+        a.progress_callback = [&](int value) { progress << value; };
         a.update_cell_callback = [&](int r, int column, const QString& text) {
             if (column == 1 && (text == "Создаю видео" || text == "Метка:Удаление")) {
                 written << QString("%1|%2").arg(r).arg(text);
@@ -119,6 +121,9 @@ private slots:
         QCOMPARE(QFileInfo::exists(log), render_started);
         QCOMPARE(check_ran, checked);
         QCOMPARE(written, cells);
+        // A successful job ends at 100, after the render's 10 and the check's own counts.
+        QCOMPARE(!progress.isEmpty() && progress.last() == 100, success);
+        QVERIFY(progress.size() < 2 || progress.at(progress.size() - 2) != 100); // not twice
         if (!checked) {
             // No check, no entry: the bookkeeping holds only the earlier copy.
             QCOMPARE(a.bookkeeping->shared_json[ORIGINAL.toStdString()].size(), std::size_t{1});
@@ -227,7 +232,7 @@ private slots:
         QCOMPARE(cells.at(0), QVariantList({2, 1, QString("Создаю видео")}));
         QCOMPARE(cells.at(1), QVariantList({2, 1, QString("Метка:Удаление")}));
         QVERIFY(!progress.isEmpty());
-        QCOMPARE(progress.last().at(0).toInt(), 100); // the fingerprint check's last step
+        QCOMPARE(progress.last().at(0).toInt(), 100);
     }
 
     void a_long_graph_reaches_ffmpeg_through_its_script_file_for_the_job() {
