@@ -1,7 +1,7 @@
 // The job function: when it renders, when it checks, how the two checks' values become the
 // delete decision, the stops around the render and during the check, a built command whose graph
-// goes through its script file, and one real job run through a worker with the real fingerprint
-// check.
+// goes through its script file, and real jobs run through a worker with the caller's callbacks
+// beside the worker's signals.
 #include "platform/errors.h"
 #include "support/core/environment.h"
 #include "support/core/jobs.h"
@@ -210,11 +210,18 @@ private slots:
         const QString copy = dir.filePath("copy.mp4");
         QVERIFY(jf::make_colour_sequence_clip(source, {"red", "green", "blue", "gray", "red"}, 1,
                                               "96x72"));
+        // The caller's own callbacks in the arguments hear the job beside the worker's signals.
+        QList<QVariantList> own_progress;
+        QList<QVariantList> own_cells;
         ProcessFileArguments a;
         a.command = jf::render_command(test_support::system_ffmpeg(), source, copy);
         a.input_file = source;
         a.output_file = copy;
         a.input_length_seconds = 5;
+        a.progress_callback = [&](int value) { own_progress << QVariantList{value}; };
+        a.update_cell_callback = [&](int row, int column, const QString& text) {
+            own_cells << QVariantList{row, column, text};
+        };
         a.row_index = 2;
         a.batch_video_creation = true;
         a.similarity_check = true;
@@ -233,6 +240,51 @@ private slots:
         QCOMPARE(cells.at(1), QVariantList({2, 1, QString("Метка:Удаление")}));
         QVERIFY(!progress.isEmpty());
         QCOMPARE(progress.last().at(0).toInt(), 100);
+        QCOMPARE(own_cells, QList<QVariantList>(cells.begin(), cells.end()));
+        QCOMPARE(own_progress, QList<QVariantList>(progress.begin(), progress.end()));
+    }
+
+    void a_stop_through_the_worker_comes_from_either_stop_callback() {
+        QFETCH(bool, stop_by_the_worker);
+        QTemporaryDir dir;
+        const QString source = dir.filePath("source.mp4");
+        QVERIFY(test_support::make_lavfi_clip(source, "testsrc2=s=160x120:r=25", 20.0, true));
+        std::atomic<bool> caller_says_stop{false};
+        std::atomic<int> caller_asked{0};
+        ProcessFileArguments a;
+        // At the input's own pace, so that the render is still running when the stop comes.
+        a.command = jf::render_command(test_support::system_ffmpeg(), source,
+                                       dir.filePath("copy.mp4"), {"-re"});
+        a.input_file = source;
+        a.output_file = dir.filePath("copy.mp4");
+        a.input_length_seconds = 20;
+        a.stop_callback = [&] {
+            ++caller_asked;
+            return !caller_says_stop.load();
+        };
+        Worker worker(process_file_job(a), 1);
+        QSignalSpy finished(&worker, &Worker::finished);
+        QObject::connect(
+            &worker, &Worker::progress, &worker,
+            [&](int) {
+                if (stop_by_the_worker) {
+                    worker.stop();
+                } else {
+                    caller_says_stop = true;
+                }
+            },
+            Qt::DirectConnection);
+        worker.start();
+        QVERIFY(worker.wait(60000));
+        QCOMPARE(finished.size(), 1);
+        QCOMPARE(finished.at(0), QVariantList({false, false}));
+        QVERIFY(caller_asked > 0); // asked also when the worker's stop ends the job
+    }
+
+    void a_stop_through_the_worker_comes_from_either_stop_callback_data() {
+        QTest::addColumn<bool>("stop_by_the_worker");
+        QTest::newRow("the caller's stop callback") << false;
+        QTest::newRow("the worker's stop") << true;
     }
 
     void a_long_graph_reaches_ffmpeg_through_its_script_file_for_the_job() {
