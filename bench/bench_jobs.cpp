@@ -1,6 +1,8 @@
-// Measures what the job runner adds to an FFmpeg render, and its memory under a flood of debug
-// lines. Run by hand: bench_jobs [rounds] [clip folder] [render|flood]
+// Measures what the job runner adds to an FFmpeg render, its memory under a flood of debug
+// lines, and how long the keep-or-delete checks of one batch take side by side against one after
+// another. Run by hand: bench_jobs [rounds] [clip folder] [render|flood|batch]
 #include "platform/app_paths.h"
+#include "similarity_detection/video_similarity_core.h"
 #include "video_processing/file_processing.h"
 
 #include <QCoreApplication>
@@ -13,10 +15,17 @@
 #include <QTemporaryDir>
 
 #include <sys/resource.h>
+#include <unistd.h>
 
 #include <algorithm>
+#include <atomic>
+#include <chrono>
 #include <cstdio>
+#include <fcntl.h>
 #include <functional>
+#include <memory>
+#include <thread>
+#include <vector>
 
 namespace {
 
@@ -25,6 +34,11 @@ constexpr int kClipSeconds = 60;
 QString ffmpeg_program() {
     const QString beside = platform::ffmpeg_program_path();
     return QFileInfo(beside).isExecutable() ? beside : QStandardPaths::findExecutable("ffmpeg");
+}
+
+// The FFmpeg build with libvmaf that the build places beside the programs.
+QString vmaf_ffmpeg_program() {
+    return QDir(QCoreApplication::applicationDirPath()).filePath("extensions/vmaf/ffmpeg");
 }
 
 QString fake_ffmpeg_program() {
@@ -143,6 +157,152 @@ void flood_memory() {
                 reset ? "" : " (peak could not be reset; growth is from the start)");
 }
 
+// Standard output goes nowhere while it lives: each check writes the whole bookkeeping.
+class QuietStdout {
+public:
+    QuietStdout() {
+        std::fflush(stdout);
+        saved_ = ::dup(STDOUT_FILENO);
+        const int null = ::open("/dev/null", O_WRONLY);
+        if (null >= 0) {
+            ::dup2(null, STDOUT_FILENO);
+            ::close(null);
+        }
+    }
+    ~QuietStdout() {
+        std::fflush(stdout);
+        if (saved_ >= 0) {
+            ::dup2(saved_, STDOUT_FILENO);
+            ::close(saved_);
+        }
+    }
+    QuietStdout(const QuietStdout&) = delete;
+    QuietStdout& operator=(const QuietStdout&) = delete;
+
+private:
+    int saved_ = -1;
+};
+
+struct BatchTiming {
+    double seconds = 0.0;
+    int measurements = 0;
+    int kept = 0;
+};
+
+// The checks of `copies` against `original` with one bookkeeping: each on a thread of its own,
+// as the jobs of a batch run them, or one after another on this thread.
+BatchTiming time_batch(const QString& original, const QStringList& copies,
+                       const similarity_detection::VmafFunction& measure, double threshold,
+                       bool side_by_side) {
+    auto batch = std::make_shared<similarity_detection::BatchBookkeeping>();
+    std::atomic<int> measurements{0};
+    auto check = [&](const QString& copy) {
+        similarity_detection::AiCheckArguments a;
+        a.ffmpeg_path = vmaf_ffmpeg_program();
+        a.original_video = original;
+        a.copy_video_path = copy;
+        a.bookkeeping = batch;
+        a.similarity_threshold = threshold;
+        a.measure = [&](const similarity_detection::VmafArguments& m) {
+            ++measurements;
+            return measure(m);
+        };
+        similarity_detection::check_video_similarity_with_ai(a);
+    };
+    QElapsedTimer timer;
+    {
+        QuietStdout quiet;
+        timer.start();
+        if (side_by_side) {
+            std::vector<std::thread> threads;
+            for (const QString& copy : copies) {
+                threads.emplace_back(check, copy);
+            }
+            for (std::thread& thread : threads) {
+                thread.join();
+            }
+        } else {
+            for (const QString& copy : copies) {
+                check(copy);
+            }
+        }
+    }
+    BatchTiming timing{timer.nsecsElapsed() / 1e9, measurements.load(), 0};
+    for (const auto& [key, entry] : batch->shared_json[original.toStdString()].items()) {
+        timing.kept += entry.value("status", std::string()) == "active" ? 1 : 0;
+    }
+    return timing;
+}
+
+void report_batch(const char* what, const QString& original, const QStringList& copies,
+                  const similarity_detection::VmafFunction& measure, double threshold, int rounds) {
+    BatchTiming side{};
+    BatchTiming serial{};
+    for (int round = 0; round < rounds; ++round) {
+        // Rotating the order, as the render rounds do.
+        const bool side_first = round % 2 == 0;
+        const BatchTiming first = time_batch(original, copies, measure, threshold, side_first);
+        const BatchTiming second = time_batch(original, copies, measure, threshold, !side_first);
+        const BatchTiming& s = side_first ? first : second;
+        const BatchTiming& o = side_first ? second : first;
+        std::printf("batch %s, round %d: side by side %.3f s (%d measurements, %d kept), one after "
+                    "another %.3f s (%d measurements, %d kept)\n",
+                    what, round + 1, s.seconds, s.measurements, s.kept, o.seconds, o.measurements,
+                    o.kept);
+        std::fflush(stdout);
+        side.seconds += s.seconds;
+        serial.seconds += o.seconds;
+    }
+    std::printf(
+        "batch %s of %lld copies, %d rounds: side by side %.3f s, one after another %.3f s, "
+        "ratio %.2f\n",
+        what, static_cast<long long>(copies.size()), rounds, side.seconds / rounds,
+        serial.seconds / rounds, side.seconds / serial.seconds);
+}
+
+// A copy of `clip` changed a little (mirrored, brighter by `step`), as a variant would be.
+bool make_variant(const QString& ffmpeg, const QString& clip, const QString& copy, int step) {
+    return bare_run({ffmpeg, "-y", "-i", clip, "-vf",
+                     QString("hflip,eq=brightness=%1").arg(0.02 * step), "-an", "-c:v", "libx264",
+                     "-preset", "veryfast", copy});
+}
+
+void batch_timing(int rounds, const QString& folder, const QString& ffmpeg) {
+    constexpr int kCopies = 4;
+    QStringList names;
+    for (int i = 1; i <= kCopies; ++i) {
+        names << QString("copy_%1.mp4").arg(i);
+    }
+    // A measurement that only waits: the checks' own cost against the time they spend waiting.
+    const similarity_detection::VmafFunction waiting =
+        [](const similarity_detection::VmafArguments& m) {
+            std::this_thread::sleep_for(std::chrono::milliseconds(500));
+            return similarity_detection::VmafMeasurement{
+                m.reference_video == "original.mp4" ? 50.0 : 60.0, QString()};
+        };
+    report_batch("with 500 ms measurements", "original.mp4", names, waiting, 90.0, rounds);
+
+    const QString vmaf = vmaf_ffmpeg_program();
+    if (!QFileInfo(vmaf).isExecutable()) {
+        std::printf("no FFmpeg with libvmaf at %s: the real measurements are left out\n",
+                    qPrintable(vmaf));
+        return;
+    }
+    const QString clip = make_clip(folder, ffmpeg);
+    QTemporaryDir out;
+    QStringList copies;
+    for (int i = 1; i <= kCopies; ++i) {
+        copies << out.filePath(names[i - 1]);
+        if (!make_variant(ffmpeg, clip, copies.last(), i)) {
+            std::printf("could not make %s\n", qPrintable(copies.last()));
+            return;
+        }
+    }
+    // Threshold 100: every copy stays, so each check compares with every copy kept before it.
+    report_batch("with real VMAF runs", clip, copies, similarity_detection::calculate_vmaf, 100.0,
+                 rounds);
+}
+
 } // namespace
 
 int main(int argc, char** argv) {
@@ -153,7 +313,7 @@ int main(int argc, char** argv) {
 
     const QString part = argc > 3 ? QString(argv[3]) : QString();
     // Memory first, while the process is small.
-    if (part != "render") {
+    if (part.isEmpty() || part == "flood") {
         flood_memory();
     }
     if (part == "flood") {
@@ -161,6 +321,12 @@ int main(int argc, char** argv) {
     }
 
     const QString ffmpeg = ffmpeg_program();
+    if (part.isEmpty() || part == "batch") {
+        batch_timing(rounds, folder, ffmpeg);
+    }
+    if (part == "batch") {
+        return 0;
+    }
     const QString clip = make_clip(folder, ffmpeg);
     if (clip.isEmpty()) {
         std::printf("could not make the clip with %s\n", qPrintable(ffmpeg));

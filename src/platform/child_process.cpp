@@ -42,6 +42,10 @@ public:
 
     void finish() { emit_pending(); }
 
+    // The start of a line whose end has not come yet, as the line would read.
+    bool has_unfinished_line() const { return !pending_.isEmpty(); }
+    QString unfinished_line() const { return decoded_output_with_replacements(pending_); }
+
 private:
     void append_to_line(const char* bytes, qsizetype count) {
         if (overlong_ || count == 0) {
@@ -78,15 +82,18 @@ private:
     bool overlong_ = false;
 };
 
-// FFmpeg stops cleanly (closing its outputs) on "q"; other programs get terminate, then kill.
-void stop_child(QProcess& process, int grace_ms) {
+// FFmpeg stops cleanly (closing its outputs) on "q"; other programs, and a child whose input is
+// closed already, get terminate, then kill.
+void stop_child(QProcess& process, int grace_ms, bool input_open) {
     if (process.state() == QProcess::NotRunning) {
         return;
     }
-    process.write("q\n");
-    process.waitForBytesWritten(grace_ms);
-    if (process.waitForFinished(grace_ms) || process.state() == QProcess::NotRunning) {
-        return;
+    if (input_open) {
+        process.write("q\n");
+        process.waitForBytesWritten(grace_ms);
+        if (process.waitForFinished(grace_ms) || process.state() == QProcess::NotRunning) {
+            return;
+        }
     }
     process.terminate();
     if (process.waitForFinished(grace_ms) || process.state() == QProcess::NotRunning) {
@@ -161,8 +168,18 @@ ChildProcessResult run_child_process(const QString& program, const QStringList& 
         }
     };
 
-    const bool polling =
-        static_cast<bool>(options.stop_requested) || static_cast<bool>(options.on_error_line);
+    bool input_open = true;
+    auto answer_a_question = [&] {
+        if (input_open && options.is_question && lines.has_unfinished_line() &&
+            options.is_question(lines.unfinished_line())) {
+            process.closeWriteChannel();
+            input_open = false;
+        }
+    };
+
+    const bool polling = static_cast<bool>(options.stop_requested) ||
+                         static_cast<bool>(options.on_error_line) ||
+                         static_cast<bool>(options.is_question);
     const int wait_ms = polling ? std::max(1, options.poll_interval_ms) : -1;
     // Without a kept copy the output is handled read by read: the child waits on a full pipe
     // while its lines are handled, so memory stays bounded however much it writes.
@@ -187,9 +204,12 @@ ChildProcessResult run_child_process(const QString& program, const QStringList& 
     try {
         while (process.state() != QProcess::NotRunning && !wait_ended()) {
             drain();
+            if (drained_bytes > 0) {
+                answer_a_question();
+            }
             if (options.stop_requested && options.stop_requested()) {
                 result.stopped = true;
-                stop_child(process, options.stop_grace_ms);
+                stop_child(process, options.stop_grace_ms, input_open);
                 break;
             }
         }

@@ -25,6 +25,12 @@ struct ChildProcessOptions {
     // progress line does), decoded as decoded_output_with_replacements() does, on the calling
     // thread while the child runs.
     std::function<void(const QString& line)> on_error_line;
+    // The input stays open, for the stop's "q". A child that asks a question on its error
+    // stream and waits for the answer would wait there for ever: when the stream's unfinished
+    // last line (of the merged stream when merged) is one this answers true for, the input is
+    // closed, and the child reads the end of its input as the answer. A stop then goes straight
+    // to terminate. Empty: the input stays open to the end.
+    std::function<bool(const QString& unfinished_line)> is_question;
     // How many of the last error-stream lines are kept for failure messages.
     int log_tail_lines = 40;
     // How often the stop check is polled, and how long each stop step waits for the child.

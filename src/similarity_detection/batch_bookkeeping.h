@@ -13,11 +13,10 @@ struct BatchBookkeeping {
     // { original path: { copy path: { "usages": n, "status": "active" | "delete" }, ... }, ... }
     nlohmann::ordered_json shared_json = nlohmann::ordered_json::object();
     // Guards shared_json; held only for short steps, never during an FFmpeg run or a callback.
+    // The checks of a batch measure side by side; each verdict against another copy is taken
+    // under it, and counts only while that copy is still kept, so two copies that find each
+    // other too similar cannot both be lost.
     std::mutex json_lock;
-    // Held by one check at a time from its first bookkeeping change to its end, across its
-    // measurements against other copies: two checks that ran side by side could each find the
-    // other too similar and both copies would be lost.
-    std::timed_mutex check_lock;
 };
 
 } // namespace similarity_detection

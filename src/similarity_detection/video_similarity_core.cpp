@@ -15,7 +15,6 @@
 
 #include <algorithm>
 #include <charconv>
-#include <chrono>
 #include <cmath>
 #include <exception>
 #include <system_error>
@@ -63,6 +62,9 @@ void report_vmaf_progress(const QString& line, const VmafArguments& arguments) {
 std::string key_of(const QString& path) {
     return path.toStdString();
 }
+
+// What a comparison with another copy decided.
+enum class Verdict { no_score, not_counted, kept, deleted };
 
 } // namespace
 
@@ -200,14 +202,6 @@ AiCheckResult check_video_similarity_with_ai(const AiCheckArguments& arguments) 
     }
     const double vmaf_to_original = *to_original.score;
 
-    // One check at a time from here on, so that each sees the verdicts of the ones before.
-    std::unique_lock<std::timed_mutex> turn(batch.check_lock, std::defer_lock);
-    while (!turn.try_lock_for(std::chrono::milliseconds(100))) {
-        if (platform::stop_asked(arguments.stop_callback)) {
-            return {};
-        }
-    }
-
     write_console_line(QString::fromStdString(
         with_json([](const nlohmann::ordered_json& json) { return to_json_line(json); })));
     with_json([&](nlohmann::ordered_json& json) {
@@ -262,23 +256,38 @@ AiCheckResult check_video_similarity_with_ai(const AiCheckArguments& arguments) 
             cell(1, QStringLiteral("Проверяю сходство с копией ") + QString::number(n));
             cell(4, QStringLiteral("Проверяю"));
             const VmafMeasurement to_copy = measure(QString::fromStdString(other_key));
-            if (to_copy.score && Number(*to_copy.score) > *vmaf_to_copy_max) {
-                vmaf_to_copy_max = Number(*to_copy.score);
-            }
-            with_json(
-                [&](nlohmann::ordered_json& json) { lower_usages(json[original_key][other_key]); });
-            if (!to_copy.score) {
+            // The score and the verdict it leads to in one step under the lock: another check
+            // may have let the other copy go meanwhile, and a copy that is gone judges nothing,
+            // or two copies that each find the other too similar would both be lost.
+            const Verdict verdict = with_json([&](nlohmann::ordered_json& json) {
+                auto& copies = json[original_key];
+                auto& other = copies[other_key];
+                lower_usages(other);
+                if (!to_copy.score) {
+                    return Verdict::no_score;
+                }
+                if (other.value("status", std::string()) != "active") {
+                    return Verdict::not_counted;
+                }
+                if (Number(*to_copy.score) > *vmaf_to_copy_max) {
+                    vmaf_to_copy_max = Number(*to_copy.score);
+                }
+                if (!(*vmaf_to_copy_max > Number(threshold))) {
+                    return Verdict::kept;
+                }
+                auto& own = copies[own_key];
+                own["status"] = "delete";
+                own["usages"] = std::max<std::int64_t>(0, own.value("usages", std::int64_t{0}) - 1);
+                return Verdict::deleted;
+            });
+            if (verdict == Verdict::no_score) {
                 write_console_line(QStringLiteral("Error calculating VMAF for copy: ") +
                                    to_copy.failure);
-                continue;
-            }
-            if (*vmaf_to_copy_max > Number(threshold)) {
-                with_json([&](nlohmann::ordered_json& json) {
-                    auto& own = json[original_key][own_key];
-                    own["status"] = "delete";
-                    own["usages"] =
-                        std::max<std::int64_t>(0, own.value("usages", std::int64_t{0}) - 1);
-                });
+            } else if (verdict == Verdict::not_counted) {
+                write_console_line(QStringLiteral("VMAF against ") +
+                                   QString::fromStdString(other_key) +
+                                   QStringLiteral(" not counted: that copy is no longer kept"));
+            } else if (verdict == Verdict::deleted) {
                 cell(4, number_text(*vmaf_to_copy_max) + QStringLiteral(" %"));
                 return {vmaf_to_original, vmaf_to_copy_max};
             }

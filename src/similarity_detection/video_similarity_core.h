@@ -78,9 +78,10 @@ struct AiCheckResult {
 
 // Measures the copy against the original, records it in the bookkeeping as "active" or
 // "delete", then, if it stays, against every other active copy until one is over the threshold.
-// Checks of one bookkeeping record and compare in turn; the wait for the turn asks the stop
-// callback every 100 ms, and a stop there gives no values. After a stop no measurement starts.
-// Throws platform::Error without bookkeeping or threshold.
+// Checks of one bookkeeping run side by side, measurements included; a score against another
+// copy counts only if that copy is still "active" when the score is in (taken under the lock
+// with the verdict it leads to), so of two copies that find each other too similar one stays.
+// After a stop no measurement starts. Throws platform::Error without bookkeeping or threshold.
 AiCheckResult check_video_similarity_with_ai(const AiCheckArguments& arguments);
 
 } // namespace similarity_detection

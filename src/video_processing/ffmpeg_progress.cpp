@@ -43,6 +43,12 @@ namespace {
 // so only a runaway writer is cut.
 constexpr int MAX_LINE_BYTES = 64 * 1024;
 
+// FFmpeg asks on its error stream and waits for a line on its input: "File 'x' already exists.
+// Overwrite? [y/N] ".
+bool is_ffmpeg_question(const QString& unfinished_line) {
+    return unfinished_line.trimmed().endsWith(QLatin1String("[y/N]"));
+}
+
 } // namespace
 
 FfmpegLineRun run_ffmpeg_lines(const QStringList& command,
@@ -62,6 +68,8 @@ FfmpegLineRun run_ffmpeg_lines(const QStringList& command,
     options.keep_streams = false;
     options.max_line_bytes = MAX_LINE_BYTES;
     options.log_tail_lines = log_tail_lines;
+    // The end of input answers "no": FFmpeg gives up at once instead of waiting for ever.
+    options.is_question = is_ffmpeg_question;
     options.on_error_line = [&](const QString& line) {
         if (run.stopped || run.line_failure) {
             return;

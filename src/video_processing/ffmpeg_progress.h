@@ -35,8 +35,9 @@ struct FfmpegLineRun {
 // stream to `on_line`, then asks `stop_callback`; the callback is also asked while FFmpeg is
 // silent, so a stop never waits for FFmpeg's next line. A stop, or an exception from either
 // callback, ends FFmpeg at once ("q", terminate, kill), and the lines still on their way count
-// for nothing. No copy of the streams is kept, one pending line keeps at most 64 KiB, and the
-// last `log_tail_lines` lines stay in the result.
+// for nothing. A question FFmpeg asks ("Overwrite? [y/N]") is answered with the end of its input,
+// as a closed console would answer it. No copy of the streams is kept, one pending line keeps at
+// most 64 KiB, and the last `log_tail_lines` lines stay in the result.
 FfmpegLineRun run_ffmpeg_lines(const QStringList& command,
                                const std::function<void(const QString& line)>& on_line,
                                const platform::KeepGoingCallback& stop_callback,

@@ -35,6 +35,34 @@ QString joined_last(const std::deque<QString>& lines, std::size_t count) {
     return last.join(QLatin1Char('\n'));
 }
 
+// Hands every percentage on and remembers the last one, so that the end can report 100 once.
+class LastProgress {
+public:
+    explicit LastProgress(const ProgressCallback& progress_callback)
+        : progress_callback_(progress_callback) {}
+
+    ProgressCallback callback() {
+        if (!progress_callback_) {
+            return {};
+        }
+        return [this](int percentage) {
+            last_ = percentage;
+            progress_callback_(percentage);
+        };
+    }
+
+    void finish_at_100() {
+        if (progress_callback_ && last_ != 100) {
+            last_ = 100;
+            progress_callback_(100);
+        }
+    }
+
+private:
+    const ProgressCallback& progress_callback_;
+    std::optional<int> last_;
+};
+
 } // namespace
 
 void StderrOutput::append(const QString& line) {
@@ -77,6 +105,8 @@ bool create_video(const QStringList& command, double input_length_seconds,
     }
 
     StderrOutput stderr_output;
+    LastProgress progress(progress_callback);
+    const ProgressCallback report = progress.callback();
     const FfmpegLineRun run = run_ffmpeg_lines(
         command,
         [&](const QString& line) {
@@ -84,8 +114,7 @@ bool create_video(const QStringList& command, double input_length_seconds,
             if (DEBUG_FFMPEG) {
                 write_console_line(line + QLatin1Char('\n'));
             }
-            update_progress(line, input_length_seconds, video_length_coefficient,
-                            progress_callback);
+            update_progress(line, input_length_seconds, video_length_coefficient, report);
         },
         stop_callback);
     const platform::ChildProcessResult& result = run.result;
@@ -108,6 +137,10 @@ bool create_video(const QStringList& command, double input_length_seconds,
         if (!stop_callback) {
             sentry_ffmpeg_error_handler(command, result.exit_code, stderr_output);
         }
+    }
+    if (success) {
+        // The last time stamp comes before FFmpeg's end, often short of the full length.
+        progress.finish_at_100();
     }
     return success;
 }
@@ -134,7 +167,14 @@ QString calculate_md5(const QString& file_path) {
 }
 
 std::pair<bool, bool> process_file(const ProcessFileArguments& arguments) {
+    // The job is the command's one use: its script file goes when the job ends, however it ends.
+    struct FilesRemoval {
+        const FfmpegCommand& command;
+        ~FilesRemoval() { command.remove_files(); }
+    } files_removal{arguments.command};
     const auto& stop_callback = arguments.stop_callback;
+    LastProgress progress(arguments.progress_callback);
+    const ProgressCallback progress_callback = progress.callback();
     auto cell = [&](int column, const QString& text) {
         if (arguments.update_cell_callback && arguments.row_index) {
             arguments.update_cell_callback(*arguments.row_index, column, text);
@@ -145,9 +185,9 @@ std::pair<bool, bool> process_file(const ProcessFileArguments& arguments) {
         return {false, false};
     }
     cell(1, QStringLiteral("Создаю видео"));
-    bool success = create_video(arguments.command, arguments.input_length_seconds,
-                                arguments.video_length_coefficient, arguments.progress_callback,
-                                stop_callback);
+    const bool success =
+        create_video(arguments.command, arguments.input_length_seconds,
+                     arguments.video_length_coefficient, progress_callback, stop_callback);
     if (platform::stop_asked(stop_callback)) {
         return {false, false};
     }
@@ -168,9 +208,8 @@ std::pair<bool, bool> process_file(const ProcessFileArguments& arguments) {
         similarity_detection::SimilarityCheckArguments check{
             ffmpeg_path, arguments.input_file,
             // The check reports its progress without asking whether anyone listens.
-            arguments.progress_callback ? arguments.progress_callback
-                                        : ProgressCallback([](int) {}),
-            stop_callback, arguments.output_file};
+            progress_callback ? progress_callback : ProgressCallback([](int) {}), stop_callback,
+            arguments.output_file};
         const similarity_detection::SimilarityResult result =
             arguments.fingerprint_check
                 ? arguments.fingerprint_check(check)
@@ -188,7 +227,7 @@ std::pair<bool, bool> process_file(const ProcessFileArguments& arguments) {
         check.input_length_seconds = arguments.input_length_seconds;
         check.video_length_coefficient = arguments.video_length_coefficient;
         check.original_video = arguments.input_file;
-        check.progress_callback = arguments.progress_callback;
+        check.progress_callback = progress_callback;
         check.stop_callback = stop_callback;
         check.bookkeeping = arguments.bookkeeping;
         check.update_cell_callback = arguments.update_cell_callback;
@@ -205,11 +244,6 @@ std::pair<bool, bool> process_file(const ProcessFileArguments& arguments) {
     }
     write_console_line(to_original_text + QLatin1Char(' ') +
                        (to_copy_max ? number_text(*to_copy_max) : QStringLiteral("None")));
-
-    // A copy whose check was cut short is not a finished job, whatever its verdict so far.
-    if (platform::stop_asked(stop_callback)) {
-        success = false;
-    }
 
     bool delete_video = false;
     if (arguments.update_cell_callback && arguments.row_index) {
@@ -228,6 +262,8 @@ std::pair<bool, bool> process_file(const ProcessFileArguments& arguments) {
             delete_video = true;
         }
     }
+    // Each measurement of the check counted from 0 again.
+    progress.finish_at_100();
     return {success, delete_video};
 }
 

@@ -6,6 +6,7 @@
 #include "similarity_detection/similarity_result.h"
 #include "similarity_detection/video_indexing.h"
 #include "similarity_detection/video_similarity_core.h"
+#include "video_processing/ffmpeg_command.h"
 #include "video_processing/job_callbacks.h"
 
 #include <QString>
@@ -52,10 +53,12 @@ void update_progress(const QString& line, double input_length_seconds,
                      double video_length_coefficient, const ProgressCallback& progress_callback);
 
 // Runs one render (`command`: the program, then its arguments) and blocks until FFmpeg has ended.
-// True when it exited with 0 and neither a stop nor a failure of the line handling ended it. The
-// stop callback is asked after every line and, while FFmpeg writes nothing, every 50 ms; a stop
-// ends FFmpeg ("q", then terminate, then kill). Without a stop callback a failed run is reported
-// by sentry_ffmpeg_error_handler. Throws platform::Error when FFmpeg cannot be started.
+// True when it exited with 0 and neither a stop nor a failure of the line handling ended it; a
+// successful run reports 100 last, whatever its time stamps reached. The stop callback is asked
+// after every line and, while FFmpeg writes nothing, every 50 ms; a stop ends FFmpeg ("q", then
+// terminate, then kill). A question FFmpeg asks (an output that exists, without "-y") gets the
+// end of its input as the answer, so it gives up at once. Without a stop callback a failed run is
+// reported by sentry_ffmpeg_error_handler. Throws platform::Error when FFmpeg cannot be started.
 bool create_video(const QStringList& command, double input_length_seconds,
                   double video_length_coefficient, const ProgressCallback& progress_callback = {},
                   const platform::KeepGoingCallback& stop_callback = {});
@@ -70,7 +73,9 @@ QString calculate_md5(const QString& file_path);
 
 // The job function's arguments by name; empty optionals and callbacks are "not given".
 struct ProcessFileArguments {
-    QStringList command;
+    // The render, as create_ffmpeg_command() built it: it keeps the filter script file it names
+    // (a plain list of strings converts, for a command without one).
+    FfmpegCommand command;
     QString input_file;
     QString output_file;
     double input_length_seconds = 0.0;
@@ -97,9 +102,12 @@ struct ProcessFileArguments {
 };
 
 // Renders the copy, then, in batch mode with the check on, measures it and decides whether it
-// is to be deleted. Returns (success, delete_video); deletes no file. A stop before or after the
-// render gives (false, false); a failed render is not measured; a stop during the check makes
-// success false. Throws when the check needs a threshold or bookkeeping that is missing.
+// is to be deleted. Returns (success, delete_video); deletes no copy. A stop before or after the
+// render gives (false, false); a failed render is not measured; a stop during the check ends its
+// measurement, and the job judges by what the check gave (success stays the render's). A
+// successful job reports 100 last. The command's filter script file is removed when the job
+// ends, also by a stop or an error: a built command serves one job. Throws when the check needs
+// a threshold or bookkeeping that is missing.
 std::pair<bool, bool> process_file(const ProcessFileArguments& arguments);
 
 } // namespace video_processing

@@ -64,7 +64,12 @@ std::shared_ptr<const FilterScriptFile> FilterScriptFile::write(const QString& g
 }
 
 FilterScriptFile::~FilterScriptFile() {
-    QFile::remove(QDir::fromNativeSeparators(path_));
+    remove();
+}
+
+void FilterScriptFile::remove() const {
+    if (!removed_.exchange(true))
+        QFile::remove(QDir::fromNativeSeparators(path_));
 }
 
 } // namespace video_processing

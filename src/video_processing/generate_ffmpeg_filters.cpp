@@ -99,8 +99,8 @@ BuiltCommand create_ffmpeg_command(const nlohmann::ordered_json& settings,
     add_audio_stage(state);
     add_output_options(state);
 
-    return {state.command, state.chosen_values, state.video_length_coefficient,
-            state.filter_script};
+    return {FfmpegCommand(state.command, state.filter_script), state.chosen_values,
+            state.video_length_coefficient, state.filter_script};
 }
 
 QString generate_creation_time() {

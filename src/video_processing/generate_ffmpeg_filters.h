@@ -8,6 +8,7 @@
 #include "video_processing/collage_geometry.h"
 #include "video_processing/command_build_error.h"
 #include "video_processing/drawtext_options.h"
+#include "video_processing/ffmpeg_command.h"
 #include "video_processing/filter_script_file.h"
 #include "video_processing/media_probes.h"
 
@@ -36,16 +37,18 @@ struct BuildOptions {
 
 struct BuiltCommand {
     // FFMPEG_PATH(), "-y", the inputs, the filter graph or its script file, the maps, the
-    // encoder and metadata options, and the output path last; one element per argument.
-    QStringList command;
+    // encoder and metadata options, and the output path last; one element per argument. It
+    // carries its script file, so a job given this command keeps the file while FFmpeg runs.
+    FfmpegCommand command;
     // The 31 display values in their fixed order: "-" for a feature that is off, a text for a
     // drawn value, and the chosen point itself for watermark_coordinates and
     // add_text_coordinates.
     nlohmann::ordered_json chosen_values;
     // The copy's speed factor: the whole number 1 when the length change is off.
     Number video_length_coefficient{1};
-    // The filter script file the command names, for a graph of more than 8000 characters;
-    // removed with the last copy of this result, so keep it until FFmpeg has ended.
+    // The filter script file the command names, for a graph of more than 8000 characters (the
+    // one command.filter_script() holds); removed with the last copy of it or by the job that
+    // ran the command.
     std::shared_ptr<const FilterScriptFile> filter_script;
 };
 

@@ -63,12 +63,42 @@ void Worker::report_failure(const QString& reason) {
     }
 }
 
+namespace {
+
+// Calls the callback of the job's arguments, then the worker's.
+template <class... Values>
+std::function<void(Values...)> both(std::function<void(Values...)> first,
+                                    std::function<void(Values...)> second) {
+    if (!first || !second) {
+        return first ? first : second;
+    }
+    return [first = std::move(first), second = std::move(second)](Values... values) {
+        first(values...);
+        second(values...);
+    };
+}
+
+// The job goes on while both let it: the arguments' stop callback and the worker's.
+platform::KeepGoingCallback both_keep_going(platform::KeepGoingCallback first,
+                                            platform::KeepGoingCallback second) {
+    if (!first || !second) {
+        return first ? first : second;
+    }
+    return [first = std::move(first), second = std::move(second)] {
+        const bool first_goes_on = first();
+        return second() && first_goes_on;
+    };
+}
+
+} // namespace
+
 Worker::Job process_file_job(ProcessFileArguments arguments) {
     return [arguments = std::move(arguments)](const JobCallbacks& given) {
         ProcessFileArguments call = arguments;
-        call.progress_callback = given.progress_callback;
-        call.stop_callback = given.stop_callback;
-        call.update_cell_callback = given.update_cell_callback;
+        call.progress_callback = both(arguments.progress_callback, given.progress_callback);
+        call.stop_callback = both_keep_going(arguments.stop_callback, given.stop_callback);
+        call.update_cell_callback =
+            both(arguments.update_cell_callback, given.update_cell_callback);
         return process_file(call);
     };
 }

@@ -53,7 +53,9 @@ private:
     bool finished_emitted_ = false;
 };
 
-// `arguments` as a job: the worker's callbacks go into the record's three callback fields.
+// `arguments` as a job. The worker's callbacks join those of the record: progress and cells go
+// to the record's callbacks first, then to the worker's (its signals, by default), and the job
+// goes on while both stop callbacks let it.
 Worker::Job process_file_job(ProcessFileArguments arguments);
 
 } // namespace video_processing

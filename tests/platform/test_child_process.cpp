@@ -161,6 +161,41 @@ private slots:
             << QStringList{"-c", "trap '' TERM; while :; do sleep 0.05; done"};
     }
 
+    void a_question_is_answered_with_the_end_of_input_and_a_stop_still_ends_the_child() {
+        QFETCH(bool, stop_after_the_answer);
+        // Asks on its error stream without a line end, then waits for the answer; after a "no"
+        // it either ends or, deaf to "q", runs on until something ends it.
+        const QString script =
+            QString("printf 'Overwrite? [y/N] ' >&2; if read answer; then echo \"read:$answer\"; "
+                    "else echo 'end of input'; fi; %1")
+                .arg(stop_after_the_answer ? "while :; do sleep 0.05; done" : "exit 7");
+        QStringList questions;
+        ChildProcessOptions options;
+        options.poll_interval_ms = 20;
+        options.stop_grace_ms = 200;
+        options.is_question = [&](const QString& line) {
+            questions << line;
+            return line.endsWith("[y/N] ");
+        };
+        int polls_after_the_answer = 0;
+        options.stop_requested = [&] {
+            return stop_after_the_answer && !questions.isEmpty() && ++polls_after_the_answer > 5;
+        };
+        const auto result = run_child_process("/bin/sh", {"-c", script}, options);
+        QCOMPARE(questions, QStringList{"Overwrite? [y/N] "});
+        QCOMPARE(QString::fromUtf8(result.standard_output), QString("end of input\n"));
+        QCOMPARE(result.stopped, stop_after_the_answer);
+        if (!stop_after_the_answer) {
+            QCOMPARE(result.exit_code, 7);
+        }
+    }
+
+    void a_question_is_answered_with_the_end_of_input_and_a_stop_still_ends_the_child_data() {
+        QTest::addColumn<bool>("stop_after_the_answer");
+        QTest::newRow("the child ends on the answer") << false;
+        QTest::newRow("a stop after the answer") << true;
+    }
+
     void a_throwing_callback_ends_the_child_and_reaches_the_caller() {
         ChildProcessOptions options;
         options.poll_interval_ms = 10;

@@ -1,6 +1,6 @@
 // The keep-or-delete check through a measurement seam: cells, results and the bookkeeping after
 // each path, the numbering of the other copies, "usages" while they are compared, the rounding
-// and text of scores, and checks of one batch that run side by side.
+// and text of scores, and checks of one batch that measure side by side and judge each other.
 #include "json_text.h"
 #include "platform/errors.h"
 #include "similarity_detection/video_similarity_core.h"
@@ -8,6 +8,8 @@
 #include <QtTest>
 
 #include <atomic>
+#include <chrono>
+#include <condition_variable>
 #include <memory>
 #include <mutex>
 #include <thread>
@@ -252,50 +254,80 @@ private slots:
         QVERIFY(batch->shared_json.empty());
     }
 
-    void a_stop_while_waiting_for_the_turn_records_nothing() {
+    void a_score_against_a_copy_let_go_meanwhile_does_not_count() {
         auto batch = std::make_shared<BatchBookkeeping>();
-        std::unique_lock<std::timed_mutex> other_check(batch->check_lock);
+        batch->shared_json[ORIGINAL.toStdString()] =
+            parsed(R"({"a": {"usages": 1, "status": "active"}})");
         Recorded recorded;
-        AiCheckArguments a = check_arguments(batch, "o.mp4=50", 90, false, recorded);
-        std::atomic<bool> keep_going{true};
-        a.stop_callback = [&] { return keep_going.load(); };
-        AiCheckResult result{50.0, Number(1)};
-        std::thread check([&] { result = check_video_similarity_with_ai(a); });
-        QTRY_COMPARE(recorded.measured.size(), 1); // measured, now waiting for its turn
-        QTest::qWait(150);
-        keep_going = false;
-        check.join();
-        QVERIFY(!result.vmaf_to_original && !result.vmaf_to_copy_max);
-        QVERIFY(batch->shared_json.empty());
+        AiCheckArguments a = check_arguments(batch, "o.mp4=60;a=95", 90, true, recorded);
+        const VmafFunction scores = a.measure;
+        a.measure = [&](const VmafArguments& m) {
+            if (m.reference_video == "a") {
+                // a's own check finds a too similar to another copy while this one measures.
+                std::lock_guard<std::mutex> lock(batch->json_lock);
+                batch->shared_json[ORIGINAL.toStdString()]["a"]["status"] = "delete";
+            }
+            return scores(m);
+        };
+        const AiCheckResult result = check_video_similarity_with_ai(a);
+        QCOMPARE(text_of(result.vmaf_to_original), QString("60.0"));
+        QCOMPARE(text_of(result.vmaf_to_copy_max), QString("0"));
+        QCOMPARE(recorded.cells.last(), QString("5|4|0 %"));
+        QCOMPARE(
+            QString::fromStdString(to_json_line(batch->shared_json[ORIGINAL.toStdString()])),
+            QString::fromStdString(to_json_line(parsed(
+                R"({"a": {"usages": 1, "status": "delete"}, "new.mp4": {"usages": 0, "status": "active"}})"))));
     }
 
-    void two_copies_checked_side_by_side_never_both_go() {
-        for (int round = 0; round < 20; ++round) {
+    void two_copies_that_judge_each_other_at_once_never_both_go() {
+        for (int round = 0; round < 10; ++round) {
+            // Both have just been recorded as kept, so each check compares with the other.
             auto batch = std::make_shared<BatchBookkeeping>();
-            auto run = [&](const QString& own, const QString& other) {
+            batch->shared_json[ORIGINAL.toStdString()] = parsed(
+                R"({"one.mp4": {"usages": 1, "status": "active"}, "two.mp4": {"usages": 1, "status": "active"}})");
+            // Each measurement against the other copy waits until the other check measures too:
+            // the two run side by side, and both find the other too similar.
+            std::mutex meeting;
+            std::condition_variable arrived;
+            int measuring = 0;
+            std::atomic<bool> met{true};
+            auto run = [&](const QString& own) {
                 AiCheckArguments a;
                 a.original_video = ORIGINAL;
                 a.copy_video_path = own;
                 a.bookkeeping = batch;
                 a.similarity_threshold = 90;
-                a.measure = [other](const VmafArguments& m) -> VmafMeasurement {
-                    std::this_thread::sleep_for(std::chrono::milliseconds(5));
-                    return {m.reference_video == ORIGINAL ? 50.0 : 95.0, QString()};
+                a.measure = [&](const VmafArguments& m) -> VmafMeasurement {
+                    if (m.reference_video == ORIGINAL) {
+                        return {50.0, QString()};
+                    }
+                    std::unique_lock<std::mutex> lock(meeting);
+                    ++measuring;
+                    arrived.notify_all();
+                    if (!arrived.wait_for(lock, std::chrono::seconds(10),
+                                          [&] { return measuring == 2; })) {
+                        met = false;
+                    }
+                    return {95.0, QString()};
                 };
                 return check_video_similarity_with_ai(a);
             };
-            std::thread first([&] { run("one.mp4", "two.mp4"); });
-            std::thread second([&] { run("two.mp4", "one.mp4"); });
+            AiCheckResult one;
+            AiCheckResult two;
+            std::thread first([&] { one = run("one.mp4"); });
+            std::thread second([&] { two = run("two.mp4"); });
             first.join();
             second.join();
+            QVERIFY(met); // the measurements overlapped
             const auto& copies = batch->shared_json[ORIGINAL.toStdString()];
-            int deleted = 0;
+            const bool one_went = copies["one.mp4"]["status"] == "delete";
+            QCOMPARE(copies["two.mp4"]["status"] == "delete", !one_went);
             for (const auto& [key, entry] : copies.items()) {
-                deleted += entry["status"] == "delete" ? 1 : 0;
                 QCOMPARE(entry["usages"].get<int>(), 0);
             }
-            QCOMPARE(copies.size(), std::size_t{2});
-            QCOMPARE(deleted, 1);
+            // The one that went scored 95 against the other; the one that stays counted nothing.
+            QCOMPARE(text_of((one_went ? one : two).vmaf_to_copy_max), QString("95.0"));
+            QCOMPARE(text_of((one_went ? two : one).vmaf_to_copy_max), QString("0"));
         }
     }
 };

@@ -14,9 +14,12 @@
 #include <QTemporaryDir>
 #include <QtTest>
 
+#include <atomic>
 #include <climits>
 #include <limits>
+#include <memory>
 #include <stdexcept>
+#include <thread>
 
 using namespace video_processing;
 namespace jf = test_support;
@@ -105,7 +108,7 @@ private slots:
                          "err \\xff\\xfe frame=4 time=00:00:04.00 \\xc3\\r", "exit 0"});
         const Run run = run_create_video(jf::fake_command(script), 10.0);
         QVERIFY(run.result);
-        QCOMPARE(run.progress, QList<int>({10, 20, 30, 40}));
+        QCOMPARE(run.progress, QList<int>({10, 20, 30, 40, 100})); // a success ends at 100
     }
 
     void a_stop_ends_the_child_and_later_lines_count_for_nothing() {
@@ -228,9 +231,64 @@ private slots:
         QVERIFY2(*std::max_element(run.progress.begin(), run.progress.end()) >= 95,
                  qPrintable(QString::number(run.progress.last())));
         QVERIFY(std::is_sorted(run.progress.begin(), run.progress.end()));
+        QCOMPARE(run.progress.last(), 100);
+        QCOMPARE(run.progress.count(100), 1);
         const auto info = get_video_info_with_mediainfo(copy);
         QVERIFY(info.has_value());
         QVERIFY2(qAbs(info->duration - 4.0) < 0.2, qPrintable(QString::number(info->duration)));
+    }
+
+    void ffmpeg_asking_to_overwrite_gives_up_at_once() {
+        QFETCH(bool, with_stop_callback);
+        QTemporaryDir dir;
+        const QString source = dir.filePath("source.mp4");
+        const QString existing = dir.filePath("existing.mp4");
+        QVERIFY(test_support::make_lavfi_clip(source, "testsrc2=s=64x48:r=25", 1.0, true));
+        QVERIFY(test_support::make_lavfi_clip(existing, "testsrc2=s=64x48:r=25", 1.0, false));
+        const QByteArray before = QCryptographicHash::hash(
+            [&] {
+                QFile file(existing);
+                return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+            }(),
+            QCryptographicHash::Md5);
+        // The builder's shape without "-y": FFmpeg asks whether to overwrite.
+        QStringList command = jf::render_command(test_support::system_ffmpeg(), source, existing);
+        command.removeAll("-y");
+
+        // The run goes on its own thread, so that a run that waits for its answer for ever fails
+        // this test instead of hanging it; the stop callback asks for a stop only then.
+        struct Shared {
+            std::atomic<bool> done{false};
+            std::atomic<bool> gave_up_waiting{false};
+            bool result = true;
+            QElapsedTimer since_start;
+        };
+        auto shared = std::make_shared<Shared>();
+        shared->since_start.start();
+        std::thread([shared, command, with_stop_callback] {
+            const auto keep_going = [shared] {
+                if (shared->since_start.elapsed() > 60000) {
+                    shared->gave_up_waiting = true;
+                    return false;
+                }
+                return true;
+            };
+            shared->result = with_stop_callback ? create_video(command, 1.0, 1.0, {}, keep_going)
+                                                : create_video(command, 1.0, 1.0);
+            shared->done = true;
+        }).detach();
+        QTRY_VERIFY_WITH_TIMEOUT(shared->done.load(), 90000);
+        QVERIFY(!shared->gave_up_waiting);
+        QVERIFY(!shared->result);
+        QFile after(existing);
+        QVERIFY(after.open(QIODevice::ReadOnly));
+        QCOMPARE(QCryptographicHash::hash(after.readAll(), QCryptographicHash::Md5), before);
+    }
+
+    void ffmpeg_asking_to_overwrite_gives_up_at_once_data() {
+        QTest::addColumn<bool>("with_stop_callback");
+        QTest::newRow("without a stop callback") << false;
+        QTest::newRow("with a stop callback") << true;
     }
 
     void a_real_render_stops_at_its_first_progress() {

@@ -1,12 +1,16 @@
 // The job function: when it renders, when it checks, how the two checks' values become the
-// delete decision, the stops around the render and during the check, and one real job run
-// through a worker with the real fingerprint check.
+// delete decision, the stops around the render and during the check, a built command whose graph
+// goes through its script file, and real jobs run through a worker with the caller's callbacks
+// beside the worker's signals.
 #include "platform/errors.h"
 #include "support/core/environment.h"
 #include "support/core/jobs.h"
 #include "support/core/media.h"
 #include "support/core/programs.h"
+#include "support/engine/builder_fixtures.h"
 #include "video_processing/file_processing.h"
+#include "video_processing/generate_ffmpeg_filters.h"
+#include "video_processing/get_video_data.h"
 #include "video_processing/worker_class.h"
 
 #include <QFileInfo>
@@ -63,6 +67,7 @@ private slots:
         std::atomic<bool> stop_now{stop == 1};
         bool check_ran = false;
         QStringList written;
+        QList<int> progress;
 
         ProcessFileArguments a;
         a.command = jf::fake_command(script, {"-y", "-i", ORIGINAL, COPY});
@@ -70,6 +75,7 @@ private slots:
         a.output_file = COPY;
         a.input_length_seconds = 10;
         a.stop_callback = [&] { return !stop_now.load(); };
+        a.progress_callback = [&](int value) { progress << value; };
         a.update_cell_callback = [&](int r, int column, const QString& text) {
             if (column == 1 && (text == "Создаю видео" || text == "Метка:Удаление")) {
                 written << QString("%1|%2").arg(r).arg(text);
@@ -115,6 +121,9 @@ private slots:
         QCOMPARE(QFileInfo::exists(log), render_started);
         QCOMPARE(check_ran, checked);
         QCOMPARE(written, cells);
+        // A successful job ends at 100, after the render's 10 and the check's own counts.
+        QCOMPARE(!progress.isEmpty() && progress.last() == 100, success);
+        QVERIFY(progress.size() < 2 || progress.at(progress.size() - 2) != 100); // not twice
         if (!checked) {
             // No check, no entry: the bookkeeping holds only the earlier copy.
             QCOMPARE(a.bookkeeping->shared_json[ORIGINAL.toStdString()].size(), std::size_t{1});
@@ -171,12 +180,13 @@ private slots:
         QTest::newRow("a failed render is not measured")
             << 0 << 1 << "bc"
             << "99;99" << 3 << true << false << false << false << QStringList{making};
+        // The render is done: a stop during the check ends only its measurement.
         QTest::newRow("a stop during the VMAF check")
             << 2 << 0 << "bc"
-            << "99;99" << 3 << true << true << false << false << QStringList{making};
+            << "99;99" << 3 << true << true << true << false << QStringList{making};
         QTest::newRow("a stop during the fingerprint check")
             << 2 << 0 << "bci"
-            << "100" << 3 << true << true << false << false << QStringList{making};
+            << "100" << 3 << true << true << true << false << QStringList{making};
     }
 
     void a_score_without_a_threshold_is_an_error() {
@@ -200,11 +210,18 @@ private slots:
         const QString copy = dir.filePath("copy.mp4");
         QVERIFY(jf::make_colour_sequence_clip(source, {"red", "green", "blue", "gray", "red"}, 1,
                                               "96x72"));
+        // The caller's own callbacks in the arguments hear the job beside the worker's signals.
+        QList<QVariantList> own_progress;
+        QList<QVariantList> own_cells;
         ProcessFileArguments a;
         a.command = jf::render_command(test_support::system_ffmpeg(), source, copy);
         a.input_file = source;
         a.output_file = copy;
         a.input_length_seconds = 5;
+        a.progress_callback = [&](int value) { own_progress << QVariantList{value}; };
+        a.update_cell_callback = [&](int row, int column, const QString& text) {
+            own_cells << QVariantList{row, column, text};
+        };
         a.row_index = 2;
         a.batch_video_creation = true;
         a.similarity_check = true;
@@ -222,7 +239,114 @@ private slots:
         QCOMPARE(cells.at(0), QVariantList({2, 1, QString("Создаю видео")}));
         QCOMPARE(cells.at(1), QVariantList({2, 1, QString("Метка:Удаление")}));
         QVERIFY(!progress.isEmpty());
-        QCOMPARE(progress.last().at(0).toInt(), 100); // the fingerprint check's last step
+        QCOMPARE(progress.last().at(0).toInt(), 100);
+        QCOMPARE(own_cells, QList<QVariantList>(cells.begin(), cells.end()));
+        QCOMPARE(own_progress, QList<QVariantList>(progress.begin(), progress.end()));
+    }
+
+    void a_stop_through_the_worker_comes_from_either_stop_callback() {
+        QFETCH(bool, stop_by_the_worker);
+        QTemporaryDir dir;
+        const QString source = dir.filePath("source.mp4");
+        QVERIFY(test_support::make_lavfi_clip(source, "testsrc2=s=160x120:r=25", 20.0, true));
+        std::atomic<bool> caller_says_stop{false};
+        std::atomic<int> caller_asked{0};
+        ProcessFileArguments a;
+        // At the input's own pace, so that the render is still running when the stop comes.
+        a.command = jf::render_command(test_support::system_ffmpeg(), source,
+                                       dir.filePath("copy.mp4"), {"-re"});
+        a.input_file = source;
+        a.output_file = dir.filePath("copy.mp4");
+        a.input_length_seconds = 20;
+        a.stop_callback = [&] {
+            ++caller_asked;
+            return !caller_says_stop.load();
+        };
+        Worker worker(process_file_job(a), 1);
+        QSignalSpy finished(&worker, &Worker::finished);
+        QObject::connect(
+            &worker, &Worker::progress, &worker,
+            [&](int) {
+                if (stop_by_the_worker) {
+                    worker.stop();
+                } else {
+                    caller_says_stop = true;
+                }
+            },
+            Qt::DirectConnection);
+        worker.start();
+        QVERIFY(worker.wait(60000));
+        QCOMPARE(finished.size(), 1);
+        QCOMPARE(finished.at(0), QVariantList({false, false}));
+        QVERIFY(caller_asked > 0); // asked also when the worker's stop ends the job
+    }
+
+    void a_stop_through_the_worker_comes_from_either_stop_callback_data() {
+        QTest::addColumn<bool>("stop_by_the_worker");
+        QTest::newRow("the caller's stop callback") << false;
+        QTest::newRow("the worker's stop") << true;
+    }
+
+    void a_long_graph_reaches_ffmpeg_through_its_script_file_for_the_job() {
+        QFETCH(QString, ending); // "renders", "stopped", "fails"
+        QTemporaryDir dir;
+        test_support::BuilderClips clips;
+        QVERIFY(test_support::make_builder_clips(dir.path(), &clips));
+        QString text;
+        while (text.size() < 9000) {
+            text += "Длинный текст, ";
+        }
+        nlohmann::ordered_json settings = test_support::all_off_settings();
+        settings["general"]["add_text"] = {
+            {"status", true},
+            {"text", text.toStdString()},
+            {"coordinates", {{160, 120}}},
+            {"change_text_font", {{"status", false}}},
+            {"change_text_size", {{"status", true}, {"min", 18}, {"max", 18}}},
+            {"change_text_color", {{"status", false}}},
+            {"change_text_background_color", {{"status", false}}}};
+        const QString copy =
+            ending == "fails" ? dir.filePath("no folder/copy.mp4") : dir.filePath("copy.mp4");
+
+        // The hand-off as a caller writes it: the builder's result is gone before the job runs.
+        ProcessFileArguments a;
+        a.command = create_ffmpeg_command(settings, clips.with_sound, copy, true).command;
+        a.input_file = clips.with_sound;
+        a.output_file = copy;
+        a.input_length_seconds = 3;
+        const qsizetype at = a.command.indexOf("-filter_complex_script");
+        QVERIFY(at > 0);
+        const QString script = a.command.value(at + 1);
+        QVERIFY(QFileInfo::exists(script));
+
+        Worker worker(process_file_job(a), 1);
+        QSignalSpy finished(&worker, &Worker::finished);
+        QObject::connect(
+            &worker, &Worker::progress, &worker,
+            [&](int) {
+                if (ending == "stopped") {
+                    worker.stop();
+                }
+            },
+            Qt::DirectConnection);
+        worker.start();
+        QVERIFY(worker.wait(120000));
+        QCOMPARE(finished.size(), 1);
+        // A render, or a stop at its first progress, shows that FFmpeg read the graph.
+        QCOMPARE(finished.at(0).at(0).toBool(), ending == "renders");
+        if (ending == "renders") {
+            QVERIFY(get_video_info_with_mediainfo(copy).has_value());
+        }
+        // Gone after the job, whatever its end, though the job's arguments still name it.
+        QVERIFY(!QFileInfo::exists(script));
+        QCOMPARE(a.command.value(at + 1), script);
+    }
+
+    void a_long_graph_reaches_ffmpeg_through_its_script_file_for_the_job_data() {
+        QTest::addColumn<QString>("ending");
+        QTest::newRow("renders") << "renders";
+        QTest::newRow("stopped") << "stopped";
+        QTest::newRow("fails") << "fails";
     }
 };
 
