@@ -342,9 +342,11 @@ void MainWindow::set_chosen_video(VideoSide side, const QString& video_path) {
     preview->setCurrentWidget(left ? ui->videoPreviewPageInLeftWidget
                                    : ui->videoPreviewPageInRightWidget);
     (left ? ui->changeVideoLeftButton : ui->changeVideoRightButton)->setEnabled(true);
-    // A result on screen belongs to the pair it was computed for, not to this one.
+    // A result on screen belongs to the pair it was computed for, not to this one: its texts and
+    // its progress go.
     ui->similarityRateResultLabel->clear();
     ui->similarityConclusionResultLabel->clear();
+    ui->comparsionProgressBar->set_value(0);
     try_to_activate_similarity_check_button();
 }
 
