@@ -233,6 +233,17 @@ bool MainWindow::compositor_moves_windows() const {
 void MainWindow::resizeEvent(QResizeEvent* event) {
     update_grips();
     QMainWindow::resizeEvent(event);
+    if (grow_when_restored_) {
+        // Not from inside the resize that is being delivered.
+        QTimer::singleShot(0, this, &MainWindow::grow_if_restored_after_result);
+    }
+}
+
+void MainWindow::changeEvent(QEvent* event) {
+    QMainWindow::changeEvent(event);
+    if (event->type() == QEvent::WindowStateChange && grow_when_restored_) {
+        QTimer::singleShot(0, this, &MainWindow::grow_if_restored_after_result);
+    }
 }
 
 void MainWindow::mousePressEvent(QMouseEvent* event) {
@@ -342,9 +353,11 @@ void MainWindow::set_chosen_video(VideoSide side, const QString& video_path) {
     preview->setCurrentWidget(left ? ui->videoPreviewPageInLeftWidget
                                    : ui->videoPreviewPageInRightWidget);
     (left ? ui->changeVideoLeftButton : ui->changeVideoRightButton)->setEnabled(true);
-    // A result on screen belongs to the pair it was computed for, not to this one.
+    // A result on screen belongs to the pair it was computed for, not to this one: its texts and
+    // its progress go.
     ui->similarityRateResultLabel->clear();
     ui->similarityConclusionResultLabel->clear();
+    ui->comparsionProgressBar->set_value(0);
     try_to_activate_similarity_check_button();
 }
 
@@ -491,10 +504,31 @@ QString MainWindow::failure_text(similarity_detection::UnreadableVideos unreadab
 void MainWindow::show_bottom_frame_with_resize() {
     ui->bottomFrame->setVisible(true);
     // Resizing a maximised or full-screen window would end that state behind the header
-    // button's back (it would still offer "restore") and push the result off the screen.
+    // button's back (it would still offer "restore") and push the result off the screen. The
+    // size it goes back to has no room for the frame yet: it grows once restored.
     if (isMaximized() || isFullScreen()) {
+        grow_when_restored_ = true;
         return;
     }
+    grow_by_bottom_frame();
+}
+
+void MainWindow::grow_if_restored_after_result() {
+    if (!grow_when_restored_ ||
+        (windowState() & (Qt::WindowMaximized | Qt::WindowFullScreen | Qt::WindowMinimized))) {
+        return;
+    }
+    // The windowing system may report the new state before the restored geometry.
+    const QScreen* screen_of_window = screen();
+    if (screen_of_window != nullptr && (geometry() == screen_of_window->availableGeometry() ||
+                                        geometry() == screen_of_window->geometry())) {
+        return;
+    }
+    grow_when_restored_ = false;
+    grow_by_bottom_frame();
+}
+
+void MainWindow::grow_by_bottom_frame() {
     const QSize current = size();
     const QSize hint = ui->bottomFrame->sizeHint();
     int height = current.height() + hint.height();

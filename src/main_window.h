@@ -65,7 +65,7 @@ public:
     void cancel_similarity_check();
     // Shows the result frame. A window that is neither maximised nor full screen grows by the
     // frame's height, within its screen's available area; a maximised or full-screen one keeps
-    // its size and state, and its layout makes room.
+    // its size and state, its layout makes room, and it grows the same way once it is restored.
     void show_bottom_frame_with_resize();
     // The verdict text for a similarity percentage (0 to 100).
     static QString verdict_for_similarity(int similarity);
@@ -116,6 +116,7 @@ public:
     std::unique_ptr<similarity_detection::Worker> worker;
 
 protected:
+    void changeEvent(QEvent* event) override;
     void resizeEvent(QResizeEvent* event) override;
     void closeEvent(QCloseEvent* event) override;
     void mousePressEvent(QMouseEvent* event) override;
@@ -128,6 +129,12 @@ private:
     // video.
     void set_video_choice_enabled(bool enabled);
     void release_worker();
+    // Taller by the result frame's height, within the screen's available area.
+    void grow_by_bottom_frame();
+    // Grows the window once it stands restored from the maximised or full-screen state in which
+    // the result frame was shown.
+    void grow_if_restored_after_result();
+    bool grow_when_restored_ = false;
     // Written by the worker's thread after a failed check, read by the finish on the GUI thread.
     std::atomic<similarity_detection::UnreadableVideos> unreadable_videos_{};
 

@@ -282,10 +282,24 @@ private Q_SLOTS:
     }
     void full_window_keeps_its_state() {
         QFETCH(bool, full_screen);
+        // The preview's height in a window whose result frame opened in the normal state.
+        int preview_height_with_frame = 0;
+        {
+            auto grown = test_support::make_window();
+            grown->show();
+            QVERIFY(QTest::qWaitForWindowExposed(grown.get()));
+            grown->ui->videoPreviewLeftStackedWidget->setCurrentWidget(
+                grown->ui->videoPreviewPageInLeftWidget);
+            grown->show_bottom_frame_with_resize();
+            QTRY_COMPARE(grown->height(), 609 + grown->ui->bottomFrame->sizeHint().height());
+            QTRY_VERIFY(grown->ui->videoPreviewLeft->height() > 0);
+            preview_height_with_frame = grown->ui->videoPreviewLeft->height();
+        }
         auto window = window_with(red, blue);
         window->show();
         QVERIFY(QTest::qWaitForWindowExposed(window.get()));
         Ui_MainWindow* ui = window->ui.get();
+        const QRect normal = window->geometry();
         if (full_screen) {
             window->showFullScreen();
         } else {
@@ -310,6 +324,31 @@ private Q_SLOTS:
                            ui->similarityConclusionResultLabel->size());
         QVERIFY(window->rect().contains(result));
         QCOMPARE(ui->similarityRateResultLabel->text(), QStringLiteral("10 %"));
+
+        // Restored, the window has room for the frame, as if it had opened there.
+        if (full_screen) {
+            window->showNormal();
+        } else {
+            QTest::mouseClick(ui->headerChangeWindowSize, Qt::LeftButton);
+        }
+        QTRY_COMPARE(
+            window->geometry(),
+            QRect(normal.topLeft(),
+                  QSize(normal.width(), normal.height() + ui->bottomFrame->sizeHint().height())));
+        QVERIFY(!window->isMaximized() && !window->isFullScreen());
+        QTRY_COMPARE(ui->videoPreviewLeft->height(), preview_height_with_frame);
+        QVERIFY(window->rect().contains(
+            QRect(ui->similarityConclusionResultLabel->mapTo(window.get(), QPoint(0, 0)),
+                  ui->similarityConclusionResultLabel->size())));
+
+        // Maximised and restored again, it keeps that size.
+        const QRect restored = window->geometry();
+        QTest::mouseClick(ui->headerChangeWindowSize, Qt::LeftButton);
+        QTRY_COMPARE(window->geometry(), window->screen()->availableGeometry());
+        QTest::mouseClick(ui->headerChangeWindowSize, Qt::LeftButton);
+        QTRY_COMPARE(window->geometry(), restored);
+        QTest::qWait(50);
+        QCOMPARE(window->geometry(), restored);
     }
 
     void window_grows_within_the_screen_data() {

@@ -1,6 +1,7 @@
 // The two preview players: loading a clip made by FFmpeg, the player bar and the release.
 #include <QAudioOutput>
 #include <QIcon>
+#include <QImage>
 #include <QLabel>
 #include <QMediaPlayer>
 #include <QPushButton>
@@ -24,6 +25,8 @@ namespace {
 
 const QString PLAY = QStringLiteral(":/resources/svg_icons/play_button.svg");
 const QString PAUSE = QStringLiteral(":/resources/svg_icons/pause-pictavo.svg");
+// The player bar's own colour.
+constexpr QRgb PANEL = qRgb(27, 27, 28);
 
 } // namespace
 
@@ -182,6 +185,46 @@ private Q_SLOTS:
         QFETCH(qint64, duration);
         QFETCH(qint64, within);
         QCOMPARE(MediaPlayerControls::within_video(position, duration), within);
+    }
+
+    // The bar's buttons draw no square of their own: the bar's colour shows through them at
+    // rest, and the player buttons light up grey under the pointer (the sound icon does not).
+    void bar_buttons_at_rest_and_under_the_pointer_data() {
+        QTest::addColumn<QString>("button");
+        QTest::addColumn<QColor>("hover");
+        const QColor grey(87, 87, 87);
+        QTest::newRow("back, left") << "tenSecondsBackLeftButton" << grey;
+        QTest::newRow("play, left") << "playLeftButton" << grey;
+        QTest::newRow("forward, left") << "tenSecondsForwardLeftButton" << grey;
+        QTest::newRow("sound, left") << "soundLeftLabel" << QColor(PANEL);
+        QTest::newRow("back, right") << "tenSecondsBackRightButton" << grey;
+        QTest::newRow("play, right") << "playRightButton" << grey;
+        QTest::newRow("forward, right") << "tenSecondsForwardRightButton" << grey;
+        QTest::newRow("sound, right") << "soundRightLabel" << QColor(PANEL);
+    }
+    void bar_buttons_at_rest_and_under_the_pointer() {
+        QFETCH(QString, button);
+        QFETCH(QColor, hover);
+        auto window = test_support::make_window();
+        window->show();
+        QVERIFY(QTest::qWaitForWindowExposed(window.get()));
+        auto* target = window->findChild<QPushButton*>(button);
+        QVERIFY(target);
+        QWidget* bar = target->parentWidget();
+        // Beside the icon, half-way down: just inside the left and the right edge.
+        const auto colours = [&] {
+            const QImage image = bar->grab().toImage();
+            const int middle = target->height() / 2;
+            QList<QColor> found;
+            for (const QPoint at : {QPoint(1, middle), QPoint(target->width() - 2, middle)})
+                found << image.pixelColor(target->mapTo(bar, at));
+            return found;
+        };
+        QCOMPARE(colours(), (QList<QColor>{QColor(PANEL), QColor(PANEL)}));
+
+        QTest::mouseMove(target, QPoint(target->width() / 2, target->height() / 2));
+        QTRY_VERIFY(target->underMouse());
+        QCOMPARE(colours(), (QList<QColor>{hover, hover}));
     }
 
     void play_without_a_video_still_sends_its_event() {

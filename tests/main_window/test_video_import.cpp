@@ -11,6 +11,7 @@
 #include "support/core/media.h"
 #include "support/gui/main_window_fixture.h"
 #include "ui_managment/ui_functions/video_importer.h"
+#include "ui_managment/ui_setup/classes_modifications/QSuperWidgets.h"
 #include "ui_managment/ui_setup/media_player_controls.h"
 #include "ui_managment/ui_setup/qt_designer_template/ui_varionne_design.h"
 
@@ -111,25 +112,35 @@ private Q_SLOTS:
 
     void choosing_a_video_empties_the_result_data() {
         QTest::addColumn<bool>("left");
-        QTest::newRow("original") << true;
-        QTest::newRow("copy") << false;
+        QTest::addColumn<bool>("success");
+        QTest::addColumn<int>("progress");
+        QTest::newRow("original after a result") << true << true << 100;
+        QTest::newRow("copy after a result") << false << true << 100;
+        QTest::newRow("copy after a failed run") << false << false << 25;
     }
     void choosing_a_video_empties_the_result() {
         QFETCH(bool, left);
+        QFETCH(bool, success);
+        QFETCH(int, progress);
         auto window = test_support::make_window();
+        window->show();
+        QVERIFY(QTest::qWaitForWindowExposed(window.get()));
         Ui_MainWindow* ui = window->ui.get();
         test_support::choose_video(*window, true, clip_a);
         test_support::choose_video(*window, false, clip_b);
         window->show_bottom_frame_with_resize();
-        window->on_check_finished(true, 90);
-        QCOMPARE(ui->similarityRateResultLabel->text(), QStringLiteral("90 %"));
+        window->update_progress(progress);
+        window->on_check_finished(success, success ? 90 : 0);
+        QTRY_COMPARE(ui->comparsionProgressBar->progress_value(), progress);
+        QVERIFY(!ui->similarityRateResultLabel->text().isEmpty());
 
-        // The old verdict would stand beside a video it was not computed for.
+        // The old verdict and its progress would stand beside a video they were not computed for.
         test_support::choose_video(*window, left, clip_b);
         QCOMPARE(left ? window->current_video_path_left : window->current_video_path_right,
                  std::optional<QString>(clip_b));
         QCOMPARE(ui->similarityRateResultLabel->text(), QString());
         QCOMPARE(ui->similarityConclusionResultLabel->text(), QString());
+        QTRY_COMPARE(ui->comparsionProgressBar->progress_value(), 0);
         QVERIFY(!ui->bottomFrame->isHidden());
         QVERIFY(ui->compareTwoVideosButton->isEnabled());
     }

@@ -154,7 +154,7 @@ const char* const BLUE_RULES =
     "QPushButton::hover{background:rgb(56, 160, 255)}";
 const char* const DISABLED_RULE = "\nQPushButton:disabled{background:rgb(143, 182, 247)}";
 const char* const LIGHT_LABEL = "QLabel{color:rgb(243, 243, 243)}";
-const char* const PLAYER_BUTTON = "QPushButton{background-color:transparent}\n"
+const char* const PLAYER_BUTTON = "QPushButton{background-color:transparent;border:none}\n"
                                   "QPushButton:hover{background:rgb(87, 87, 87);border-radius:3px}";
 
 QString slider_rules(const char* sub_page) {
@@ -624,7 +624,8 @@ private slots:
               "tenSecondsBackRightButton", "playRightButton", "tenSecondsForwardRightButton"})
             QTest::newRow(name) << QString::fromLatin1(PLAYER_BUTTON);
         for (const char* name : {"soundLeftLabel", "soundRightLabel"})
-            QTest::newRow(name) << QStringLiteral("QPushButton{background-color:transparent}");
+            QTest::newRow(name) << QStringLiteral(
+                "QPushButton{background-color:transparent;border:none}");
         for (const char* name :
              {"currentTimeLeftTextLable", "videoTotalDurationLeftTextLable",
               "currentTimeRightTextLable", "videoTotalDurationRightTextLable",

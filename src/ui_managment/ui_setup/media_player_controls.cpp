@@ -16,6 +16,7 @@
 
 #include "main_window.h"
 #include "ui_managment/ui_functions/usage_events.h"
+#include "ui_managment/ui_setup/preview_frame_keeper.h"
 #include "ui_managment/ui_setup/qt_designer_template/ui_varionne_design.h"
 
 namespace {
@@ -53,6 +54,8 @@ MediaPlayerControls::MediaPlayerControls(MainWindow* window) : parent(window) {
 }
 
 MediaPlayerControls::~MediaPlayerControls() {
+    frame_keeper_left_.reset();
+    frame_keeper_right_.reset();
     for (const QMetaObject::Connection& connection : connections_) {
         QObject::disconnect(connection);
     }
@@ -92,6 +95,10 @@ MediaPlayerControls::Panel MediaPlayerControls::panel(VideoSide side) const {
             ui->videoTotalDurationRightTextLable};
 }
 
+PreviewFrameKeeper* MediaPlayerControls::frame_keeper(VideoSide side) const {
+    return (side == VideoSide::left ? frame_keeper_left_ : frame_keeper_right_).get();
+}
+
 void MediaPlayerControls::create_player(VideoSide side) {
     auto* player = new QMediaPlayer(parent);
     auto* audio_output = new QAudioOutput(parent);
@@ -104,6 +111,9 @@ void MediaPlayerControls::create_player(VideoSide side) {
     // Before the slider is connected, so that setting it starts no volume change.
     audio_output->setVolume(1.0);
     p.volume_slider->setValue(100);
+
+    (side == VideoSide::left ? frame_keeper_left_ : frame_keeper_right_) =
+        std::make_unique<PreviewFrameKeeper>(player, p.video_output, nullptr);
 
     connections_ << QObject::connect(p.volume_slider, &QSlider::valueChanged, parent,
                                      [this, side](int volume) { change_volume(side, volume); });
@@ -128,14 +138,19 @@ void MediaPlayerControls::setup_media_controls(VideoSide side) {
     QSlider* position_slider = p.position_slider;
     connections_ << QObject::connect(p.play_button, &QPushButton::clicked, parent,
                                      [this, side] { toggle_play_pause(side); });
-    connections_ << QObject::connect(p.back_button, &QPushButton::clicked, parent, [player] {
-        player->setPosition(
-            within_video(player->position() - SKIP_MILLISECONDS, player->duration()));
-    });
-    connections_ << QObject::connect(p.forward_button, &QPushButton::clicked, parent, [player] {
-        player->setPosition(
-            within_video(player->position() + SKIP_MILLISECONDS, player->duration()));
-    });
+    PreviewFrameKeeper* keeper = frame_keeper(side);
+    connections_ << QObject::connect(
+        p.back_button, &QPushButton::clicked, parent, [player, keeper] {
+            keeper->hand_over_to_user();
+            player->setPosition(
+                within_video(player->position() - SKIP_MILLISECONDS, player->duration()));
+        });
+    connections_ << QObject::connect(
+        p.forward_button, &QPushButton::clicked, parent, [player, keeper] {
+            keeper->hand_over_to_user();
+            player->setPosition(
+                within_video(player->position() + SKIP_MILLISECONDS, player->duration()));
+        });
     connections_ << QObject::connect(position_slider, &QSlider::sliderReleased, parent,
                                      [this, side] { seek_video(side); });
     connections_ << QObject::connect(
@@ -165,9 +180,11 @@ void MediaPlayerControls::load_video(VideoSide side, const QString& video_path) 
     p.player->setAudioOutput(p.audio_output);
     p.player->setSource(QUrl::fromLocalFile(video_path));
     p.player->setPosition(0);
-    // Playing and pausing at once shows the first frame and leaves the player paused.
+    // Playing and pausing at once shows the first frame and leaves the player paused; the
+    // keeper makes sure that frame reaches the screen.
     p.player->play();
     p.player->pause();
+    frame_keeper(side)->expect_first_frame();
 }
 
 void MediaPlayerControls::stop_and_release_player_left() {
@@ -194,6 +211,7 @@ void MediaPlayerControls::toggle_play_pause_right() {
 }
 
 void MediaPlayerControls::toggle_play_pause(VideoSide side) {
+    frame_keeper(side)->hand_over_to_user();
     QMediaPlayer* player = panel(side).player;
     if (player->playbackState() == QMediaPlayer::PlayingState) {
         player->pause();
@@ -212,6 +230,7 @@ void MediaPlayerControls::seek_video_right() {
 }
 
 void MediaPlayerControls::seek_video(VideoSide side) {
+    frame_keeper(side)->hand_over_to_user();
     const Panel p = panel(side);
     p.player->setPosition(p.position_slider->value());
 }

@@ -6,7 +6,10 @@
 #include <QMetaObject>
 #include <QString>
 
+#include <memory>
+
 class MainWindow;
+class PreviewFrameKeeper;
 class QAudioOutput;
 enum class VideoSide;
 
@@ -70,7 +73,12 @@ private:
     void change_volume(VideoSide side, int volume);
     void on_playback_state_changed(VideoSide side, QMediaPlayer::PlaybackState state);
 
+    PreviewFrameKeeper* frame_keeper(VideoSide side) const;
+
     // Every connection whose handler reaches this object; cut when it goes, since the players
     // themselves live on until the window frees its children.
     QList<QMetaObject::Connection> connections_;
+    // Gone before the players and the video widgets they watch.
+    std::unique_ptr<PreviewFrameKeeper> frame_keeper_left_;
+    std::unique_ptr<PreviewFrameKeeper> frame_keeper_right_;
 };

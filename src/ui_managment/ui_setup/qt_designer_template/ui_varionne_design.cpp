@@ -96,16 +96,20 @@ const char* const SLIDER_TEMPLATE_STYLE = "QSlider::groove:horizontal {\n"
 const char* const POSITION_SUB_PAGE = "rgb(52, 103, 169)";
 const char* const VOLUME_SUB_PAGE = "rgb(200, 200, 200)";
 
+// "border: none" hands the whole button to the style sheet: with only a background colour,
+// Fusion still draws its own bevel, and over this window that bevel comes out as a black square.
 const char* const PLAYER_BUTTON_STYLE = "QPushButton {\n"
                                         "    background-color: transparent;\n"
+                                        "    border: none;\n"
                                         "}\n"
                                         "QPushButton:hover {\n"
                                         "    background: rgb(87, 87, 87);\n"
                                         "    border-radius: 3px;\n"
                                         "}\n";
 
-// No hover rule: the sound icon is a picture, not a control.
-const char* const SOUND_BUTTON_STYLE = "QPushButton {\n    background-color: transparent;\n}\n";
+// No hover rule: the sound icon is a picture, not a control. No border, as above.
+const char* const SOUND_BUTTON_STYLE =
+    "QPushButton {\n    background-color: transparent;\n    border: none;\n}\n";
 
 const char* const RESULT_FRAME_STYLE = "#bottomFrame {\n"
                                        "    background-color: rgb(27, 27, 28);\n"
