@@ -361,11 +361,7 @@ private slots:
         if (road.isEmpty())
             QSKIP("runs only as a child of the roads test");
         QApplication::setQuitOnLastWindowClosed(true);
-        // The loopback server answers every event; a wide drain keeps a slow, loaded machine
-        // (sanitizer builds in parallel) from cutting the last events off.
-        AnalyticsOptions options;
-        options.drain_limit = std::chrono::seconds(60);
-        initialize_analytics(options);
+        initialize_analytics();
         const bool test_mode = road == "test mode";
         auto splash = std::make_unique<SplashScreen>(test_mode);
         splash->updater_path = qEnvironmentVariable("VARIONNE_SPLASH_UPDATER");
