@@ -52,6 +52,8 @@ void UsageEventSender::send_analytics_event_request_setup(
 
     auto* deadline = new QTimer(reply);
     deadline->setSingleShot(true);
+    // A coarse timer may fire 5 % early: 15 s before the limit.
+    deadline->setTimerType(Qt::PreciseTimer);
     connect(deadline, &QTimer::timeout, reply, [reply] {
         reply->setProperty(timed_out_property, true);
         reply->abort();

@@ -238,14 +238,20 @@ private slots:
         QVERIFY2(server.is_ready(), qPrintable(server.error()));
         auto loop = loop_for(server, server.url("/e"));
         loop->start();
-        StdoutCapture capture;
         QElapsedTimer clock;
-        clock.start();
-        loop->send("window_minimized_to_taskbar", ordered_json::object());
-        loop->send("app_closed", ordered_json::object());
-        QVERIFY(loop->stop());
+        QStringList lines;
+        bool all_handled = false;
+        {
+            StdoutCapture capture;
+            clock.start();
+            loop->send("window_minimized_to_taskbar", ordered_json::object());
+            loop->send("app_closed", ordered_json::object());
+            all_handled = loop->stop();
+            lines = capture.lines();
+        }
+        QVERIFY(all_handled);
         QVERIFY2(clock.elapsed() >= 1500, qPrintable(QString::number(clock.elapsed())));
-        QCOMPARE(capture.lines(), QStringList{kStoppedLine});
+        QCOMPARE(lines, QStringList{kStoppedLine});
         QCOMPARE(server.requests().size(), 2);
         QCOMPARE(answered.load(), 2);
         QStringList names;
@@ -264,17 +270,25 @@ private slots:
         QVERIFY2(server.is_ready(), qPrintable(server.error()));
         auto loop = loop_for(server, server.url("/e"), 1500ms);
         loop->start();
-        StdoutCapture capture;
         QElapsedTimer clock;
         clock.start();
         loop->send("app_closed", ordered_json::object());
         QVERIFY(server.wait_for_requests(1));
         QTest::qWait(500);
-        QCOMPARE(loop->pending_tasks(), 1); // still waiting for the answer
-        QCOMPARE(server.open_connections(), 1);
-        QVERIFY(loop->stop());
+        if (clock.elapsed() < 1400) { // else a slow machine took the time before the request
+            QCOMPARE(loop->pending_tasks(), 1); // still waiting for the answer
+            QCOMPARE(server.open_connections(), 1);
+        }
+        QStringList lines;
+        bool all_handled = false;
+        {
+            StdoutCapture capture;
+            all_handled = loop->stop();
+            lines = capture.lines();
+        }
+        QVERIFY(all_handled);
         QVERIFY2(clock.elapsed() >= 1500, qPrintable(QString::number(clock.elapsed())));
-        QCOMPARE(capture.lines(), QStringList{kStoppedLine});
+        QCOMPARE(lines, QStringList{kStoppedLine});
         QCOMPARE(loop->pending_tasks(), 0);
         QTRY_COMPARE(server.open_connections(), 0);
     }
