@@ -61,16 +61,10 @@ class TestTwoStarts : public QObject {
 
     // One start in a child copy of this program; its identifiers, or the reason it failed.
     QString run_start(const LoopbackHttpsServer& server, const QString& app_data) {
-        const auto address = [&](const char* path) {
-            return QString::fromLatin1(server.url(path).toUtf8().toBase64());
-        };
-        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+        QProcessEnvironment env = test_support::settings_environment(
+            {test_support::test_payload_key(), server.ca_file(), server.url("/ip.php"),
+             server.url("/client.php"), server.url("/event.php")});
         env.insert("VARIONNE_START_CHILD", "1");
-        env.insert("VARIONNE_CA_FILE", server.ca_file());
-        env.insert("VARIONNE_PAYLOAD_KEY", test_support::test_payload_key());
-        env.insert("VARIONNE_USER_ID_ENDPOINT", address("/ip.php"));
-        env.insert("VARIONNE_CLIENT_ID_ENDPOINT", address("/client.php"));
-        env.insert("VARIONNE_EVENT_ENDPOINT", address("/event.php"));
         env.insert("APPDATA", app_data);
         QProcess child;
         child.setProcessEnvironment(env);
