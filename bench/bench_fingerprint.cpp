@@ -195,6 +195,16 @@ int main(int argc, char** argv) {
             }
         }));
     };
+    // A first pair, not counted, warms the file cache and this program's code: the first
+    // fingerprint of a run came out about a fifth slower than the rest.
+    fingerprint();
+    bare_runs();
+    whole.clear();
+    floor.clear();
+    frame_work.clear();
+    whole_self.clear();
+    whole_children.clear();
+    floor_children.clear();
     // Pair by pair, the fingerprint beside its own floor, the one that goes first alternating:
     // the machine's speed drifts over minutes, and a ratio of neighbours leaves the drift out
     // where medians taken over the whole run mix it in.
