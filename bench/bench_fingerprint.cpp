@@ -1,5 +1,5 @@
 // Measures what the fingerprint adds to FFmpeg's own work, and the edit distance of two
-// two-hour fingerprints. Run by hand: bench_fingerprint [rounds] [clip folder]
+// two-hour fingerprints. Run by hand: bench_fingerprint [pairs] [clip folder]
 #include "dominant_color/dominantcolor.h"
 #include "fingerprinting/frame_image.h"
 #include "fingerprinting/framesextractor.h"
@@ -103,9 +103,18 @@ std::pair<double, ProcessorTime> times_of(const std::function<void()>& body) {
     return {wall, {after.self - before.self, after.children - before.children}};
 }
 
-double median(std::vector<double> values) {
+// The value at fraction `at` (0 to 1) of the sorted values, between neighbours where it falls
+// between two.
+double quantile(std::vector<double> values, double at) {
     std::sort(values.begin(), values.end());
-    return values[values.size() / 2];
+    const double place = at * static_cast<double>(values.size() - 1);
+    const std::size_t below = static_cast<std::size_t>(place);
+    const std::size_t above = std::min(below + 1, values.size() - 1);
+    return values[below] + (values[above] - values[below]) * (place - static_cast<double>(below));
+}
+
+double median(const std::vector<double>& values) {
+    return quantile(values, 0.5);
 }
 
 QString random_fingerprint(QRandomGenerator& rng, int length) {
@@ -123,7 +132,7 @@ QString random_fingerprint(QRandomGenerator& rng, int length) {
 int main(int argc, char** argv) {
     QCoreApplication app(argc, argv);
     const QStringList args = app.arguments();
-    const int rounds = args.size() > 1 ? std::max(1, args[1].toInt()) : 3;
+    const int pairs = args.size() > 1 ? std::max(1, args[1].toInt()) : 7;
     const QString folder =
         args.size() > 2 ? args[2] : QDir(app.applicationDirPath()).filePath("bench_data");
     const QString ffmpeg = ffmpeg_program();
@@ -149,72 +158,86 @@ int main(int argc, char** argv) {
         return fingerprinting::FramesExtractor::extraction_arguments(clip, crop, 1, frames);
     };
 
+    // One measurement each: the fingerprint, and the same fourteen runs bare (the floor). What
+    // the fingerprint does with the floor's frames is timed after it, without the FFmpeg runs:
+    // decode once, classify the colour, reduce the luminance to one pixel.
     std::vector<double> whole;
     std::vector<double> floor;
-    std::vector<double> bare_extraction;
+    std::vector<double> ratios;
     std::vector<double> frame_work;
     std::vector<double> whole_self;
     std::vector<double> whole_children;
     std::vector<double> floor_children;
     qsizetype letters = 0;
-    const std::function<void()> measurements[] = {
-        [&] {
-            const auto [wall, cpu] = times_of([&] {
-                letters = fingerprinting::VideoFingerprint(ffmpeg, clip).fingerprint.size();
-            });
-            whole.push_back(wall);
-            whole_self.push_back(cpu.self);
-            whole_children.push_back(cpu.children);
-        },
-        [&] {
-            QTemporaryDir frames;
-            const auto [wall, cpu] = times_of([&] {
-                for (const QStringList& run : checks_and_probes) {
-                    bare_run(ffmpeg, run);
-                }
-                bare_run(ffmpeg, extraction(frames.path()));
-            });
-            floor.push_back(wall);
-            floor_children.push_back(cpu.children);
-            // What the fingerprint does with those frames, the same calls without the FFmpeg
-            // runs: decode once, classify the colour, reduce the luminance to one pixel.
-            const QStringList files = fingerprinting::get_list_of_all_files_in_dir(frames.path());
-            frame_work.push_back(seconds_of([&] {
-                for (const QString& file : files) {
-                    const fingerprinting::SampleImage image =
-                        fingerprinting::read_image_samples(file);
-                    dominant_color::DominantColor(file, image);
-                    fingerprinting::lanczos_resize(fingerprinting::to_luminance(image), 1, 1);
-                }
-            }));
-        },
-        [&] {
-            QTemporaryDir frames;
-            bare_extraction.push_back(
-                seconds_of([&] { bare_run(ffmpeg, extraction(frames.path())); }));
-        },
+    const auto fingerprint = [&] {
+        const auto [wall, cpu] = times_of(
+            [&] { letters = fingerprinting::VideoFingerprint(ffmpeg, clip).fingerprint.size(); });
+        whole.push_back(wall);
+        whole_self.push_back(cpu.self);
+        whole_children.push_back(cpu.children);
     };
-    // Each round starts with a different measurement, so that a slow spell of the machine
-    // does not always land on the same one.
-    for (int round = 0; round < rounds; ++round) {
-        for (int i = 0; i < 3; ++i) {
-            measurements[(round + i) % 3]();
+    const auto bare_runs = [&] {
+        QTemporaryDir frames;
+        const auto [wall, cpu] = times_of([&] {
+            for (const QStringList& run : checks_and_probes) {
+                bare_run(ffmpeg, run);
+            }
+            bare_run(ffmpeg, extraction(frames.path()));
+        });
+        floor.push_back(wall);
+        floor_children.push_back(cpu.children);
+        const QStringList files = fingerprinting::get_list_of_all_files_in_dir(frames.path());
+        frame_work.push_back(seconds_of([&] {
+            for (const QString& file : files) {
+                const fingerprinting::SampleImage image = fingerprinting::read_image_samples(file);
+                dominant_color::DominantColor(file, image);
+                fingerprinting::lanczos_resize(fingerprinting::to_luminance(image), 1, 1);
+            }
+        }));
+    };
+    // A first pair, not counted, warms the file cache and this program's code: the first
+    // fingerprint of a run came out about a fifth slower than the rest.
+    fingerprint();
+    bare_runs();
+    whole.clear();
+    floor.clear();
+    frame_work.clear();
+    whole_self.clear();
+    whole_children.clear();
+    floor_children.clear();
+    // Pair by pair, the fingerprint beside its own floor, the one that goes first alternating:
+    // the machine's speed drifts over minutes, and a ratio of neighbours leaves the drift out
+    // where medians taken over the whole run mix it in.
+    for (int pair = 0; pair < pairs; ++pair) {
+        if (pair % 2 == 0) {
+            fingerprint();
+            bare_runs();
+        } else {
+            bare_runs();
+            fingerprint();
         }
+        ratios.push_back(whole.back() / floor.back());
+        std::printf("  pair %d: fingerprint %.3f s, 14 runs %.3f s, ratio %.3f\n", pair + 1,
+                    whole.back(), floor.back(), ratios.back());
+        std::fflush(stdout);
     }
 
     const double w = median(whole);
     const double f = median(floor);
-    const double e = median(bare_extraction);
     const double own = median(frame_work);
     const double own_processor = median(whole_self);
-    std::printf("\nFingerprint of a %d-second 640x360 clip (%lld letters), median of %d rounds:\n",
-                kClipSeconds, static_cast<long long>(letters), rounds);
-    std::printf("  whole fingerprint (VideoFingerprint)     %8.3f s\n", w);
-    std::printf("  the same 14 FFmpeg runs back to back     %8.3f s   (the floor)\n", f);
-    std::printf("  the frame extraction alone               %8.3f s\n", e);
-    std::printf("  fingerprint / 14 runs                    %8.3f     (goal: at most 1.05)\n",
-                w / f);
-    std::printf("  extraction / 14 runs                     %8.3f\n", e / f);
+    std::printf("\nFingerprint of a %d-second 640x360 clip (%lld letters), %d pairs:\n",
+                kClipSeconds, static_cast<long long>(letters), pairs);
+    std::printf("  fingerprint / 14 runs, median of the pairs' ratios  %.3f   (goal: at most "
+                "1.05)\n",
+                median(ratios));
+    std::printf("    spread of the ratios: %.3f to %.3f, middle half %.3f to %.3f\n",
+                quantile(ratios, 0.0), quantile(ratios, 1.0), quantile(ratios, 0.25),
+                quantile(ratios, 0.75));
+    std::printf("  whole fingerprint (VideoFingerprint)     %8.3f s median (%.3f to %.3f)\n", w,
+                quantile(whole, 0.0), quantile(whole, 1.0));
+    std::printf("  the same 14 FFmpeg runs back to back     %8.3f s median (%.3f to %.3f)\n", f,
+                quantile(floor, 0.0), quantile(floor, 1.0));
     std::printf("  FFmpeg's processor time: in the fingerprint %.3f s, in the 14 runs %.3f s\n",
                 median(whole_children), median(floor_children));
     std::printf("  this program's own processor time in the fingerprint  %.3f s (%.1f %% of the "

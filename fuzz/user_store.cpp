@@ -1,6 +1,7 @@
 // Fuzzes the per-user file with arbitrary content: reading gives a value or UserStoreError and
-// nothing else; a write either keeps every member of the object it found (and adds its own) or
-// leaves the file byte for byte as it was. Only an empty or blank file is replaced.
+// nothing else; a write either keeps every member of the object it found (and adds its own),
+// replaces content that holds no JSON by its own member alone, or leaves the file byte for byte
+// as it was.
 #include "user_services/user_store.h"
 
 #include "constants.h"
@@ -40,8 +41,10 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     bool readable = true;
     try {
         (void)get_appdata_value(QStringLiteral("user_id"));
-        // The whole object as the store read it, when it is one.
-        before = parse_json_text(std::string_view(content.constData(), content.size()));
+        // The whole object as the store read it, when it is one; a file past the size bound is
+        // not read at all.
+        if (content.size() <= APP_FILE_SIZE_LIMIT)
+            before = parse_json_text(std::string_view(content.constData(), content.size()));
     } catch (const UserStoreError&) {
         readable = false;
     }
@@ -59,10 +62,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     }
     fuzz_support::require(readable, "a file that cannot be read is never replaced");
     std::optional<nlohmann::ordered_json> expected = before;
-    if (!expected) {
-        fuzz_support::require(content.trimmed().isEmpty(), "only a blank file is replaced");
+    if (!expected) // no JSON in it: replaced
         expected = nlohmann::ordered_json::object();
-    }
     fuzz_support::require(expected->is_object(), "only an object is rewritten");
     (*expected)["fuzz_member"] = "written";
     const std::optional<nlohmann::ordered_json> now =

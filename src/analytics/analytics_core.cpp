@@ -31,8 +31,8 @@ void initialize_analytics(const AnalyticsOptions& options) {
     const QSslConfiguration ssl_context = platform::make_ssl_context(deployment_settings().ca_file);
     InstallationIdentifiers identifiers =
         settle_installation_identifiers(ssl_context, options.request_timeout);
-    event_loop.store(new UsageEventLoop(std::move(identifiers), ssl_context,
-                                        options.request_timeout, options.drain_limit));
+    event_loop.store(
+        new UsageEventLoop(std::move(identifiers), ssl_context, options.event_request_limit));
     if (QCoreApplication::instance())
         qAddPostRoutine(stop_before_the_application_ends);
 }

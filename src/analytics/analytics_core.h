@@ -9,11 +9,14 @@
 
 #include "platform/https_call.h"
 
+// A usage-event request that has not ended this long after it started is abandoned.
+inline constexpr std::chrono::milliseconds USAGE_EVENT_REQUEST_LIMIT = std::chrono::seconds(300);
+
 struct AnalyticsOptions {
-    std::chrono::milliseconds request_timeout =
-        platform::HTTPS_CALL_TIMEOUT; // each call to the server
-    std::chrono::milliseconds drain_limit =
-        std::chrono::seconds(5); // longest wait in stop_event_loop
+    // Each of the two identifier calls of the set-up, which hold the start while they wait.
+    std::chrono::milliseconds request_timeout = platform::HTTPS_CALL_TIMEOUT;
+    // Each usage-event request; stop_event_loop waits for the last of them, however long.
+    std::chrono::milliseconds event_request_limit = USAGE_EVENT_REQUEST_LIMIT;
 };
 
 // The one-time set-up, on the main thread after the application object exists and before any
@@ -26,10 +29,10 @@ void initialize_analytics(const AnalyticsOptions& options);
 // Starts the usage-event thread. Events sent before it wait and go out once it runs.
 void start_event_loop_thread();
 
-// Waits until every event sent so far has been handled (at most the drain limit), stops the
-// loop, joins its thread and writes "Event loop and thread have been stopped.". Safe to call
-// twice and without a started thread. The application object's end stops the loop too, so the
-// thread never outlives it.
+// Waits until every event sent so far has been handled (each request ends by its limit at the
+// latest), stops the loop, joins its thread and writes "Event loop and thread have been stopped.".
+// Safe to call twice and without a started thread. The application object's end stops the loop too,
+// so the thread never outlives it.
 void stop_event_loop();
 
 // Hands one usage event to the loop and returns at once; any thread. Entries of

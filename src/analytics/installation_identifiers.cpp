@@ -32,7 +32,7 @@ auto or_fallback(const Step& step, const Fallback& fallback) -> decltype(step())
 }
 
 std::optional<QString> stored_text(const QString& name) {
-    // An unreadable file holds nothing this run can use; it is left for the user to inspect.
+    // A file that cannot be read holds nothing this run can use.
     return or_fallback(
         [&]() -> std::optional<QString> {
             const std::optional<Json> value = get_appdata_value(name);
@@ -44,7 +44,7 @@ std::optional<QString> stored_text(const QString& name) {
 }
 
 void store_text(const QString& name, const QString& value) {
-    // The start goes on with this run's identifiers; a damaged file is not replaced.
+    // An entry the store will not replace leaves the start with this run's identifiers.
     or_fallback(
         [&] {
             write_appdata_value(name, value.toStdString());

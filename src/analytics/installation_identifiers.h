@@ -18,9 +18,10 @@ struct InstallationIdentifiers {
 // Settles both identifiers and keeps what it found or obtained in the per-user file. Makes at
 // most a GET to the user-identifier endpoint and then a POST to the client-identifier endpoint,
 // each cut off after `timeout`; a failed call takes its fallback ("ip_request_failed" for the
-// user identifier, the user identifier for the client identifier). A damaged per-user file or
-// value counts as absent and is left as it is. Never throws: whatever a step throws, that step's
-// fallback is taken.
+// user identifier, the user identifier for the client identifier). A per-user file that holds no
+// JSON is replaced by one that holds the identifiers, so the next start finds them; an entry that
+// is not a regular file, or whose JSON is not an object, counts as absent and is left as it is.
+// Never throws: whatever a step throws, that step's fallback is taken.
 InstallationIdentifiers
 settle_installation_identifiers(const QSslConfiguration& ssl_context,
                                 std::chrono::milliseconds timeout = platform::HTTPS_CALL_TIMEOUT);

@@ -1,7 +1,6 @@
 // The usage-event loop's life: prepared, running, draining, stopped.
 #include "analytics/usage_event_loop.h"
 
-#include <QDeadlineTimer>
 #include <QMutexLocker>
 
 #include "analytics/usage_event_sender.h"
@@ -9,11 +8,10 @@
 #include "constants.h"
 
 UsageEventLoop::UsageEventLoop(InstallationIdentifiers identifiers, QSslConfiguration ssl_context,
-                               std::chrono::milliseconds request_timeout,
-                               std::chrono::milliseconds drain_limit)
-    : identifiers_(std::move(identifiers)), drain_limit_(drain_limit) {
+                               std::chrono::milliseconds request_limit)
+    : identifiers_(std::move(identifiers)) {
     thread_.setObjectName(QStringLiteral("usage events"));
-    sender_ = new UsageEventSender(this, std::move(ssl_context), request_timeout);
+    sender_ = new UsageEventSender(this, std::move(ssl_context), request_limit);
     sender_->moveToThread(&thread_);
     // The sender and its open clients are deleted on the thread itself, as it ends.
     QObject::connect(&thread_, &QThread::finished, sender_, &QObject::deleteLater);
@@ -67,27 +65,15 @@ bool UsageEventLoop::stop() {
         if (stopped_)
             return pending_tasks_ == 0;
         was_started = started_;
-        if (was_started) {
-            const QDeadlineTimer deadline(drain_limit_);
-            while (pending_tasks_ > 0) {
-                if (!all_handled_.wait(&mutex_, deadline))
-                    break;
-            }
-        }
+        // No bound of its own: every task ends, by its reply or by its request limit.
+        while (was_started && pending_tasks_ > 0)
+            all_handled_.wait(&mutex_);
         all_handled = pending_tasks_ == 0;
         stopped_ = true;
     }
     if (!was_started)
         return all_handled; // nothing runs, nothing to join
-    UsageEventSender* sender = sender_;
-    QThread* thread = &thread_;
-    QMetaObject::invokeMethod(
-        sender,
-        [sender, thread] {
-            sender->abandon_open_requests();
-            thread->quit();
-        },
-        Qt::QueuedConnection);
+    thread_.quit();
     thread_.wait();
     write_console_line(QStringLiteral("Event loop and thread have been stopped."));
     return all_handled;

@@ -12,18 +12,17 @@
 #include <chrono>
 
 #include "analytics/installation_identifiers.h"
-#include "platform/https_call.h"
 
 class UsageEventSender;
 
 // Owns the usage-event thread, a QThread running its own event loop, and the sender object
 // living on it. Events handed over before start() wait in the thread's queue and go out once
-// it runs. Each event is one request of its own; several may be in flight at once.
+// it runs. Each event is one request of its own; several may be in flight at once, and each is
+// abandoned when it has not ended `request_limit` after it started.
 class UsageEventLoop {
 public:
     UsageEventLoop(InstallationIdentifiers identifiers, QSslConfiguration ssl_context,
-                   std::chrono::milliseconds request_timeout = platform::HTTPS_CALL_TIMEOUT,
-                   std::chrono::milliseconds drain_limit = std::chrono::seconds(5));
+                   std::chrono::milliseconds request_limit);
     // Stops the loop first when it still runs: a running QThread is never destroyed.
     ~UsageEventLoop();
     UsageEventLoop(const UsageEventLoop&) = delete;
@@ -35,10 +34,11 @@ public:
     // Hands one event to the loop and returns at once. Any thread. Dropped after stop().
     void send(const QString& event_name, const nlohmann::ordered_json& additional_params);
 
-    // Waits until every event handed over has been handled, but no longer than the drain
-    // limit, then stops the loop (abandoning requests still open), joins the thread and writes
-    // "Event loop and thread have been stopped.". Returns whether every event was handled.
-    // Safe to call twice, and before start(); the second call returns at once.
+    // Waits until every event handed over has been handled, however long that takes (each
+    // request ends by its request limit at the latest), then stops the loop, joins the thread
+    // and writes "Event loop and thread have been stopped.". Returns whether every event was
+    // handled, which fails only for events held by a loop that was never started. Safe to call
+    // twice, and before start(); the second call returns at once.
     bool stop();
 
     // Events handed over whose task has not ended yet.
@@ -61,7 +61,6 @@ private:
     int pending_tasks_ = 0;
     bool started_ = false;
     bool stopped_ = false;
-    std::chrono::milliseconds drain_limit_;
     QThread thread_;
     UsageEventSender* sender_ = nullptr; // lives on thread_; deleted there when it ends
 };

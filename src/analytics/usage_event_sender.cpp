@@ -15,13 +15,13 @@
 #include "user_services/encryption.h"
 
 namespace {
-// Marks a reply that the time-out, not the network, ended.
+// Marks a reply that the request limit, not the network, ended.
 constexpr const char* timed_out_property = "varionne_timed_out";
 } // namespace
 
 UsageEventSender::UsageEventSender(UsageEventLoop* loop, QSslConfiguration ssl_context,
-                                   std::chrono::milliseconds request_timeout)
-    : loop_(loop), ssl_context_(std::move(ssl_context)), request_timeout_(request_timeout) {}
+                                   std::chrono::milliseconds request_limit)
+    : loop_(loop), ssl_context_(std::move(ssl_context)), request_limit_(request_limit) {}
 
 void UsageEventSender::send_analytics_event_request_setup(
     const QString& event_name, const nlohmann::ordered_json& additional_params) {
@@ -43,7 +43,6 @@ void UsageEventSender::send_analytics_event_request_setup(
     }
 
     auto* client = new QNetworkAccessManager(this);
-    open_clients_.insert(client);
     QNetworkRequest request(*endpoint);
     request.setSslConfiguration(ssl_context_);
     request.setHeader(QNetworkRequest::ContentTypeHeader, QByteArrayLiteral("application/json"));
@@ -53,14 +52,16 @@ void UsageEventSender::send_analytics_event_request_setup(
 
     auto* deadline = new QTimer(reply);
     deadline->setSingleShot(true);
+    // A coarse timer may fire 5 % early: 15 s before the limit.
+    deadline->setTimerType(Qt::PreciseTimer);
     connect(deadline, &QTimer::timeout, reply, [reply] {
         reply->setProperty(timed_out_property, true);
         reply->abort();
     });
-    deadline->start(request_timeout_);
+    deadline->start(request_limit_);
     connect(reply, &QNetworkReply::finished, this, [this, client, reply] {
         // Any HTTP status means the event reached the server; only a missing reply is a failure
-        // of the network client. A request cut off by the time-out ends quietly.
+        // of the network client. A request cut off by its limit ends quietly.
         const bool timed_out = reply->property(timed_out_property).toBool();
         finish(client,
                !timed_out && !reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).isValid());
@@ -68,23 +69,9 @@ void UsageEventSender::send_analytics_event_request_setup(
 }
 
 void UsageEventSender::finish(QNetworkAccessManager* client, bool failed_to_connect) {
-    if (!open_clients_.remove(client))
-        return;
     if (failed_to_connect)
         write_console_line(QStringLiteral(
             "Error sending an event. Please check internet connection and try again later."));
     client->deleteLater();
     loop_->task_ended();
-}
-
-void UsageEventSender::abandon_open_requests() {
-    const QSet<QNetworkAccessManager*> clients = std::exchange(open_clients_, {});
-    for (QNetworkAccessManager* client : clients) {
-        // Deleting the client aborts its reply; its finished signal no longer reaches us.
-        client->disconnect(this);
-        for (QNetworkReply* reply : client->findChildren<QNetworkReply*>())
-            reply->disconnect(this);
-        delete client;
-        loop_->task_ended();
-    }
 }

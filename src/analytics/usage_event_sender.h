@@ -2,7 +2,6 @@
 #pragma once
 
 #include <QObject>
-#include <QSet>
 #include <QSslConfiguration>
 
 #include <nlohmann/json.hpp>
@@ -15,21 +14,17 @@ class UsageEventLoop;
 class UsageEventSender : public QObject {
 public:
     UsageEventSender(UsageEventLoop* loop, QSslConfiguration ssl_context,
-                     std::chrono::milliseconds request_timeout);
+                     std::chrono::milliseconds request_limit);
 
     // One event's task: seal the envelope, post it with a client of its own, drop the reply.
     // Runs on the usage-event thread; ends the task in every case.
     void send_analytics_event_request_setup(const QString& event_name,
                                             const nlohmann::ordered_json& additional_params);
 
-    // Abandons the requests still open, without console lines; their tasks end here.
-    void abandon_open_requests();
-
 private:
     void finish(QNetworkAccessManager* client, bool failed_to_connect);
 
     UsageEventLoop* loop_;
     QSslConfiguration ssl_context_;
-    std::chrono::milliseconds request_timeout_;
-    QSet<QNetworkAccessManager*> open_clients_;
+    std::chrono::milliseconds request_limit_;
 };

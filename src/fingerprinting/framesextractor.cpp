@@ -203,16 +203,11 @@ void FramesExtractor::extract() {
     const QString error_output = platform::decoded_output_with_replacements(result.standard_error);
     const QString details =
         QLatin1Char('\n') + command + QLatin1Char('\n') + output + QLatin1Char('\n') + error_output;
+    // The folder is the only test of success: FFmpeg ends with an error status also after
+    // writing every frame (a damaged packet at the end of the file, say).
     if (get_list_of_all_files_in_dir(output_dir).isEmpty()) {
         throw FFmpegFailedToExtractFrames(QStringLiteral("FFmpeg could not extract any frames.") +
                                           details);
-    }
-    // Frames written before a failure are a truncated video; they must not become a fingerprint.
-    if (!result.normal_exit || result.exit_code != 0) {
-        throw FFmpegFailedToExtractFrames(
-            QStringLiteral("FFmpeg stopped with exit status %1 while extracting frames.")
-                .arg(result.normal_exit ? result.exit_code : -1) +
-            details);
     }
 }
 

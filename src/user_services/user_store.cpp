@@ -15,8 +15,8 @@ using Json = nlohmann::ordered_json;
 
 // What the per-user file holds as far as it can be read.
 struct FileContent {
-    std::optional<Json> parsed; // set when the content is valid JSON
-    std::string damage;         // why the content cannot be used, when it cannot
+    std::optional<Json> parsed; // set when the content is a JSON object
+    std::string refusal;        // why a write must leave the entry alone, when it must
 };
 
 FileContent read_file() {
@@ -30,12 +30,12 @@ FileContent read_file() {
     case Status::failed:
         throw UserStoreError("the per-user file cannot be read: " + read.error.toStdString());
     case Status::not_regular:
+        // Holds nothing this run can use, and a write must not replace it: a device node or a
+        // pipe replaced by a file is a broken system, a folder may hold anything.
+        content.refusal = "the per-user file is not a regular file";
+        return content;
     case Status::too_large:
-        // Damaged like text that is not JSON: it holds nothing this run can use, and a write
-        // must not replace it (a device node replaced by a file is a broken system).
-        content.damage = read.status == Status::too_large
-                             ? "the per-user file is larger than any the program writes"
-                             : "the per-user file is not a regular file";
+        // Not one the program wrote: like text that is not JSON, a write replaces it.
         return content;
     case Status::read:
         break;
@@ -44,15 +44,12 @@ FileContent read_file() {
     const std::string_view text(bytes.constData(), static_cast<std::size_t>(bytes.size()));
     if (!platform::is_valid_utf8(text))
         throw UserStoreError("the per-user file is not UTF-8 text");
+    // Content that does not parse (empty, a byte-order mark, a NUL, nested too deep) holds
+    // nothing, and a write replaces it: left alone, it would cost every start the server calls.
     std::optional<Json> parsed = parse_json_text(text);
-    if (parsed) {
-        if (!parsed->is_object())
-            throw UserStoreError("the per-user file does not hold a JSON object");
-        content.parsed = std::move(parsed);
-    } else if (!bytes.trimmed().isEmpty()) {
-        // Only an empty or blank file counts as holding nothing.
-        content.damage = "the per-user file is not valid JSON";
-    }
+    if (parsed && !parsed->is_object())
+        throw UserStoreError("the per-user file does not hold a JSON object");
+    content.parsed = std::move(parsed);
     return content;
 }
 
@@ -71,12 +68,9 @@ std::optional<nlohmann::ordered_json> get_appdata_value(const QString& value_nam
 void write_appdata_value(const QString& value_name, const nlohmann::ordered_json& value) {
     ensure_appdata_folder_exists();
     const FileContent content = read_file();
-    Json map = Json::object();
-    if (content.parsed)
-        map = *content.parsed;
-    else if (!content.damage.empty())
-        // Text that does not parse may still hold the installation's identifiers; keep it.
-        throw UserStoreError(content.damage + "; it is left as it is");
+    if (!content.refusal.empty())
+        throw UserStoreError(content.refusal + "; it is left as it is");
+    Json map = content.parsed.value_or(Json::object());
     map[value_name.toStdString()] = value;
 
     std::string text;

@@ -11,7 +11,7 @@
 #include "platform/registry.h"
 
 // The per-user file or its folder cannot be read or written, or the file holds something the
-// store will not overwrite (not UTF-8, not a JSON object, not JSON at all).
+// store will not overwrite (not UTF-8, JSON that is not an object, not a regular file).
 class UserStoreError : public platform::Error {
 public:
     using platform::Error::Error;
@@ -28,17 +28,19 @@ public:
 inline constexpr qint64 APP_FILE_SIZE_LIMIT = 1024 * 1024;
 
 // The member `value_name` of the per-user file; no value when the file does not exist, is not
-// valid JSON (nested deeper than JSON_NESTING_LIMIT included), lacks the member or holds null for
-// it, and when what stands there is damaged: longer than APP_FILE_SIZE_LIMIT, or not a regular
-// file (a device, a pipe, a folder, or a link to one). Throws UserStoreError when the file cannot
-// be opened, is not UTF-8 or is not a JSON object. Creates nothing.
+// valid JSON (nested deeper than JSON_NESTING_LIMIT or holding a NUL included), is longer than
+// APP_FILE_SIZE_LIMIT, lacks the member or holds null for it, and when what stands there is not a
+// regular file (a device, a pipe, a folder, or a link to one), which is never opened. Throws
+// UserStoreError when the file cannot be opened, is not UTF-8 or is valid JSON but not an object.
+// Creates nothing.
 std::optional<nlohmann::ordered_json> get_appdata_value(const QString& value_name);
 
 // Sets `value_name` to `value` in the per-user file, keeping the other members and their order
 // (a new member goes last). The file is replaced as a whole and atomically; a link to it is
-// written through. A file that holds text which is not a JSON object, and a damaged one (see
-// get_appdata_value), is never replaced (UserStoreError); only an empty file counts as holding
-// nothing. Nor is a file written that would be longer than APP_FILE_SIZE_LIMIT.
+// written through. A regular file whose content reads as no JSON at all (see get_appdata_value)
+// is replaced by an object that holds only `value`. Throws UserStoreError, leaving the entry as
+// it was, when it is not a regular file, is not UTF-8 or holds JSON that is not an object; nor
+// is a file written that would be longer than APP_FILE_SIZE_LIMIT.
 void write_appdata_value(const QString& value_name, const nlohmann::ordered_json& value);
 
 // Creates APP_FOLDER with every missing folder above it. Throws UserStoreError.

@@ -131,12 +131,14 @@ private slots:
             << QByteArray("{\"user_id\": \"u1\", \"client_id\": \"abc\"}") << no_registry << "ok"
             << QStringList{"POST u1"} << "u1"
             << "cid-u1" << file_of("u1", b64("cid-u1"));
-        QTest::newRow("damaged file")
-            << QByteArray("{\"user_id\": \"u1\", \"cli") << no_registry << "ok"
-            << QStringList{"GET", "POST " + ip_id} << ip_id << "cid-" + ip_id << unchanged;
+        // Content that holds no JSON is replaced by what this start settled.
+        QTest::newRow("file cut short") << QByteArray("{\"user_id\": \"u1\", \"cli") << no_registry
+                                        << "ok" << QStringList{"GET", "POST " + ip_id} << ip_id
+                                        << "cid-" + ip_id << file_of(ip_id, b64("cid-" + ip_id));
         QTest::newRow("20000 open lists as the user id")
             << "{\"user_id\": " + QByteArray(20000, '[') << no_registry << "ok"
-            << QStringList{"GET", "POST " + ip_id} << ip_id << "cid-" + ip_id << unchanged;
+            << QStringList{"GET", "POST " + ip_id} << ip_id << "cid-" + ip_id
+            << file_of(ip_id, b64("cid-" + ip_id));
         QTest::newRow("file is a pipe")
             << QByteArray("<fifo>") << no_registry << "ok" << QStringList{"GET", "POST " + ip_id}
             << ip_id << "cid-" + ip_id << unchanged;

@@ -1,7 +1,9 @@
 // The usage-event loop against a real HTTPS server: the sealed envelope and its order, events
-// held until the thread runs, the console lines, failures, time-outs and a bounded stop.
+// held until the thread runs, the console lines, failures, the request limit and a stop that
+// waits for the last event.
 #include <QtTest>
 
+#include <atomic>
 #include <memory>
 
 #include "analytics/usage_event_loop.h"
@@ -59,12 +61,10 @@ class TestUsageEvents : public QObject {
 
     std::unique_ptr<UsageEventLoop> loop_for(const LoopbackHttpsServer& server,
                                              const QString& event_url,
-                                             std::chrono::milliseconds request_timeout = 30s,
-                                             std::chrono::milliseconds drain_limit = 30s) {
+                                             std::chrono::milliseconds request_limit = 30s) {
         apply_settings({test_payload_key(), server.ca_file(), {}, {}, event_url});
-        return std::make_unique<UsageEventLoop>(kIdentifiers,
-                                                platform::make_ssl_context(server.ca_file()),
-                                                request_timeout, drain_limit);
+        return std::make_unique<UsageEventLoop>(
+            kIdentifiers, platform::make_ssl_context(server.ca_file()), request_limit);
     }
 
 private slots:
@@ -213,7 +213,7 @@ private slots:
             return response;
         });
         QVERIFY2(server.is_ready(), qPrintable(server.error()));
-        auto loop = loop_for(server, server.url("/e"), 120s, 120s);
+        auto loop = loop_for(server, server.url("/e"), 120s);
         const qint64 peak_before = peak_resident_bytes();
         StdoutCapture capture;
         loop->start();
@@ -225,17 +225,72 @@ private slots:
         QVERIFY2(growth < length / 4, qPrintable(QString::number(growth)));
     }
 
-    void a_silent_server_does_not_hold_the_stop() {
+    // The stop has no bound of its own: it waits for the last event, however slow the server.
+    // The stand-in takes 1.5 s over its first answer and meanwhile reads nothing, so the other
+    // event reaches it only then; a stop that gave up before would lose it.
+    void the_stop_waits_for_a_slow_server() {
+        std::atomic<int> answered{0};
+        LoopbackHttpsServer server([&answered](const LoopbackHttpsServer::Request&) {
+            if (answered++ == 0)
+                QThread::msleep(1500);
+            return LoopbackHttpsServer::Response{};
+        });
+        QVERIFY2(server.is_ready(), qPrintable(server.error()));
+        auto loop = loop_for(server, server.url("/e"));
+        loop->start();
+        QElapsedTimer clock;
+        QStringList lines;
+        bool all_handled = false;
+        {
+            StdoutCapture capture;
+            clock.start();
+            loop->send("window_minimized_to_taskbar", ordered_json::object());
+            loop->send("app_closed", ordered_json::object());
+            all_handled = loop->stop();
+            lines = capture.lines();
+        }
+        QVERIFY(all_handled);
+        QVERIFY2(clock.elapsed() >= 1500, qPrintable(QString::number(clock.elapsed())));
+        QCOMPARE(lines, QStringList{kStoppedLine});
+        QCOMPARE(server.requests().size(), 2);
+        QCOMPARE(answered.load(), 2);
+        QStringList names;
+        for (const QString& envelope : envelopes(server))
+            names << QString::fromStdString(
+                ordered_json::parse(envelope.toStdString())["events"][0]["name"]
+                    .get<std::string>());
+        names.sort();
+        QCOMPARE(names, (QStringList{"app_closed", "window_minimized_to_taskbar"}));
+    }
+
+    // A server that never answers holds its request until the request's own limit, no sooner;
+    // then the request is abandoned quietly and the stop goes on.
+    void a_request_is_abandoned_at_its_limit() {
         LoopbackHttpsServer server({}, {.silent = true});
         QVERIFY2(server.is_ready(), qPrintable(server.error()));
-        auto loop = loop_for(server, server.url("/e"), 30s, 200ms);
+        auto loop = loop_for(server, server.url("/e"), 1500ms);
         loop->start();
+        QElapsedTimer clock;
+        clock.start();
         loop->send("app_closed", ordered_json::object());
         QVERIFY(server.wait_for_requests(1));
-        StdoutCapture capture;
-        QVERIFY(!loop->stop()); // the drain gave up; the open request is abandoned
-        QCOMPARE(capture.lines(), QStringList{kStoppedLine});
+        QTest::qWait(500);
+        if (clock.elapsed() < 1400) { // else a slow machine took the time before the request
+            QCOMPARE(loop->pending_tasks(), 1); // still waiting for the answer
+            QCOMPARE(server.open_connections(), 1);
+        }
+        QStringList lines;
+        bool all_handled = false;
+        {
+            StdoutCapture capture;
+            all_handled = loop->stop();
+            lines = capture.lines();
+        }
+        QVERIFY(all_handled);
+        QVERIFY2(clock.elapsed() >= 1500, qPrintable(QString::number(clock.elapsed())));
+        QCOMPARE(lines, QStringList{kStoppedLine});
         QCOMPARE(loop->pending_tasks(), 0);
+        QTRY_COMPARE(server.open_connections(), 0);
     }
 };
 

@@ -6,9 +6,11 @@
 
 #include <memory>
 
+#include <fcntl.h>
 #include <sys/stat.h>
 #include <sys/sysmacros.h>
 #include <sys/types.h>
+#include <unistd.h>
 
 #include "constants.h"
 #include "json_text.h"
@@ -114,104 +116,159 @@ private slots:
         QCOMPARE(QDir(APP_FOLDER()).entryList(QDir::Files), QStringList{"config"});
     }
 
-    void an_empty_file_is_replaced() {
-        write_all(APP_FILE(), "  \r\n");
+    // Content that holds no JSON at all is no one's: the write replaces it, so the next start
+    // finds the value it wrote.
+    void content_without_json_is_replaced_data() {
+        QTest::addColumn<QByteArray>("content");
+        QTest::newRow("blank") << QByteArray("  \r\n");
+        QTest::newRow("garbage") << QByteArray("garbage");
+        QTest::newRow("cut short") << QByteArray("{\"user_id\": \"abc\", \"client_id\": \"Y2xp");
+        QTest::newRow("byte-order mark") << QByteArray("\xEF\xBB\xBF{\"user_id\": \"abc\"}");
+    }
+    void content_without_json_is_replaced() {
+        QFETCH(QByteArray, content);
+        write_all(APP_FILE(), content);
         write_appdata_value("client_id", "Yw==");
         QCOMPARE(read_all(APP_FILE()), QByteArray("{\r\n  \"client_id\": \"Yw==\"\r\n}"));
+        QCOMPARE(get_appdata_value("user_id"), std::nullopt);
     }
 
-    // A file that holds something other than a JSON object may still hold the identifiers; a
-    // write must not drop them.
-    void a_damaged_file_is_left_as_it_is_data() {
+    // JSON that is not an object, and text that is not UTF-8, are refused, not replaced.
+    void a_file_the_store_cannot_read_is_left_as_it_is_data() {
         QTest::addColumn<QByteArray>("content");
-        QTest::newRow("not JSON") << QByteArray("{\"user_id\": \"abc\", \"client_id\": \"Y2xp");
-        QTest::newRow("byte-order mark") << QByteArray("\xEF\xBB\xBF{\"user_id\": \"abc\"}");
         QTest::newRow("not UTF-8") << QByteArray("{\"user_id\": \"\xfe\"}");
         QTest::newRow("list") << QByteArray("[1, 2]");
     }
-    void a_damaged_file_is_left_as_it_is() {
+    void a_file_the_store_cannot_read_is_left_as_it_is() {
         QFETCH(QByteArray, content);
         write_all(APP_FILE(), content);
         QVERIFY_THROWS_EXCEPTION(UserStoreError, write_appdata_value("user_id", "new"));
         QCOMPARE(read_all(APP_FILE()), content);
     }
 
-    // What a hostile or broken environment may put where the file belongs. A damaged entry
-    // reads as holding nothing and is never replaced; only a regular file is read, and that
-    // without waiting on a pipe or reading a device without end.
+    // What a hostile or broken environment may put where the file belongs. A regular file that
+    // holds no usable JSON reads as holding nothing and a write replaces it; anything else is
+    // never opened nor replaced: no wait on a pipe, no device read without end.
     void hostile_entries_data() {
-        QTest::addColumn<QString>("kind"); // file, fifo, device node, link to a device or a file
+        QTest::addColumn<QString>("kind");       // file, fifo, device node, folder, link to ...
         QTest::addColumn<QByteArray>("content"); // of the file, or of the file linked to
         QTest::addColumn<bool>("readable");      // reads "u"
-        QTest::addColumn<bool>("writable");      // takes a write
+        QTest::addColumn<QString>("write");      // "merged", "replaced" or "refused"
         const auto nested = [](int levels) {     // the object is one level, "deep" the others
             return "{\"user_id\": \"u\", \"deep\": " + QByteArray(levels - 1, '[') +
                    QByteArray(levels - 1, ']') + "}";
         };
         QTest::newRow("nesting at the bound")
-            << "file" << nested(JSON_NESTING_LIMIT) << true << true;
+            << "file" << nested(JSON_NESTING_LIMIT) << true << "merged";
         QTest::newRow("nesting past the bound")
-            << "file" << nested(JSON_NESTING_LIMIT + 1) << false << false;
+            << "file" << nested(JSON_NESTING_LIMIT + 1) << false << "replaced";
         QTest::newRow("20000 open lists as the user id")
             << "file"
-            << "{\"user_id\": " + QByteArray(20000, '[') << false << false;
+            << "{\"user_id\": " + QByteArray(20000, '[') << false << "replaced";
         const QByteArray head = "{\"user_id\": \"u\", \"pad\": \"";
         // Read whole; but its rewrite would pass the bound, so it is not written.
         QTest::newRow("at the size bound")
             << "file" << head + QByteArray(APP_FILE_SIZE_LIMIT - head.size() - 2, 'x') + "\"}"
-            << true << false;
+            << true << "refused";
         QTest::newRow("past the size bound")
-            << "file" << head + QByteArray(APP_FILE_SIZE_LIMIT, 'x') + "\"}" << false << false;
+            << "file" << head + QByteArray(APP_FILE_SIZE_LIMIT, 'x') + "\"}" << false << "replaced";
         QTest::newRow("text after a NUL")
             << "file" << QByteArrayLiteral("{\"x\": 1}\0{\"user_id\": \"after-nul\"}") << false
-            << false;
-        QTest::newRow("fifo") << "fifo" << QByteArray() << false << false;
-        QTest::newRow("device node") << "device node" << QByteArray() << false << false;
-        QTest::newRow("link to a device") << "link to /dev/zero" << QByteArray() << false << false;
+            << "replaced";
+        // The pipe holds a valid file: were it opened and read, "u" would come out of it.
+        QTest::newRow("fifo") << "fifo" << QByteArray("{\"user_id\": \"u\"}") << false << "refused";
+        QTest::newRow("link to a fifo")
+            << "link to a fifo" << QByteArray("{\"user_id\": \"u\"}") << false << "refused";
+        QTest::newRow("device node") << "device node" << QByteArray() << false << "refused";
+        QTest::newRow("link to a device")
+            << "link to /dev/zero" << QByteArray() << false << "refused";
+        QTest::newRow("folder") << "folder" << QByteArray() << false << "refused";
+        QTest::newRow("link to a folder")
+            << "link to a folder" << QByteArray() << false << "refused";
         QTest::newRow("link to a regular file")
-            << "link to a file" << QByteArray("{\"user_id\": \"u\"}") << true << true;
+            << "link to a file" << QByteArray("{\"user_id\": \"u\"}") << true << "merged";
+        QTest::newRow("link to a file without JSON")
+            << "link to a file" << QByteArray("garbage") << false << "replaced";
     }
     void hostile_entries() {
         QFETCH(QString, kind);
         QFETCH(QByteArray, content);
         QFETCH(bool, readable);
-        QFETCH(bool, writable);
+        QFETCH(QString, write);
         const QString path = APP_FILE();
+        const QByteArray native = QFile::encodeName(path);
         QVERIFY(QDir().mkpath(APP_FOLDER()));
         const QString target = home_->filePath("elsewhere/config");
+        // Held open for reading and writing, so opening it never waits, and filled with
+        // `content`; what is still in it at the end was read by nobody.
+        int pipe_fd = -1;
+        const auto cleanup = qScopeGuard([&] {
+            if (pipe_fd >= 0)
+                ::close(pipe_fd);
+        });
+        const auto make_fifo = [&](const QString& where) {
+            QCOMPARE(::mkfifo(QFile::encodeName(where).constData(), 0600), 0);
+            pipe_fd = ::open(QFile::encodeName(where).constData(), O_RDWR | O_NONBLOCK);
+            QVERIFY(pipe_fd >= 0);
+            QCOMPARE(::write(pipe_fd, content.constData(), content.size()),
+                     static_cast<ssize_t>(content.size()));
+        };
         if (kind == "file") {
             write_all(path, content);
         } else if (kind == "fifo") {
-            QCOMPARE(::mkfifo(QFile::encodeName(path).constData(), 0600), 0);
+            make_fifo(path);
+        } else if (kind == "link to a fifo") {
+            QVERIFY(QDir().mkpath(QFileInfo(target).absolutePath()));
+            make_fifo(target);
+            QVERIFY(QFile::link(target, path));
         } else if (kind == "device node") {
             // The same device as /dev/null; making one needs the right to, which not every
             // machine grants.
-            if (::mknod(QFile::encodeName(path).constData(), S_IFCHR | 0600, makedev(1, 3)) != 0)
+            if (::mknod(native.constData(), S_IFCHR | 0600, makedev(1, 3)) != 0)
                 QSKIP("this machine does not allow making a device node");
         } else if (kind == "link to /dev/zero") {
             QVERIFY(QFile::link("/dev/zero", path));
+        } else if (kind == "folder") {
+            QVERIFY(QDir().mkpath(path + "/inside"));
+        } else if (kind == "link to a folder") {
+            QVERIFY(QDir().mkpath(target));
+            QVERIFY(QFile::link(target, path));
         } else {
             write_all(target, content);
             QVERIFY(QFile::link(target, path));
         }
+        if (QTest::currentTestFailed())
+            return;
         const QString kind_before = entry_kind(path);
 
         QCOMPARE(get_appdata_value("user_id"),
                  readable ? std::optional<ordered_json>("u") : std::nullopt);
-        if (writable) {
+        if (write == "refused") {
+            QVERIFY_THROWS_EXCEPTION(UserStoreError, write_appdata_value("client_id", "c"));
+        } else {
             write_appdata_value("client_id", "c");
             QCOMPARE(get_appdata_value("client_id"), std::optional<ordered_json>("c"));
-            QCOMPARE(get_appdata_value("user_id"), std::optional<ordered_json>("u"));
-        } else {
-            QVERIFY_THROWS_EXCEPTION(UserStoreError, write_appdata_value("client_id", "c"));
+            QCOMPARE(get_appdata_value("user_id"),
+                     write == "merged" ? std::optional<ordered_json>("u") : std::nullopt);
         }
         // The entry is what it was, a link still a link; refused content is unchanged.
         QCOMPARE(entry_kind(path), kind_before);
-        if (kind == "file" && !writable)
+        if (kind == "file" && write == "refused")
             QCOMPARE(read_all(path), content);
+        if (kind == "file" && write == "replaced")
+            QCOMPARE(read_all(path), QByteArray("{\r\n  \"client_id\": \"c\"\r\n}"));
         if (kind == "link to a file")
             QCOMPARE(read_all(target),
-                     QByteArray("{\r\n  \"user_id\": \"u\",\r\n  \"client_id\": \"c\"\r\n}"));
+                     write == "merged"
+                         ? QByteArray("{\r\n  \"user_id\": \"u\",\r\n  \"client_id\": \"c\"\r\n}")
+                         : QByteArray("{\r\n  \"client_id\": \"c\"\r\n}"));
+        if (pipe_fd >= 0) {
+            QByteArray left(content.size() + 1, '\0');
+            const ssize_t got = ::read(pipe_fd, left.data(), left.size());
+            QCOMPARE(left.left(std::max<ssize_t>(got, 0)), content);
+        }
+        if (kind == "folder")
+            QVERIFY(QFileInfo(path + "/inside").isDir());
     }
 
     void a_folder_that_cannot_be_made_is_an_error() {

@@ -175,12 +175,11 @@ private slots:
             << "FFmpegFailedToExtractFrames"
             << "FFmpeg could not extract any frames.\n\"%F\" -i \"%V\"  -s 64x64  -r 1 "
                "\"%P\"\nout\n\nerr\n";
-        QTest::newRow("frames, then a failure")
-            << kVersionOk +
-                   "[ \"$1\" = -i ] && { cp \"$FRAME\" \"$(printf \"$last\" 1)\"; exit 1; }; exit 0"
+        QTest::newRow("no frame written, error status")
+            << kVersionOk + "[ \"$1\" = -i ] && { echo err >&2; exit 1; }; exit 0"
             << "FFmpegFailedToExtractFrames"
-            << "FFmpeg stopped with exit status 1 while extracting frames.\n\"%F\" -i \"%V\"  -s "
-               "64x64  -r 1 \"%P\"\n\n";
+            << "FFmpeg could not extract any frames.\n\"%F\" -i \"%V\"  -s 64x64  -r 1 "
+               "\"%P\"\n\nerr\n";
     }
 
     void misbehaving_ffmpeg_fails_with_its_own_message() {
@@ -222,6 +221,31 @@ private slots:
         } else {
             QCOMPARE(caught_message, message);
         }
+    }
+
+    // Whatever status FFmpeg ends with, frames in the folder are a successful extraction.
+    void frames_written_succeed_whatever_the_exit_status_data() {
+        QTest::addColumn<QString>("end"); // how the extraction run ends after its frames
+        QTest::newRow("error status") << "echo 'Error while decoding stream' >&2; exit 1";
+        QTest::newRow("killed by a signal") << "kill -SEGV $$";
+        QTest::newRow("status 0") << "exit 0";
+    }
+    void frames_written_succeed_whatever_the_exit_status() {
+        QFETCH(QString, end);
+        QTemporaryDir work;
+        test_support::ScopedEnv frame(
+            "FRAME", test_support::write_frame_jpeg(work.filePath("f.jpeg"), Qt::red).toUtf8());
+        const QString ffmpeg =
+            test_support::fake_ffmpeg(work.path(), work.filePath("runs.log"),
+                                      kVersionOk +
+                                          "[ \"$1\" = -i ] && { for n in 1 2; do cp \"$FRAME\" "
+                                          "\"$(printf \"$last\" $n)\"; done; " +
+                                          end + "; }; exit 0");
+        const QString frames = work.filePath("frames");
+        QVERIFY(QDir().mkpath(frames));
+        FramesExtractor(black_, frames, 1, ffmpeg);
+        QCOMPARE(QDir(frames).entryList(QDir::Files),
+                 (QStringList{"video_frame_0000001.jpeg", "video_frame_0000002.jpeg"}));
     }
 
     void a_missing_video_starts_no_ffmpeg_at_all() {

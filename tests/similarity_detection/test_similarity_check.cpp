@@ -201,23 +201,39 @@ private slots:
         QCOMPARE(result, SimilarityResult::of_percentage(100));
     }
 
-    void a_failed_extraction_is_no_similarity() {
+    // The frames folder alone tells whether an extraction worked: frames that FFmpeg wrote
+    // before an error status are compared, and a run that wrote none fails the check.
+    void the_frames_folder_decides_the_extraction_data() {
+        QTest::addColumn<QString>("extraction"); // the stand-in's extraction run
+        QTest::addColumn<QString>("outcome");    // a percentage, or the start of the failure
+        QTest::newRow("frames, then an error status")
+            << "cp \"$FRAME\" \"$(printf \"$last\" 1)\"; exit 1"
+            << "100";
+        QTest::newRow("status 0, no frames") << "exit 0"
+                                             << "FFmpeg could not extract any frames.";
+    }
+    void the_frames_folder_decides_the_extraction() {
+        QFETCH(QString, extraction);
+        QFETCH(QString, outcome);
         QTemporaryDir work;
         test_support::ScopedEnv frame(
             "FRAME", test_support::write_frame_jpeg(work.filePath("f.jpeg"), Qt::red).toUtf8());
-        // One frame written, then FFmpeg fails: a truncated fingerprint must not be compared.
         const QString ffmpeg = test_support::fake_ffmpeg(
             work.path(), work.filePath("runs.log"),
             "[ \"$1\" = -version ] && { echo 'ffmpeg version x'; exit 0; }\n"
-            "[ \"$1\" = -i ] && { cp \"$FRAME\" \"$(printf \"$last\" 1)\"; exit 1; }; exit 0");
+            "[ \"$1\" = -i ] && { " +
+                extraction + "; }; exit 0");
         test_support::PrivateTempFolder temp;
         const SimilarityResult result = check_video_similarity_with_indexing(
             ffmpeg, original_, [](int) {}, [] { return true; }, copy_);
-        QVERIFY(result.is_failed());
-        QCOMPARE(result.percentage(), 0);
-        QVERIFY2(result.failure_reason().startsWith(
-                     "FFmpeg stopped with exit status 1 while extracting frames."),
-                 qPrintable(result.failure_reason()));
+        if (outcome == "100") {
+            QCOMPARE(result, SimilarityResult::of_percentage(100));
+        } else {
+            QVERIFY(result.is_failed());
+            QCOMPARE(result.percentage(), 0);
+            QVERIFY2(result.failure_reason().startsWith(outcome),
+                     qPrintable(result.failure_reason()));
+        }
         QCOMPARE(temp.leftovers(), QStringList{});
     }
 };

@@ -139,19 +139,13 @@ class TestSplashScreen : public QObject {
 
     // Runs one road in a child copy of this program against `server`.
     RoadResult run_road(const QString& road, MakerServer& server, const QString& updater) {
-        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-        const auto address = [&](const char* path) {
-            return QString::fromLatin1(server.https->url(path).toUtf8().toBase64());
-        };
+        QProcessEnvironment env = test_support::settings_environment(
+            {test_support::test_payload_key(), server.https->ca_file(),
+             server.https->url("/user_id"), server.https->url("/client_id"),
+             server.https->url("/event")},
+            QStringLiteral("127.0.0.1:%1").arg(server.https->port()));
         env.insert("VARIONNE_SPLASH_ROAD", road);
         env.insert("VARIONNE_SPLASH_UPDATER", updater);
-        env.insert("VARIONNE_SERVER_HOST",
-                   QStringLiteral("127.0.0.1:%1").arg(server.https->port()));
-        env.insert("VARIONNE_CA_FILE", server.https->ca_file());
-        env.insert("VARIONNE_PAYLOAD_KEY", test_support::test_payload_key());
-        env.insert("VARIONNE_USER_ID_ENDPOINT", address("/user_id"));
-        env.insert("VARIONNE_CLIENT_ID_ENDPOINT", address("/client_id"));
-        env.insert("VARIONNE_EVENT_ENDPOINT", address("/event"));
         env.insert("APPDATA", folder.filePath(road));
         QProcess child;
         child.setProcessEnvironment(env);
@@ -361,11 +355,7 @@ private slots:
         if (road.isEmpty())
             QSKIP("runs only as a child of the roads test");
         QApplication::setQuitOnLastWindowClosed(true);
-        // The loopback server answers every event; a wide drain keeps a slow, loaded machine
-        // (sanitizer builds in parallel) from cutting the last events off.
-        AnalyticsOptions options;
-        options.drain_limit = std::chrono::seconds(60);
-        initialize_analytics(options);
+        initialize_analytics();
         const bool test_mode = road == "test mode";
         auto splash = std::make_unique<SplashScreen>(test_mode);
         splash->updater_path = qEnvironmentVariable("VARIONNE_SPLASH_UPDATER");

@@ -3,6 +3,7 @@
 #pragma once
 
 #include <QByteArray>
+#include <QProcessEnvironment>
 #include <QString>
 
 namespace test_support {
@@ -22,5 +23,11 @@ struct TestSettings {
     QString event_endpoint;     // plain https address
 };
 void apply_settings(const TestSettings& settings);
+
+// This process's environment with the VARIONNE_* variables as apply_settings sets them, and
+// VARIONNE_SERVER_HOST set when `server_host` is given: for a child copy of a test program,
+// which loads its settings from its environment.
+QProcessEnvironment settings_environment(const TestSettings& settings,
+                                         const QString& server_host = QString());
 
 } // namespace test_support
