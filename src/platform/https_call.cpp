@@ -83,6 +83,8 @@ HttpsReply blocking_https_request(const QByteArray& method, const QUrl& url,
     QEventLoop loop;
     QTimer deadline;
     deadline.setSingleShot(true);
+    // A coarse timer may fire up to 5 % early, which at 30 s would cut a call 1.5 s short.
+    deadline.setTimerType(Qt::PreciseTimer);
     bool timed_out = false;
     QObject::connect(&deadline, &QTimer::timeout, reply, [reply, &timed_out] {
         timed_out = true;
