@@ -3,6 +3,7 @@
 
 #include <QByteArray>
 #include <QFile>
+#include <QtEndian>
 
 #include <cstdint>
 
@@ -12,21 +13,11 @@ namespace {
 
 enum class PictureKind { still, gif, animated_png, other };
 
-// The four bytes at the start of `bytes`, the most significant first.
-std::uint32_t big_endian_32(const QByteArray& bytes) {
-    std::uint32_t value = 0;
-    for (int i = 0; i < 4; ++i)
-        value = (value << 8) | static_cast<unsigned char>(bytes[i]);
-    return value;
-}
-
 // "BM", then after the file header the size of one of the bitmap info headers.
 bool is_bitmap(const QByteArray& start) {
     if (start.size() < 18 || !start.startsWith("BM"))
         return false;
-    std::uint32_t info_size = 0;
-    for (int i = 17; i >= 14; --i)
-        info_size = (info_size << 8) | static_cast<unsigned char>(start[i]);
+    const std::uint32_t info_size = qFromLittleEndian<quint32>(start.constData() + 14);
     for (const std::uint32_t known : {12, 40, 52, 56, 64, 108, 124})
         if (info_size == known)
             return true;
@@ -48,7 +39,7 @@ bool has_animation_control(QFile& file) {
         if (type == "IDAT" || type == "IEND")
             return false;
         // The chunk's data and its four bytes of check sum.
-        if (!file.seek(file.pos() + qint64{big_endian_32(header)} + 4))
+        if (!file.seek(file.pos() + qint64{qFromBigEndian<quint32>(header.constData())} + 4))
             return false;
     }
     return false;
