@@ -20,8 +20,14 @@ configured_host() {
 
 run_program() {
   if [ -z "${DISPLAY:-}${WAYLAND_DISPLAY:-}" ]; then
-    echo "No display found: starting Varionne inside a virtual X server (xvfb-run)."
-    xvfb-run -a -s "-screen 0 1600x900x24" "$program"
+    # Nothing shows the virtual display, so say which one it is and how to reach it: its number
+    # and authority file are known only inside xvfb-run.
+    xvfb-run -a -s "-screen 0 1600x900x24" bash -c '
+      echo "No display found: Varionne runs on the virtual X display $DISPLAY (xvfb-run), which nothing shows."
+      echo "  See it:  x11vnc -display $DISPLAY -auth $XAUTHORITY -localhost -nopw, then a VNC viewer on localhost:5900"
+      echo "  Picture: XAUTHORITY=$XAUTHORITY xwd -root -silent -display $DISPLAY -out screen.xwd"
+      echo "  End it:  close its window, or press Ctrl+C here."
+      exec "$0"' "$program"
   else
     "$program"
   fi

@@ -5,6 +5,7 @@
 #include "support/core/programs.h"
 
 #include <QDir>
+#include <QFile>
 #include <QImage>
 
 namespace test_support {
@@ -36,34 +37,15 @@ bool make_builder_clips(const QString& dir, BuilderClips* clips) {
                                      "-c:a", "aac", clips->audio});
 }
 
+QString smallest_settings_file() {
+    return QStringLiteral(VARIONNE_SMALLEST_SETTINGS_FILE);
+}
+
 nlohmann::ordered_json all_off_settings() {
-    return nlohmann::ordered_json::parse(R"json({
-      "general": {
-        "add_watermark": {"status": false},
-        "add_collage": {"status": false},
-        "add_additional_audio": {"status": false},
-        "add_text": {"status": false},
-        "brightness": {"status": false},
-        "contrast": {"status": false},
-        "sharpness": {"status": false},
-        "horizontal_flip": {"current_text": "Нет"},
-        "add_grid": {"status": false},
-        "add_noise": {"status": false},
-        "videoQuality": {"status": false},
-        "mainPresetStatus": {"current_text": "По умолчанию"},
-        "additionalPresetStatus": {"current_text": "По умолчанию"},
-        "add_metadata": {"current_text": "Нет"},
-        "compressionTypeComboBox": {"current_text": "По умолчанию"},
-        "FPS": {"status": false}
-      },
-      "video_only": {
-        "video_length": {"status": false},
-        "random_scale": {"status": false},
-        "volume": {"status": false},
-        "fade_in": {"status": false}
-      },
-      "preview": {"express": false}
-    })json");
+    QFile file(smallest_settings_file());
+    if (!file.open(QIODevice::ReadOnly))
+        qFatal("cannot read %s: %s", qPrintable(file.fileName()), qPrintable(file.errorString()));
+    return nlohmann::ordered_json::parse(file.readAll().toStdString());
 }
 
 nlohmann::ordered_json all_on_settings(const BuilderClips& clips) {

@@ -29,7 +29,12 @@ struct BuilderClips {
 // Makes the clips in `dir`; false when FFmpeg or the image write fails.
 bool make_builder_clips(const QString& dir, BuilderClips* clips);
 
-// Every feature off: the 21 keys such a build reads, and nothing else.
+// docs/examples/smallest_settings.json in the source tree: the settings the engine's document
+// gives its callers as the smallest that build.
+QString smallest_settings_file();
+
+// Every feature off, read from smallest_settings_file(): the 21 keys such a build reads, and
+// nothing else.
 nlohmann::ordered_json all_off_settings();
 
 // Every feature but the collage on, with both grid sizes, every text choice and the audio
