@@ -7,6 +7,7 @@
 #include <QApplication>
 #include <QKeyEvent>
 #include <QMouseEvent>
+#include <QSignalSpy>
 #include <QSpontaneKeyEvent>
 #include <QTest>
 #include <QTimer>
@@ -171,6 +172,7 @@ private Q_SLOTS:
     void whole_slider_range_ends_saturate_data();
     void whole_slider_range_ends_saturate();
     void whole_slider_range_end_set_from_the_event_loop();
+    void real_sliders_keep_an_end_that_is_no_number();
     void integer_space_data();
     void integer_space();
     void toolkit_int_model_is_left_alone();
@@ -408,6 +410,29 @@ void TestGenericSlider::whole_slider_range_ends_saturate() {
     QCOMPARE(real->maximum(), inf);
 }
 
+void TestGenericSlider::real_sliders_keep_an_end_that_is_no_number() {
+    // Taken, the end would make the other end and every value bounded by them no number.
+    DoubleSlider single;
+    single.setRange(NaN, 10);
+    QCOMPARE(single.minimum(), 0.0);
+    QCOMPARE(single.maximum(), 10.0);
+    single.setValue(5);
+    QCOMPARE(single.value(), 5.0);
+    single.setMaximum(NaN);
+    single.setMinimum(NaN);
+    QCOMPARE(single.maximum(), 10.0);
+    QCOMPARE(single.minimum(), 0.0);
+    DoubleRangeSlider range;
+    QSignalSpy ranges(&range, &DoubleRangeSlider::rangeChanged);
+    range.setRange(-5, NaN);
+    QCOMPARE(ranges.size(), 1);
+    QCOMPARE(ranges.front(), (QVariantList{-5.0, 99.0}));
+    range.setValue({-2.5, 7});
+    QCOMPARE(range.value(), (QList<double>{-2.5, 7}));
+    range.setRange(NaN, NaN);
+    QCOMPARE(ranges.size(), 1);
+}
+
 void TestGenericSlider::whole_slider_range_end_set_from_the_event_loop() {
     // A form's slot or a style file may hand a whole-number slider any number while the program
     // runs; nothing may leave the event loop.
@@ -436,7 +461,8 @@ void TestGenericSlider::integer_space_data() {
     QTest::newRow("zero range gives the minimum") << 7. << 7. << 3. << 7;
     QTest::newRow("zero range at 1e12 saturates") << 1e12 << 1e12 << 0. << INT_MAX;
     QTest::newRow("zero range at -1e12 saturates") << -1e12 << -1e12 << 0. << INT_MIN;
-    QTest::newRow("range not a number is capped") << NaN << NaN << 1. << INT_MAX;
+    // Both ends infinite: the range is no number.
+    QTest::newRow("range not a number is capped") << inf << inf << 1. << INT_MAX;
     QTest::newRow("infinite ends are capped") << -inf << inf << 1. << 0;
 }
 

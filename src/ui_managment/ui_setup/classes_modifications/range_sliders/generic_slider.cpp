@@ -167,12 +167,13 @@ void GenericSlider::setPageStep(double step) {
 }
 
 double GenericSlider::rangeEnd_(double end, double current) const {
-    if (kind_ != ValueKind::Integer)
-        return end;
-    // Saturated, as values are, so that every value and position fits an int; a range end that
-    // is not a number keeps the end it would replace.
+    // A range end that is not a number keeps the end it would replace: taken, it would make
+    // both ends and every value bounded by them no number either.
     if (std::isnan(end))
         return current;
+    if (kind_ != ValueKind::Integer)
+        return end;
+    // Saturated, as values are, so that every value and position fits an int.
     return std::clamp(std::nearbyint(end), double(INT_MIN), double(INT_MAX));
 }
 
