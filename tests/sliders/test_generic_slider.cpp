@@ -184,6 +184,7 @@ private Q_SLOTS:
     void groove_then_handle_pass();
     void patch_tick_marks_data();
     void patch_tick_marks();
+    void tick_marks_stand_apart_on_a_wide_range();
     void mac_patch_flag_data();
     void mac_patch_flag();
     void mac_patch_replaces_the_style_sheet();
@@ -635,9 +636,6 @@ void TestGenericSlider::patch_tick_marks_data() {
         << true << QSlider::TicksBelow << 99. << 0. << NaN << QList<int>{};
     QTest::newRow("one mark at the leading end")
         << true << QSlider::TicksBelow << 99. << 200. << 10. << QList<int>{1};
-    // More marks than pixels touch every column from 1 to 198.
-    QTest::newRow("huge range capped at the width")
-        << true << QSlider::TicksBelow << 1e300 << 1. << 10. << QList<int>{1};
 }
 
 void TestGenericSlider::patch_tick_marks() {
@@ -666,8 +664,56 @@ void TestGenericSlider::patch_tick_marks() {
         QCOMPARE(image.pixelColor(marks.last() + 1, top + 6), mark);
         QVERIFY(image.pixelColor(marks.last() + 1, top + 7) != mark);
     }
-    if (QTest::currentDataTag() == QLatin1String("huge range capped at the width"))
-        QCOMPARE(image.pixelColor(198, top), mark);
+}
+
+void TestGenericSlider::tick_marks_stand_apart_on_a_wide_range() {
+    // A mark every 10 on 0 to 1e12 would stand far closer than a pixel: the style's marks and the
+    // patch's own are thinned to whole multiples of the interval that stand apart.
+    QWidget window;
+    auto* slider = new DoubleSlider(Qt::Horizontal, &window);
+    slider->setGeometry(10, 10, 320, 40);
+    slider->setRange(0, 1e12);
+    slider->setTickPosition(QSlider::TicksBelow);
+    slider->setTickInterval(10);
+    window.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&window));
+    // The handle stands at the far end; the row below the groove's middle with the most marks
+    // in the left half is the row of the marks.
+    slider->setValue(1e12);
+    const QImage image = test_support::render_widget(*slider);
+    QList<int> widths;
+    for (int y = slider->height() / 2 + 4; y < image.height(); ++y) {
+        QList<int> runs;
+        int run = 0;
+        for (int x = 0; x <= image.width() / 2; ++x) {
+            if (image.pixelColor(x, y).alpha() > 0) {
+                ++run;
+            } else if (run > 0) {
+                runs.append(run);
+                run = 0;
+            }
+        }
+        if (run > 0)
+            runs.append(run);
+        if (runs.size() > widths.size())
+            widths = runs;
+    }
+    QVERIFY2(widths.size() >= 5, qPrintable(QStringLiteral("%1 marks").arg(widths.size())));
+    for (int width : std::as_const(widths))
+        QVERIFY2(width <= 3, qPrintable(QStringLiteral("a mark %1 pixels wide").arg(width)));
+
+    RealTestSlider patched;
+    patched.resize(200, 30);
+    patched.setTickPosition(QSlider::TicksBelow);
+    patched.setRange(0, 1e300);
+    patched.setTickInterval(1);
+    patched.applyMacStylePatch();
+    patched.draw_handle = false;
+    const QList<int> marks = column_runs(test_support::render_widget(patched),
+                                         patched.rect().center().y() - 3, QColor("#C7C7C7"));
+    QVERIFY(marks.size() >= 10);
+    for (int i = 1; i < marks.size(); ++i)
+        QVERIFY(marks[i] - marks[i - 1] >= 3);
 }
 
 void TestGenericSlider::mac_patch_flag_data() {
