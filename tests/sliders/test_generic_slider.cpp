@@ -967,13 +967,14 @@ void TestGenericSlider::wheel_data() {
         << false << 50. << up << (shift | ctrl) << false << false << 60. << true;
     QTest::newRow("inverted controls")
         << false << 50. << up << none << false << true << 47. << true;
-    // Qt hands on the vertical wheel turned with Alt as a horizontal one (X11, Windows): still
-    // the vertical wheel here. A vertical delta with Alt is taken as it comes.
+    // Qt hands on the vertical wheel turned with Alt as a horizontal one (X11, Windows): a
+    // one-handle slider takes it as the horizontal wheel it is, as Qt's own slider does. A
+    // vertical delta with Alt is taken as it comes.
     const Qt::KeyboardModifiers alt = Qt::AltModifier;
     QTest::newRow("Alt up as Qt delivers it")
-        << false << 50. << QPoint(120, 0) << alt << false << false << 53. << true;
+        << false << 50. << QPoint(120, 0) << alt << false << false << 47. << true;
     QTest::newRow("Alt down as Qt delivers it")
-        << false << 50. << QPoint(-120, 0) << alt << false << false << 47. << true;
+        << false << 50. << QPoint(-120, 0) << alt << false << false << 53. << true;
     QTest::newRow("Alt up, vertical") << false << 50. << up << alt << false << false << 53. << true;
     QTest::newRow("no delta") << false << 50. << QPoint() << none << false << false << 50. << false;
     QTest::newRow("shift and no delta")

@@ -318,6 +318,17 @@ void GenericRangeSlider::_execute_scroll(double steps_to_scroll, Qt::KeyboardMod
     triggerAction(SliderMove);
 }
 
+bool GenericRangeSlider::_scrollByDelta(Qt::Orientation orientation,
+                                        Qt::KeyboardModifiers modifiers, int delta) {
+    // With Alt held, Qt's X11 and Windows plugins hand on the vertical wheel as a horizontal one
+    // (a notch up arrives as x = +120) so that scroll areas scroll sideways. Alt spreads or draws
+    // together the handles here, so such a wheel counts as the vertical one it came from: the
+    // horizontal negation would turn it round.
+    if ((modifiers & Qt::AltModifier) && orientation == Qt::Horizontal)
+        orientation = Qt::Vertical;
+    return GenericSlider::_scrollByDelta(orientation, modifiers, delta);
+}
+
 bool GenericRangeSlider::_has_scroll_space_left(double offset) const {
     if (offset > 0)
         return *std::max_element(_value.begin(), _value.end()) < _maximum;

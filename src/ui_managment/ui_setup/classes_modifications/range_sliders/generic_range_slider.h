@@ -143,6 +143,10 @@ protected:
     void _updatePressedControl(const QPoint& pos) override;
     void _setClickOffset(const QPoint& pos) override;
 
+    // A horizontal-only delta with Alt held counts as vertical: that is how Qt delivers the
+    // vertical wheel with Alt on X11 and Windows.
+    bool _scrollByDelta(Qt::Orientation orientation, Qt::KeyboardModifiers modifiers,
+                        int delta) override;
     // Alt spreads or draws together the handles; otherwise all of them move. Commits in any case.
     void _execute_scroll(double steps_to_scroll, Qt::KeyboardModifiers modifiers) override;
     bool _has_scroll_space_left(double offset) const override;

@@ -556,13 +556,7 @@ double GenericSlider::_pixelPosToRangeValue(double pos) const {
 
 void GenericSlider::wheelEvent(QWheelEvent* e) {
     e->ignore();
-    QPoint angle = e->angleDelta();
-    // With Alt held, Qt's X11 and Windows plugins hand on the vertical wheel as a horizontal one
-    // (a notch up arrives as x = +120) so that scroll areas scroll sideways. Alt has a meaning of
-    // its own here (the range slider spreads or draws its handles together), so such an event
-    // counts as the vertical wheel it came from; a plain horizontal negation would turn it round.
-    if ((e->modifiers() & Qt::AltModifier) && angle.y() == 0 && angle.x() != 0)
-        angle = angle.transposed();
+    const QPoint angle = e->angleDelta();
     const bool vertical = angle.y() != 0;
     int delta = vertical ? angle.y() : angle.x();
     if (e->inverted())

@@ -155,8 +155,6 @@ protected:
     void mousePressEvent(QMouseEvent* ev) override;
     void mouseMoveEvent(QMouseEvent* ev) override;
     void mouseReleaseEvent(QMouseEvent* ev) override;
-    // A horizontal-only delta with Alt held counts as vertical: that is how Qt delivers the
-    // vertical wheel with Alt on X11 and Windows.
     void wheelEvent(QWheelEvent* e) override;
     // Keys move nothing and go on to the parent.
     void keyPressEvent(QKeyEvent* ev) override;
