@@ -148,7 +148,8 @@ int _fm_width(const QFontMetrics& fm, const QString& text) {
 }
 
 QList<QPoint> place_handle_labels(const QList<HandleLabelSpot>& spots, bool horizontal,
-                                  LabelPosition position, double shift_x, double shift_y) {
+                                  LabelPosition position, double shift_x, double shift_y,
+                                  std::optional<QSize> area) {
     const auto T = [](double v) { return whole_value(std::trunc(v)); };
     const bool above = position == LabelPosition::LabelsAbove;
     const bool on_handle = position == LabelPosition::LabelsOnHandle;
@@ -183,7 +184,44 @@ QList<QPoint> place_handle_labels(const QList<HandleLabelSpot>& spots, bool hori
             else
                 pos.setY(T(std::min(double(pos.y()), previous.y() - h / 2 - 4)));
         }
+        // Pushed from the owner's near edge, not from beyond it.
+        if (area) {
+            if (horizontal)
+                pos.setX(std::max(pos.x(), 0));
+            else
+                pos.setY(std::min(pos.y(), area->height() - spot.label_size.height()));
+        }
         places.append(pos);
+    }
+    if (!area)
+        return places;
+    // From the far edge back: each label inside the owner and as far from the next one as the
+    // push keeps them; where the owner is too small for that, inside it all the same.
+    for (qsizetype k = places.size() - 1; k >= 0; --k) {
+        const QSize size = spots[k].label_size;
+        QPoint& pos = places[k];
+        const bool last = k == places.size() - 1;
+        if (horizontal) {
+            int limit = area->width() - size.width();
+            if (!last)
+                limit = std::min(
+                    limit, whole_value(std::ceil(places[k + 1].x() -
+                                                 spots[k + 1].label_size.width() / 2.0 - 12)));
+            pos.setX(std::max(std::min(pos.x(), limit), 0));
+        } else {
+            int limit = 0;
+            if (!last)
+                limit = std::max(
+                    limit, whole_value(std::floor(places[k + 1].y() +
+                                                  spots[k + 1].label_size.height() / 2.0 + 4)));
+            pos.setY(
+                std::max(std::min(std::max(pos.y(), limit), area->height() - size.height()), 0));
+        }
+        // Across the push the label only stays inside.
+        if (horizontal)
+            pos.setY(std::clamp(pos.y(), 0, std::max(area->height() - size.height(), 0)));
+        else
+            pos.setX(std::clamp(pos.x(), 0, std::max(area->width() - size.width(), 0)));
     }
     return places;
 }
@@ -673,18 +711,27 @@ void LabeledRangeSlider::_reposition_labels() {
     const int placement = ++placements_;
     // A receiver of valueChanged can get here before the labels follow a new handle count.
     const int count = int(std::min(_handle_labels.size(), _slider->value().size()));
+    const bool horizontal = orientation() == Qt::Horizontal;
+    QList<QPoint> centres;
     QList<int> order;
-    for (int i = 0; i < count; ++i)
+    for (int i = 0; i < count; ++i) {
+        centres.append(_slider->mapToParent(_slider->_handleRect(i).center()));
         order.append(i);
+    }
     if (_slider->invertedAppearance())
         std::reverse(order.begin(), order.end());
+    // The labels are placed in the order their handles stand along the push (left to right,
+    // bottom to top), which is the order above while the handles stand in order: for crossed
+    // handles (a value such as (90, 80)) the handle order would push each label over the other
+    // handle.
+    std::stable_sort(order.begin(), order.end(), [&](int a, int b) {
+        return horizontal ? centres[a].x() < centres[b].x() : centres[a].y() > centres[b].y();
+    });
     QList<labeled_sliders::HandleLabelSpot> spots;
     for (int i : std::as_const(order))
-        spots.append(
-            {_slider->mapToParent(_slider->_handleRect(i).center()), _handle_labels[i]->size()});
-    const QList<QPoint> places =
-        labeled_sliders::place_handle_labels(spots, orientation() == Qt::Horizontal,
-                                             _handle_label_position, label_shift_x, label_shift_y);
+        spots.append({centres[i], _handle_labels[i]->size()});
+    const QList<QPoint> places = labeled_sliders::place_handle_labels(
+        spots, horizontal, _handle_label_position, label_shift_x, label_shift_y, size());
     for (int k = 0; k < count; ++k) {
         SliderLabel* label = _handle_labels[order[k]];
         label->move(places[k]);

@@ -18,8 +18,10 @@
 
 #include <functional>
 #include <initializer_list>
+#include <optional>
 
 class QBoxLayout;
+class QFocusEvent;
 class QFontMetrics;
 class QKeyEvent;
 class QResizeEvent;
@@ -143,13 +145,16 @@ struct HandleLabelSpot {
     QSize label_size;
 };
 
-// The top-left corners of the handle labels, in the order given (the visiting order: handle
-// order, reversed for an inverted slider): beside the handle by orientation and position, shifted
-// by the shifts before the truncation to whole pixels, and each pushed away from the one placed
-// before it (to the right when horizontal, upward when vertical). A position other than
-// LabelsAbove and LabelsOnHandle places as LabelsBelow.
+// The top-left corners of the handle labels, in the order given (the visiting order: the order
+// in which the handles stand along the push, left to right or bottom to top): beside the handle
+// by orientation and position, shifted by the shifts before the truncation to whole pixels, and
+// each pushed away from the one placed before it (to the right when horizontal, upward when
+// vertical). A position other than LabelsAbove and LabelsOnHandle places as LabelsBelow. With the
+// size of the owner, every label is kept whole inside it: pushed from its near edge, held back
+// from its far edge together with the labels before it, and inside it across the push.
 QList<QPoint> place_handle_labels(const QList<HandleLabelSpot>& spots, bool horizontal,
-                                  LabelPosition position, double shift_x, double shift_y);
+                                  LabelPosition position, double shift_x, double shift_y,
+                                  std::optional<QSize> area = std::nullopt);
 
 } // namespace labeled_sliders
 
@@ -438,7 +443,8 @@ protected:
     // The first edge label, the inner slider and the second edge label (max first when
     // inverted).
     void _add_labels(QBoxLayout* layout, bool inverted = false);
-    // Places every handle label beside its handle; nothing while the position is NoLabel.
+    // Places every handle label beside its handle, whole inside the widget; nothing while the
+    // position is NoLabel.
     void _reposition_labels();
     void _min_label_edited(double val);
     void _max_label_edited(double val);
