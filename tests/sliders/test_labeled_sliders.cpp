@@ -6,6 +6,7 @@
 
 #include <QApplication>
 #include <QBoxLayout>
+#include <QLineEdit>
 #include <QLocale>
 #include <QRegularExpression>
 #include <QSignalSpy>
@@ -228,6 +229,7 @@ private Q_SLOTS:
     void edge_label_modes();
     void edge_label_edits();
     void typing_in_a_handle_label_moves_its_handle();
+    void edge_labels_only_looked_at_change_nothing();
     void rebuild_while_a_handle_label_is_edited();
     void new_handle_labels_keep_the_settings();
     void listeners_hear_a_change_before_the_labels();
@@ -857,7 +859,11 @@ void TestLabeledSliders::edge_label_modes() {
 }
 
 void TestLabeledSliders::edge_label_edits() {
-    OpenRange slider;
+    QWidget window;
+    auto* shown = new OpenRange(&window);
+    shown->resize(400, 60);
+    show_active(window);
+    OpenRange& slider = *shown;
     QStringList log;
     connect(&slider, &LabeledRangeSlider::valueChanged,
             [&](const QList<int>& v) { log << QStringLiteral("value %1 %2").arg(v[0]).arg(v[1]); });
@@ -865,8 +871,7 @@ void TestLabeledSliders::edge_label_edits() {
             [&](int min, int max) { log << QStringLiteral("range %1 %2").arg(min).arg(max); });
     connect(&slider, &LabeledRangeSlider::editingFinished, [&] { log << "finished"; });
     const auto edit = [](SliderLabel* label, double value) {
-        label->setValue(value);
-        Q_EMIT label->editingFinished();
+        type_into(label, QString::number(value));
     };
     // Range mode: the edge labels set the ends; the value follows the new range.
     edit(slider._min_label, 30);
@@ -893,15 +898,77 @@ void TestLabeledSliders::typing_in_a_handle_label_moves_its_handle() {
     auto* slider = new OpenRange(&window);
     slider->resize(300, 60);
     QSignalSpy finished(slider, &LabeledRangeSlider::editingFinished);
+    QSignalSpy values(slider, &LabeledRangeSlider::valueChanged);
     show_active(window);
+    // One Return: one change, one end of the edit.
     type_into(slider->_handle_labels[1], "30");
     QCOMPARE(slider->value(), (QList<int>{20, 30}));
-    QVERIFY(finished.size() >= 1);
+    QCOMPARE(values.size(), 1);
+    QCOMPARE(finished.size(), 1);
     QVERIFY(!slider->_handle_labels[1]->hasFocus());
     // Past its neighbour the handle stops a step short, and every label shows the result.
     type_into(slider->_handle_labels[0], "50");
     QCOMPARE(slider->value(), (QList<int>{29, 30}));
     QCOMPARE(label_values(slider->_handle_labels), (QList<double>{29, 30}));
+    QCOMPARE(finished.size(), 2);
+    // A number the handle cannot take at all (its neighbour a step above holds it): the value
+    // stays, and so does what the labels read.
+    slider->setValue({20, 21});
+    values.clear();
+    type_into(slider->_handle_labels[0], "90");
+    QCOMPARE(slider->value(), (QList<int>{20, 21}));
+    QVERIFY(values.isEmpty());
+    QCOMPARE(slider->_handle_labels[0]->text(), "20");
+    QCOMPARE(slider->_handle_labels[1]->text(), "21");
+    QCOMPARE(finished.size(), 3);
+}
+
+void TestLabeledSliders::edge_labels_only_looked_at_change_nothing() {
+    QWidget window;
+    auto* slider = new OpenDoubleRange(&window);
+    slider->setGeometry(0, 0, 600, 60);
+    auto* elsewhere = new QLineEdit(&window);
+    elsewhere->setGeometry(0, 70, 100, 25);
+    window.resize(600, 100);
+    slider->setRange(0, 1e12);
+    slider->setValue({2e11, 8e11});
+    show_active(window);
+    QSignalSpy ranges(slider, &LabeledDoubleRangeSlider::rangeChanged);
+    QSignalSpy values(slider, &LabeledDoubleRangeSlider::valueChanged);
+    // Each end shows the number it stands for.
+    QCOMPARE(slider->_max_label->text(), "1000000000000.00");
+    QCOMPARE(slider->_min_label->text(), "0.00");
+    // A click into the maximum and Return.
+    QTest::mouseClick(slider->_max_label, Qt::LeftButton);
+    QVERIFY(slider->_max_label->hasFocus());
+    QTest::keyClick(slider->_max_label, Qt::Key_Return);
+    QCOMPARE(slider->maximum(), 1e12);
+    QCOMPARE(slider->value(), (QList<double>{2e11, 8e11}));
+    // The minimum of a wider range focused, then a click elsewhere.
+    slider->setRange(-1e12, 1e12);
+    slider->setValue({-5e11, 5e11});
+    ranges.clear();
+    values.clear();
+    QCOMPARE(slider->_min_label->text(), "-1000000000000.00");
+    QTest::mouseClick(slider->_min_label, Qt::LeftButton);
+    QVERIFY(slider->_min_label->hasFocus());
+    QTest::mouseClick(elsewhere, Qt::LeftButton);
+    QVERIFY(!slider->_min_label->hasFocus());
+    QCOMPARE(slider->minimum(), -1e12);
+    QCOMPARE(slider->value(), (QList<double>{-5e11, 5e11}));
+    QVERIFY(ranges.isEmpty());
+    QVERIFY(values.isEmpty());
+    // A number typed there still sets the end.
+    type_into(slider->_max_label, "2500000");
+    QCOMPARE(slider->maximum(), 2500000.0);
+    QCOMPARE(slider->value(), (QList<double>{-5e11, 2500000}));
+    QCOMPARE(slider->_max_label->text(), "2500000.00");
+    // An end without bound, as a real slider takes it.
+    slider->setRange(0, qInf());
+    QTest::mouseClick(slider->_max_label, Qt::LeftButton);
+    QTest::keyClick(slider->_max_label, Qt::Key_Return);
+    QCOMPARE(slider->maximum(), qInf());
+    QCOMPARE(slider->_max_label->value(), qInf());
 }
 
 void TestLabeledSliders::rebuild_while_a_handle_label_is_edited() {

@@ -7,7 +7,9 @@
 #include <QBoxLayout>
 #include <QFontMetrics>
 #include <QKeyEvent>
+#include <QLineEdit>
 #include <QResizeEvent>
+#include <QScopedValueRollback>
 #include <QStyle>
 #include <QStyleOptionSpinBox>
 #include <QWheelEvent>
@@ -17,6 +19,7 @@
 #include <cmath>
 #include <cstdint>
 #include <stdexcept>
+#include <utility>
 
 using labeled_sliders::_fm_width;
 
@@ -40,13 +43,38 @@ SliderLabel::SliderLabel(SliderLabelSource slider, QWidget* parent, Qt::Alignmen
     setAlignment(alignment);
     setButtonSymbols(QAbstractSpinBox::NoButtons);
     setStyleSheet(QStringLiteral("background:transparent; border: 0;"));
-    // The owner hears of the edit before the label lets go of the focus.
+    // The owner hears of the edit before the label lets go of the focus. A label that was only
+    // looked at (focused, then left or confirmed) hands back nothing: what it shows may be its
+    // slider's number rounded to the decimals, and handing that back would change the slider.
     if (connect)
         QObject::connect(this, &QDoubleSpinBox::editingFinished, this,
-                         [this, connect = std::move(connect)] { connect(value()); });
+                         [this, connect = std::move(connect)] {
+                             if (!std::exchange(edited_, false))
+                                 return;
+                             const QScopedValueRollback<bool> finishing(finishing_, true);
+                             connect(value());
+                         });
+    QObject::connect(lineEdit(), &QLineEdit::textEdited, this, [this] { edited_ = true; });
     QObject::connect(this, &QDoubleSpinBox::editingFinished, this,
                      &SliderLabel::_silent_clear_focus);
     _update_size();
+}
+
+void SliderLabel::stepBy(int steps) {
+    edited_ = true;
+    QDoubleSpinBox::stepBy(steps);
+}
+
+void SliderLabel::focusOutEvent(QFocusEvent* event) {
+    // The focus taken while the owner applies this label's finished edit (the owner places its
+    // labels again, and that clears their focus): the edit is over, and the focus loss must not
+    // finish it a second time.
+    if (finishing_) {
+        signals_blocked guard(this);
+        QDoubleSpinBox::focusOutEvent(event);
+        return;
+    }
+    QDoubleSpinBox::focusOutEvent(event);
 }
 
 void SliderLabel::setDecimals(int prec) {
@@ -55,7 +83,15 @@ void SliderLabel::setDecimals(int prec) {
 }
 
 void SliderLabel::setValue(double val) {
+    if (_mode == EdgeLabelMode::LabelIsRange) {
+        // The range the label holds for typing, stretched to the number it is given: clamped
+        // into it, the label would show another number than the one it stands for.
+        QDoubleSpinBox::setRange(std::min(-RANGE_LABEL_LIMIT, val),
+                                 std::max(RANGE_LABEL_LIMIT, val));
+    }
     QDoubleSpinBox::setValue(val);
+    // What the user typed is gone.
+    edited_ = false;
     if (_mode == EdgeLabelMode::LabelIsRange)
         _update_size();
 }
@@ -749,8 +785,13 @@ void LabeledRangeSlider::_reposition_labels() {
 SliderLabel* LabeledRangeSlider::makeHandleLabel_(int index) {
     auto* label = new SliderLabel(labelSource_(), this, Qt::AlignCenter, [this, index](double val) {
         // A label of a handle that no longer exists has nothing to move.
-        if (index < _slider->value().size())
-            _slider->setSliderPosition(val, index);
+        if (index >= _slider->value().size())
+            return;
+        _slider->setSliderPosition(val, index);
+        // A number the handle refused (its neighbour holds it back, or it rounds to where it
+        // stands) changes no value, and no value change would bring the label back to it.
+        if (index < _handle_labels.size())
+            _handle_labels[index]->setValue(_slider->value()[index]);
     });
     connect(label, &QDoubleSpinBox::editingFinished, this, &LabeledRangeSlider::editingFinished);
     // What the earlier labels were given holds for the new ones too.
