@@ -7,6 +7,7 @@
 #include <QApplication>
 #include <QKeyEvent>
 #include <QMouseEvent>
+#include <QSignalSpy>
 #include <QSpontaneKeyEvent>
 #include <QTest>
 #include <QTimer>
@@ -171,6 +172,7 @@ private Q_SLOTS:
     void whole_slider_range_ends_saturate_data();
     void whole_slider_range_ends_saturate();
     void whole_slider_range_end_set_from_the_event_loop();
+    void real_sliders_keep_an_end_that_is_no_number();
     void integer_space_data();
     void integer_space();
     void toolkit_int_model_is_left_alone();
@@ -182,6 +184,7 @@ private Q_SLOTS:
     void groove_then_handle_pass();
     void patch_tick_marks_data();
     void patch_tick_marks();
+    void tick_marks_stand_apart_on_a_wide_range();
     void mac_patch_flag_data();
     void mac_patch_flag();
     void mac_patch_replaces_the_style_sheet();
@@ -408,6 +411,29 @@ void TestGenericSlider::whole_slider_range_ends_saturate() {
     QCOMPARE(real->maximum(), inf);
 }
 
+void TestGenericSlider::real_sliders_keep_an_end_that_is_no_number() {
+    // Taken, the end would make the other end and every value bounded by them no number.
+    DoubleSlider single;
+    single.setRange(NaN, 10);
+    QCOMPARE(single.minimum(), 0.0);
+    QCOMPARE(single.maximum(), 10.0);
+    single.setValue(5);
+    QCOMPARE(single.value(), 5.0);
+    single.setMaximum(NaN);
+    single.setMinimum(NaN);
+    QCOMPARE(single.maximum(), 10.0);
+    QCOMPARE(single.minimum(), 0.0);
+    DoubleRangeSlider range;
+    QSignalSpy ranges(&range, &DoubleRangeSlider::rangeChanged);
+    range.setRange(-5, NaN);
+    QCOMPARE(ranges.size(), 1);
+    QCOMPARE(ranges.front(), (QVariantList{-5.0, 99.0}));
+    range.setValue({-2.5, 7});
+    QCOMPARE(range.value(), (QList<double>{-2.5, 7}));
+    range.setRange(NaN, NaN);
+    QCOMPARE(ranges.size(), 1);
+}
+
 void TestGenericSlider::whole_slider_range_end_set_from_the_event_loop() {
     // A form's slot or a style file may hand a whole-number slider any number while the program
     // runs; nothing may leave the event loop.
@@ -436,7 +462,8 @@ void TestGenericSlider::integer_space_data() {
     QTest::newRow("zero range gives the minimum") << 7. << 7. << 3. << 7;
     QTest::newRow("zero range at 1e12 saturates") << 1e12 << 1e12 << 0. << INT_MAX;
     QTest::newRow("zero range at -1e12 saturates") << -1e12 << -1e12 << 0. << INT_MIN;
-    QTest::newRow("range not a number is capped") << NaN << NaN << 1. << INT_MAX;
+    // Both ends infinite: the range is no number.
+    QTest::newRow("range not a number is capped") << inf << inf << 1. << INT_MAX;
     QTest::newRow("infinite ends are capped") << -inf << inf << 1. << 0;
 }
 
@@ -609,9 +636,6 @@ void TestGenericSlider::patch_tick_marks_data() {
         << true << QSlider::TicksBelow << 99. << 0. << NaN << QList<int>{};
     QTest::newRow("one mark at the leading end")
         << true << QSlider::TicksBelow << 99. << 200. << 10. << QList<int>{1};
-    // More marks than pixels touch every column from 1 to 198.
-    QTest::newRow("huge range capped at the width")
-        << true << QSlider::TicksBelow << 1e300 << 1. << 10. << QList<int>{1};
 }
 
 void TestGenericSlider::patch_tick_marks() {
@@ -640,8 +664,56 @@ void TestGenericSlider::patch_tick_marks() {
         QCOMPARE(image.pixelColor(marks.last() + 1, top + 6), mark);
         QVERIFY(image.pixelColor(marks.last() + 1, top + 7) != mark);
     }
-    if (QTest::currentDataTag() == QLatin1String("huge range capped at the width"))
-        QCOMPARE(image.pixelColor(198, top), mark);
+}
+
+void TestGenericSlider::tick_marks_stand_apart_on_a_wide_range() {
+    // A mark every 10 on 0 to 1e12 would stand far closer than a pixel: the style's marks and the
+    // patch's own are thinned to whole multiples of the interval that stand apart.
+    QWidget window;
+    auto* slider = new DoubleSlider(Qt::Horizontal, &window);
+    slider->setGeometry(10, 10, 320, 40);
+    slider->setRange(0, 1e12);
+    slider->setTickPosition(QSlider::TicksBelow);
+    slider->setTickInterval(10);
+    window.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&window));
+    // The handle stands at the far end; the row below the groove's middle with the most marks
+    // in the left half is the row of the marks.
+    slider->setValue(1e12);
+    const QImage image = test_support::render_widget(*slider);
+    QList<int> widths;
+    for (int y = slider->height() / 2 + 4; y < image.height(); ++y) {
+        QList<int> runs;
+        int run = 0;
+        for (int x = 0; x <= image.width() / 2; ++x) {
+            if (image.pixelColor(x, y).alpha() > 0) {
+                ++run;
+            } else if (run > 0) {
+                runs.append(run);
+                run = 0;
+            }
+        }
+        if (run > 0)
+            runs.append(run);
+        if (runs.size() > widths.size())
+            widths = runs;
+    }
+    QVERIFY2(widths.size() >= 5, qPrintable(QStringLiteral("%1 marks").arg(widths.size())));
+    for (int width : std::as_const(widths))
+        QVERIFY2(width <= 3, qPrintable(QStringLiteral("a mark %1 pixels wide").arg(width)));
+
+    RealTestSlider patched;
+    patched.resize(200, 30);
+    patched.setTickPosition(QSlider::TicksBelow);
+    patched.setRange(0, 1e300);
+    patched.setTickInterval(1);
+    patched.applyMacStylePatch();
+    patched.draw_handle = false;
+    const QList<int> marks = column_runs(test_support::render_widget(patched),
+                                         patched.rect().center().y() - 3, QColor("#C7C7C7"));
+    QVERIFY(marks.size() >= 10);
+    for (int i = 1; i < marks.size(); ++i)
+        QVERIFY(marks[i] - marks[i - 1] >= 3);
 }
 
 void TestGenericSlider::mac_patch_flag_data() {
@@ -895,13 +967,14 @@ void TestGenericSlider::wheel_data() {
         << false << 50. << up << (shift | ctrl) << false << false << 60. << true;
     QTest::newRow("inverted controls")
         << false << 50. << up << none << false << true << 47. << true;
-    // Qt hands on the vertical wheel turned with Alt as a horizontal one (X11, Windows): still
-    // the vertical wheel here. A vertical delta with Alt is taken as it comes.
+    // Qt hands on the vertical wheel turned with Alt as a horizontal one (X11, Windows): a
+    // one-handle slider takes it as the horizontal wheel it is, as Qt's own slider does. A
+    // vertical delta with Alt is taken as it comes.
     const Qt::KeyboardModifiers alt = Qt::AltModifier;
     QTest::newRow("Alt up as Qt delivers it")
-        << false << 50. << QPoint(120, 0) << alt << false << false << 53. << true;
+        << false << 50. << QPoint(120, 0) << alt << false << false << 47. << true;
     QTest::newRow("Alt down as Qt delivers it")
-        << false << 50. << QPoint(-120, 0) << alt << false << false << 47. << true;
+        << false << 50. << QPoint(-120, 0) << alt << false << false << 53. << true;
     QTest::newRow("Alt up, vertical") << false << 50. << up << alt << false << false << 53. << true;
     QTest::newRow("no delta") << false << 50. << QPoint() << none << false << false << 50. << false;
     QTest::newRow("shift and no delta")

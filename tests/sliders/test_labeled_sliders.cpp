@@ -2,9 +2,11 @@
 // label modes and suffixes, label edits, handle label placement and rebuilds, the real
 // variants, and keys and wheels left to the parent.
 #include "support/gui/test_sliders.h"
+#include "ui_managment/ui_setup/classes_modifications/QSuperWidgets.h"
 
 #include <QApplication>
 #include <QBoxLayout>
+#include <QLineEdit>
 #include <QLocale>
 #include <QRegularExpression>
 #include <QSignalSpy>
@@ -13,6 +15,7 @@
 #include <QWheelEvent>
 
 #include <algorithm>
+#include <functional>
 #include <memory>
 #include <stdexcept>
 
@@ -91,6 +94,7 @@ template <class Slider> QList<QPoint> label_places(Slider& s) {
 }
 
 template <class Slider> QList<QPoint> beside_the_handles(Slider& s) {
+    // Handle order, reversed when inverted: the handles stand in order in these tests.
     QList<int> order;
     for (int i = 0; i < s._handle_labels.size(); ++i)
         order.append(i);
@@ -102,7 +106,7 @@ template <class Slider> QList<QPoint> beside_the_handles(Slider& s) {
                       s._handle_labels[i]->size()});
     const QList<QPoint> visited =
         place_handle_labels(spots, s.orientation() == Qt::Horizontal, s.handleLabelPosition(),
-                            s.label_shift_x, s.label_shift_y);
+                            s.label_shift_x, s.label_shift_y, s.size());
     QList<QPoint> places(visited.size());
     for (int k = 0; k < order.size(); ++k)
         places[order[k]] = visited[k];
@@ -115,6 +119,60 @@ template <class Slider> bool labels_inside(Slider& s) {
         if (!s.rect().contains(label->geometry()))
             return false;
     return true;
+}
+
+// A labelled range slider or a preset with its handle labels and inner slider opened up.
+struct Opened {
+    LabeledRangeSlider* slider;
+    RangeSlider* inner;
+    std::function<QList<SliderLabel*>()> handle_labels;
+};
+using RangeMaker = std::function<Opened(QWidget*)>;
+
+template <class Slider> Opened opened(test_support::OpenLabeledRange<Slider>* slider) {
+    return {slider, slider->_slider, [slider] { return slider->_handle_labels; }};
+}
+
+template <class Slider> RangeMaker maker() {
+    return
+        [](QWidget* parent) { return opened(new test_support::OpenLabeledRange<Slider>(parent)); };
+}
+
+template <class Slider> RangeMaker vertical(LabelPosition position) {
+    return [position](QWidget* parent) {
+        auto* slider = new test_support::OpenLabeledRange<Slider>(Qt::Vertical, parent);
+        slider->setHandleLabelPosition(position);
+        return opened(slider);
+    };
+}
+
+// Where the handle labels stand, for a failure message.
+QString label_geometries(const Opened& s) {
+    QStringList parts;
+    for (const SliderLabel* label : s.handle_labels()) {
+        const QRect g = label->geometry();
+        parts.append(QStringLiteral("%1 at %2,%3 %4x%5")
+                         .arg(label->text())
+                         .arg(g.x())
+                         .arg(g.y())
+                         .arg(g.width())
+                         .arg(g.height()));
+    }
+    return QStringLiteral("in %1x%2: %3")
+        .arg(s.slider->width())
+        .arg(s.slider->height())
+        .arg(parts.join(", "));
+}
+
+// Drags a handle of the inner slider with the mouse to `to`, in two moves, taking it at its edge
+// on that side, which the other handle does not cover.
+void drag_handle(RangeSlider* inner, const QRect& handle, QPoint to) {
+    const QPoint from(std::clamp(to.x(), handle.left() + 1, handle.right() - 1),
+                      std::clamp(to.y(), handle.top() + 1, handle.bottom() - 1));
+    QTest::mousePress(inner, Qt::LeftButton, Qt::NoModifier, from);
+    QTest::mouseMove(inner, (from + to) / 2);
+    QTest::mouseMove(inner, to);
+    QTest::mouseRelease(inner, Qt::LeftButton, Qt::NoModifier, to);
 }
 
 // A labelled range slider in a shown window at a size that nothing changes: whatever the setters
@@ -134,6 +192,8 @@ struct ShownRange {
 };
 
 } // namespace
+
+Q_DECLARE_METATYPE(RangeMaker)
 
 class TestLabeledSliders : public QObject {
     Q_OBJECT
@@ -162,9 +222,14 @@ private Q_SLOTS:
     void layout_setters_take_effect_on_a_shown_widget();
     void handle_labels_follow_the_inner_slider_data();
     void handle_labels_follow_the_inner_slider();
+    void handle_labels_stay_whole_inside_data();
+    void handle_labels_stay_whole_inside();
+    void labels_stand_over_their_own_handles_data();
+    void labels_stand_over_their_own_handles();
     void edge_label_modes();
     void edge_label_edits();
     void typing_in_a_handle_label_moves_its_handle();
+    void edge_labels_only_looked_at_change_nothing();
     void rebuild_while_a_handle_label_is_edited();
     void new_handle_labels_keep_the_settings();
     void listeners_hear_a_change_before_the_labels();
@@ -642,6 +707,116 @@ void TestLabeledSliders::handle_labels_follow_the_inner_slider() {
 
 // --- labelled range slider: modes, edits, rebuilds ----------------------------------------------
 
+void TestLabeledSliders::handle_labels_stay_whole_inside_data() {
+    QTest::addColumn<RangeMaker>("make");
+    QTest::addColumn<int>("width");
+    const QList<std::pair<const char*, RangeMaker>> presets{
+        {"-50..50", maker<QModifiedRangeSlider50_50>()},
+        {"1..30", maker<QModifiedRangeSlider1_30>()},
+        {"50..100", maker<QModifiedRangeSlider50_100>()},
+        {"1..50", maker<QModifiedRangeSlider1_50>()},
+        {"-180..180", maker<QModifiedRangeSlider_180_180>()},
+        {"1..100", maker<QModifiedRangeSlider1_100>()},
+        {"-100..100", maker<QModifiedRangeSlider_100_100>()},
+        {"1..500", maker<QModifiedRangeSlider1_500>()},
+    };
+    // 0: the widget's own size hint.
+    for (const auto& [name, make] : presets) {
+        QTest::addRow("%s at its size hint", name) << make << 0;
+        QTest::addRow("%s, 300 wide", name) << make << 300;
+    }
+    using P = LabelPosition;
+    QTest::newRow("vertical, labels left") << vertical<LabeledRangeSlider>(P::LabelsLeft) << 0;
+    QTest::newRow("vertical, labels right") << vertical<LabeledRangeSlider>(P::LabelsRight) << 0;
+    QTest::newRow("vertical real, labels right")
+        << vertical<LabeledDoubleRangeSlider>(P::LabelsRight) << 0;
+    QTest::newRow("vertical real, labels left")
+        << vertical<LabeledDoubleRangeSlider>(P::LabelsLeft) << 0;
+    QTest::newRow("horizontal, labels below, 200 wide") << RangeMaker([](QWidget* parent) {
+        auto* slider = new OpenRange(parent);
+        slider->setHandleLabelPosition(LabelPosition::LabelsBelow);
+        slider->setEdgeLabelMode(EdgeLabelMode::NoLabel);
+        return opened(slider);
+    }) << 200;
+}
+
+void TestLabeledSliders::handle_labels_stay_whole_inside() {
+    QFETCH(RangeMaker, make);
+    QFETCH(int, width);
+    QWidget window;
+    const Opened s = make(&window);
+    LabeledRangeSlider* slider = s.slider;
+    QSize size = slider->sizeHint();
+    if (width > 0)
+        size.setWidth(width);
+    slider->setGeometry(QRect(QPoint(0, 0), size));
+    window.resize(size);
+    show_active(window);
+    const auto check = [&] {
+        for (const SliderLabel* label : s.handle_labels()) {
+            QVERIFY2(slider->rect().contains(label->geometry()), qPrintable(label_geometries(s)));
+            QVERIFY(label->fontMetrics().horizontalAdvance(label->text()) < label->width());
+        }
+    };
+    QTRY_VERIFY(s.inner->width() > 0);
+    check();
+    // Dragged to both ends with the mouse, past them.
+    RangeSlider* inner = s.inner;
+    const bool horizontal = slider->orientation() == Qt::Horizontal;
+    const QPoint low = horizontal ? QPoint(-60, inner->height() / 2)
+                                  : QPoint(inner->width() / 2, inner->height() + 60);
+    const QPoint high = horizontal ? QPoint(inner->width() + 60, inner->height() / 2)
+                                   : QPoint(inner->width() / 2, -60);
+    drag_handle(inner, inner->_handleRect(1), high);
+    drag_handle(inner, inner->_handleRect(0), low);
+    QCOMPARE(slider->value(), (QList<int>{slider->minimum(), slider->maximum()}));
+    check();
+    // And every value between, alone and together.
+    const int min = slider->minimum();
+    const int max = slider->maximum();
+    for (int k = 0; k <= 20; ++k) {
+        const int v = min + (max - min) * k / 20;
+        for (const QList<int>& value :
+             {QList<int>{min, v}, QList<int>{v, max}, QList<int>{v, std::min(v + 1, max)}}) {
+            slider->setValue(value);
+            check();
+            if (QTest::currentTestFailed())
+                return;
+        }
+    }
+}
+
+void TestLabeledSliders::labels_stand_over_their_own_handles_data() {
+    QTest::addColumn<RangeMaker>("make");
+    QTest::addColumn<QList<int>>("value");
+    QTest::newRow("crossed") << maker<LabeledRangeSlider>() << QList<int>{90, 80};
+    QTest::newRow("crossed, vertical")
+        << vertical<LabeledRangeSlider>(LabelPosition::LabelsRight) << QList<int>{90, 70};
+    QTest::newRow("crossed preset") << maker<QModifiedRangeSlider50_50>() << QList<int>{30, -30};
+    QTest::newRow("in order") << maker<LabeledRangeSlider>() << QList<int>{30, 80};
+}
+
+void TestLabeledSliders::labels_stand_over_their_own_handles() {
+    QFETCH(RangeMaker, make);
+    QFETCH(QList<int>, value);
+    QWidget window;
+    const Opened s = make(&window);
+    const bool horizontal = s.slider->orientation() == Qt::Horizontal;
+    s.slider->setGeometry(0, 0, horizontal ? 400 : 120, horizontal ? 60 : 300);
+    window.resize(s.slider->size());
+    show_active(window);
+    s.slider->setValue(value);
+    const auto along = [&](QPoint p) { return horizontal ? p.x() : p.y(); };
+    const auto handle = [&](int n) {
+        return along(s.inner->mapToParent(s.inner->_handleRect(n).center()));
+    };
+    for (int i = 0; i < 2; ++i) {
+        const int label = along(s.handle_labels()[i]->geometry().center());
+        QVERIFY2(std::abs(label - handle(i)) < std::abs(label - handle(1 - i)),
+                 qPrintable(label_geometries(s)));
+    }
+}
+
 void TestLabeledSliders::edge_label_modes() {
     QWidget window;
     auto* slider = new OpenRange(&window);
@@ -684,7 +859,11 @@ void TestLabeledSliders::edge_label_modes() {
 }
 
 void TestLabeledSliders::edge_label_edits() {
-    OpenRange slider;
+    QWidget window;
+    auto* shown = new OpenRange(&window);
+    shown->resize(400, 60);
+    show_active(window);
+    OpenRange& slider = *shown;
     QStringList log;
     connect(&slider, &LabeledRangeSlider::valueChanged,
             [&](const QList<int>& v) { log << QStringLiteral("value %1 %2").arg(v[0]).arg(v[1]); });
@@ -692,8 +871,7 @@ void TestLabeledSliders::edge_label_edits() {
             [&](int min, int max) { log << QStringLiteral("range %1 %2").arg(min).arg(max); });
     connect(&slider, &LabeledRangeSlider::editingFinished, [&] { log << "finished"; });
     const auto edit = [](SliderLabel* label, double value) {
-        label->setValue(value);
-        Q_EMIT label->editingFinished();
+        type_into(label, QString::number(value));
     };
     // Range mode: the edge labels set the ends; the value follows the new range.
     edit(slider._min_label, 30);
@@ -720,15 +898,77 @@ void TestLabeledSliders::typing_in_a_handle_label_moves_its_handle() {
     auto* slider = new OpenRange(&window);
     slider->resize(300, 60);
     QSignalSpy finished(slider, &LabeledRangeSlider::editingFinished);
+    QSignalSpy values(slider, &LabeledRangeSlider::valueChanged);
     show_active(window);
+    // One Return: one change, one end of the edit.
     type_into(slider->_handle_labels[1], "30");
     QCOMPARE(slider->value(), (QList<int>{20, 30}));
-    QVERIFY(finished.size() >= 1);
+    QCOMPARE(values.size(), 1);
+    QCOMPARE(finished.size(), 1);
     QVERIFY(!slider->_handle_labels[1]->hasFocus());
     // Past its neighbour the handle stops a step short, and every label shows the result.
     type_into(slider->_handle_labels[0], "50");
     QCOMPARE(slider->value(), (QList<int>{29, 30}));
     QCOMPARE(label_values(slider->_handle_labels), (QList<double>{29, 30}));
+    QCOMPARE(finished.size(), 2);
+    // A number the handle cannot take at all (its neighbour a step above holds it): the value
+    // stays, and so does what the labels read.
+    slider->setValue({20, 21});
+    values.clear();
+    type_into(slider->_handle_labels[0], "90");
+    QCOMPARE(slider->value(), (QList<int>{20, 21}));
+    QVERIFY(values.isEmpty());
+    QCOMPARE(slider->_handle_labels[0]->text(), "20");
+    QCOMPARE(slider->_handle_labels[1]->text(), "21");
+    QCOMPARE(finished.size(), 3);
+}
+
+void TestLabeledSliders::edge_labels_only_looked_at_change_nothing() {
+    QWidget window;
+    auto* slider = new OpenDoubleRange(&window);
+    slider->setGeometry(0, 0, 600, 60);
+    auto* elsewhere = new QLineEdit(&window);
+    elsewhere->setGeometry(0, 70, 100, 25);
+    window.resize(600, 100);
+    slider->setRange(0, 1e12);
+    slider->setValue({2e11, 8e11});
+    show_active(window);
+    QSignalSpy ranges(slider, &LabeledDoubleRangeSlider::rangeChanged);
+    QSignalSpy values(slider, &LabeledDoubleRangeSlider::valueChanged);
+    // Each end shows the number it stands for.
+    QCOMPARE(slider->_max_label->text(), "1000000000000.00");
+    QCOMPARE(slider->_min_label->text(), "0.00");
+    // A click into the maximum and Return.
+    QTest::mouseClick(slider->_max_label, Qt::LeftButton);
+    QVERIFY(slider->_max_label->hasFocus());
+    QTest::keyClick(slider->_max_label, Qt::Key_Return);
+    QCOMPARE(slider->maximum(), 1e12);
+    QCOMPARE(slider->value(), (QList<double>{2e11, 8e11}));
+    // The minimum of a wider range focused, then a click elsewhere.
+    slider->setRange(-1e12, 1e12);
+    slider->setValue({-5e11, 5e11});
+    ranges.clear();
+    values.clear();
+    QCOMPARE(slider->_min_label->text(), "-1000000000000.00");
+    QTest::mouseClick(slider->_min_label, Qt::LeftButton);
+    QVERIFY(slider->_min_label->hasFocus());
+    QTest::mouseClick(elsewhere, Qt::LeftButton);
+    QVERIFY(!slider->_min_label->hasFocus());
+    QCOMPARE(slider->minimum(), -1e12);
+    QCOMPARE(slider->value(), (QList<double>{-5e11, 5e11}));
+    QVERIFY(ranges.isEmpty());
+    QVERIFY(values.isEmpty());
+    // A number typed there still sets the end.
+    type_into(slider->_max_label, "2500000");
+    QCOMPARE(slider->maximum(), 2500000.0);
+    QCOMPARE(slider->value(), (QList<double>{-5e11, 2500000}));
+    QCOMPARE(slider->_max_label->text(), "2500000.00");
+    // An end without bound, as a real slider takes it.
+    slider->setRange(0, qInf());
+    QTest::mouseClick(slider->_max_label, Qt::LeftButton);
+    QTest::keyClick(slider->_max_label, Qt::Key_Return);
+    QCOMPARE(slider->maximum(), qInf());
+    QCOMPARE(slider->_max_label->value(), qInf());
 }
 
 void TestLabeledSliders::rebuild_while_a_handle_label_is_edited() {

@@ -95,7 +95,10 @@ private Q_SLOTS:
     void handle_count_changing_under_a_held_bar();
     void wheel_data();
     void wheel();
-    void alt_wheel_on_a_shown_slider();
+    void wheel_on_a_shown_slider_data();
+    void wheel_on_a_shown_slider();
+    void stacked_handles_come_apart_data();
+    void stacked_handles_come_apart();
     void wheel_draws_a_loose_bar_together();
     void real_slider_wheel_steps();
     void hover_shows_what_a_press_would_take();
@@ -289,10 +292,26 @@ void TestRangeSliderInput::wheel_data() {
         << L{-50, -10} << -100. << true << false << up << alt << true << L{-52, -8};
     QTest::newRow("Alt down on negatives")
         << L{-50, -10} << -100. << true << false << down << alt << true << L{-48, -12};
-    // Spread about their own centre they stay put, but handle 0 is then kept one step below
-    // handle 1.
-    QTest::newRow("Alt on meeting handles: the lower one steps aside")
-        << L{50, 50} << 0. << true << false << up << alt << true << L{49, 50};
+    QTest::newRow("Alt on meeting handles: nothing moves, not taken")
+        << L{50, 50} << 0. << true << false << up << alt << false << L{50, 50};
+    QTest::newRow("Alt down on meeting handles: nothing moves, not taken")
+        << L{50, 50} << 0. << true << false << down << alt << false << L{50, 50};
+    // Whole numbers would round a spread of 1.1 back onto handles a step apart.
+    QTest::newRow("Alt up on handles a step apart at the minimum")
+        << L{0, 1} << 0. << true << false << up << alt << true << L{0, 2};
+    QTest::newRow("Alt down on handles three steps apart")
+        << L{20, 23} << 0. << true << false << down << alt << true << L{21, 22};
+    QTest::newRow("Alt down on handles a step apart: not taken")
+        << L{20, 21} << 0. << true << false << down << alt << false << L{20, 21};
+    // Crossed handles, as setValue leaves them, keep their order.
+    QTest::newRow("crossed handles move together")
+        << L{80, 20} << 0. << true << false << up << none << true << L{83, 23};
+    QTest::newRow("crossed handles move down together")
+        << L{80, 20} << 0. << true << false << down << none << true << L{77, 17};
+    QTest::newRow("Alt up spreads crossed handles")
+        << L{80, 20} << 0. << true << false << up << alt << true << L{83, 17};
+    QTest::newRow("Alt down draws crossed handles together")
+        << L{80, 20} << 0. << true << false << down << alt << true << L{77, 23};
     QTest::newRow("Shift and Alt with no delta: a zero step still spreads")
         << L{20, 80} << 0. << true << false << QPoint(0, 0)
         << M(Qt::ShiftModifier | Qt::AltModifier) << true << L{17, 83};
@@ -317,28 +336,103 @@ void TestRangeSliderInput::wheel() {
     QTEST(slider->value(), "value");
 }
 
-void TestRangeSliderInput::alt_wheel_on_a_shown_slider() {
+void TestRangeSliderInput::wheel_on_a_shown_slider_data() {
+    QTest::addColumn<double>("maximum");
+    QTest::addColumn<QList<double>>("start");
+    QTest::addColumn<QPoint>("angle");
+    QTest::addColumn<Qt::KeyboardModifiers>("modifiers");
+    QTest::addColumn<QList<QList<double>>>("values");
+    using L = QList<double>;
+    const Qt::KeyboardModifiers alt(Qt::AltModifier);
     // The wheel turned with Alt held, as the X11 plugin hands it on: a horizontal delta of one
-    // notch (x = +120 for up), Alt among the modifiers, no pixel delta, delivered to the window
-    // and from there to the slider under the pointer.
+    // notch (x = +120 for up).
+    const QPoint alt_up(120, 0);
+    const QPoint alt_down(-120, 0);
+    QTest::newRow("Alt up spreads")
+        << 99. << L{20, 80} << alt_up << alt << QList<L>{{17, 83}, {14, 86}};
+    QTest::newRow("Alt down draws together")
+        << 99. << L{20, 80} << alt_down << alt << QList<L>{{23, 77}, {25, 75}};
+    QTest::newRow("Alt up on handles stacked at the low end")
+        << 500. << L{1, 2} << alt_up << alt << QList<L>{{1, 3}, {1, 4}};
+    QTest::newRow("Alt up on meeting handles: nothing moves")
+        << 99. << L{50, 50} << alt_up << alt << QList<L>{{50, 50}};
+    QTest::newRow("Alt up on crossed handles")
+        << 99. << L{80, 20} << alt_up << alt << QList<L>{{83, 17}};
+    QTest::newRow("a notch up on crossed handles")
+        << 99. << L{80, 20} << QPoint(0, 120) << Qt::KeyboardModifiers() << QList<L>{{83, 23}};
+}
+
+void TestRangeSliderInput::wheel_on_a_shown_slider() {
+    QFETCH(double, maximum);
+    QFETCH(QList<double>, start);
+    QFETCH(QPoint, angle);
+    QFETCH(Qt::KeyboardModifiers, modifiers);
+    QFETCH(QList<QList<double>>, values);
+    // Delivered to the window as the window system delivers it, and from there to the slider
+    // under the pointer: no pixel delta.
     QWidget window;
     auto* slider = new RangeSlider(Qt::Horizontal, &window);
     slider->setGeometry(10, 10, 200, 30);
+    slider->setRange(start.front() < 1 ? 0 : 1, maximum);
+    slider->setValue(start);
     window.resize(220, 50);
     window.show();
     QVERIFY(QTest::qWaitForWindowExposed(&window));
-    const auto alt_wheel = [&](int x_delta) {
+    for (const QList<double>& value : std::as_const(values)) {
         const QPointF at = slider->geometry().center();
-        QWheelEvent event(at, window.mapToGlobal(at), QPoint(), QPoint(x_delta, 0), Qt::NoButton,
-                          Qt::AltModifier, Qt::NoScrollPhase, false);
+        QWheelEvent event(at, window.mapToGlobal(at), QPoint(), angle, Qt::NoButton, modifiers,
+                          Qt::NoScrollPhase, false);
         QSpontaneKeyEvent::setSpontaneous(&event);
         QApplication::instance()->notify(window.windowHandle(), &event);
-    };
-    alt_wheel(120);
-    QTRY_COMPARE(slider->value(), (QList<double>{17, 83}));
-    alt_wheel(-120);
-    alt_wheel(-120);
-    QTRY_COMPARE(slider->value(), (QList<double>{23, 77}));
+        QTRY_COMPARE(slider->value(), value);
+    }
+}
+
+void TestRangeSliderInput::stacked_handles_come_apart_data() {
+    QTest::addColumn<double>("minimum");
+    QTest::addColumn<double>("maximum");
+    QTest::addColumn<QList<double>>("start");
+    QTest::addColumn<int>("drag");
+    QTest::addColumn<int>("moved");
+    using L = QList<double>;
+    QTest::newRow("at the low end, dragged up: the upper one") << 1. << 500. << L{1, 2} << 60 << 1;
+    QTest::newRow("at the low end, dragged down: neither can")
+        << 1. << 500. << L{1, 2} << -60 << -1;
+    QTest::newRow("at the high end, dragged down: the lower one")
+        << 1. << 500. << L{499, 500} << -60 << 0;
+    QTest::newRow("meeting, dragged up: the upper one") << 0. << 99. << L{50, 50} << 40 << 1;
+    QTest::newRow("meeting, dragged down: the lower one") << 0. << 99. << L{50, 50} << -40 << 0;
+}
+
+void TestRangeSliderInput::stacked_handles_come_apart() {
+    QFETCH(double, minimum);
+    QFETCH(double, maximum);
+    QFETCH(QList<double>, start);
+    QFETCH(int, drag);
+    QFETCH(int, moved);
+    QWidget window;
+    auto* slider = new OpenRangeSlider(Qt::Horizontal, &window);
+    slider->setGeometry(10, 10, 300, 30);
+    slider->setRange(minimum, maximum);
+    slider->setValue(start);
+    window.resize(320, 50);
+    window.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&window));
+    // The middle of the handle drawn on top, where a user takes the pair, and a drag from there
+    // in steps, as the pointer goes.
+    const QPoint at = slider->_handleRect(1).center();
+    QTest::mousePress(slider, Qt::LeftButton, Qt::NoModifier, at);
+    for (int step = 1; step <= 4; ++step)
+        QTest::mouseMove(slider, at + QPoint(drag * step / 4, 0));
+    QTest::mouseRelease(slider, Qt::LeftButton, Qt::NoModifier, at + QPoint(drag, 0));
+    const QList<double> value = slider->value();
+    for (int i = 0; i < 2; ++i) {
+        if (i == moved)
+            QVERIFY2(drag > 0 ? value[i] > start[i] : value[i] < start[i],
+                     qPrintable(list_text(value)));
+        else
+            QCOMPARE(value[i], start[i]);
+    }
 }
 
 void TestRangeSliderInput::wheel_draws_a_loose_bar_together() {

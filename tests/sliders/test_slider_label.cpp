@@ -200,13 +200,29 @@ void TestSliderLabel::finished_edit_calls_back_once_and_lets_go() {
     QVERIFY(!label->hasFocus());
     QCOMPARE(finished.size(), 1);
 
-    // Leaving the label: one call as well. A fractional value is held rounded.
+    // Leaving the label after typing: one call as well.
+    QTest::mouseClick(label, Qt::LeftButton);
+    label->selectAll();
+    QTest::keyClicks(label, "17");
+    elsewhere->setFocus();
+    QCOMPARE(received, (QList<double>{42, 17}));
+    QCOMPARE(finished.size(), 2);
+
+    // Only looked at, left or confirmed, the label hands back nothing: not the number it holds
+    // rounded (4.7 held as 5), nor one its range held back.
     label->setValue(4.7);
     QTest::mouseClick(label, Qt::LeftButton);
     QVERIFY(label->hasFocus());
     elsewhere->setFocus();
-    QCOMPARE(received, (QList<double>{42, 5}));
-    QCOMPARE(finished.size(), 2);
+    QTest::mouseClick(label, Qt::LeftButton);
+    QTest::keyClick(label, Qt::Key_Return);
+    QCOMPARE(received, (QList<double>{42, 17}));
+    QCOMPARE(finished.size(), 4);
+    // A step by key is an edit, as typing is.
+    QTest::mouseClick(label, Qt::LeftButton);
+    QTest::keyClick(label, Qt::Key_Up);
+    QTest::keyClick(label, Qt::Key_Return);
+    QCOMPARE(received, (QList<double>{42, 17, 6}));
 }
 
 void TestSliderLabel::wheel_steps_only_a_focused_label() {

@@ -1,7 +1,8 @@
 // Pictures of the sliders for the documentation: the slider base (both value kinds, both
-// orientations, tick marks, a pressed handle and the marks the macOS style patch draws itself),
-// the labelled range sliders (horizontal, vertical, labels on the handles), the labelled
-// one-handle sliders and the eight presets. Runs only under an X server with
+// orientations, tick marks, thinned ones on a wide range, a pressed handle and the marks the macOS
+// style patch draws itself), the labelled range sliders (horizontal, vertical, at their own size,
+// crossed handles, labels on the handles), the labelled one-handle sliders and the eight presets
+// (also at their ends and at their own size). Runs only under an X server with
 // VARIONNE_SCREENSHOT_DIR set; tools/take_screenshots.sh does it.
 #include "support/gui/screenshots.h"
 #include "support/gui/test_sliders.h"
@@ -111,6 +112,15 @@ private Q_SLOTS:
         grid->addWidget(huge, row, 1);
         grid->addWidget(value_label(huge, &window), row++, 2);
 
+        caption(QStringLiteral("Real numbers, 0 to 1e12, a mark every 10: thinned"));
+        auto* dense = new RealTestSlider(Qt::Horizontal, &window);
+        dense->setRange(0, 1e12);
+        dense->setTickInterval(10);
+        dense->setTickPosition(QSlider::TicksBelow);
+        dense->setValue(2.5e11);
+        grid->addWidget(dense, row, 1);
+        grid->addWidget(value_label(dense, &window), row++, 2);
+
         caption(QStringLiteral("macOS patch block: marks drawn by the slider"));
         auto* patched = new RealTestSlider(Qt::Horizontal, &window);
         patched->applyMacStylePatch();
@@ -139,9 +149,9 @@ private Q_SLOTS:
         }
         grid->addWidget(verticals, row++, 1);
 
-        for (OpenSlider* slider :
-             {static_cast<OpenSlider*>(whole), static_cast<OpenSlider*>(real),
-              static_cast<OpenSlider*>(huge), static_cast<OpenSlider*>(patched)})
+        for (OpenSlider* slider : {static_cast<OpenSlider*>(whole), static_cast<OpenSlider*>(real),
+                                   static_cast<OpenSlider*>(huge), static_cast<OpenSlider*>(dense),
+                                   static_cast<OpenSlider*>(patched)})
             slider->setMinimumWidth(320);
 
         window.show();
@@ -175,9 +185,19 @@ private Q_SLOTS:
         real->setValue({0.25, 0.6});
         real->setInvertedAppearance(true);
         real->hideBar();
+        auto* crossed = window.add(QStringLiteral("Crossed handles: each label over its own"),
+                                   new LabeledRangeSlider(&window));
+        crossed->setValue({90, 80});
+        auto* wide = window.add(QStringLiteral("Real, 0 to 1e12: the ends as they are"),
+                                new LabeledDoubleRangeSlider(&window));
+        wide->setRange(0, 1e12);
+        wide->setValue({1e11, 9e11});
+        wide->setDecimals(0);
         for (QWidget* slider : {static_cast<QWidget*>(plain), static_cast<QWidget*>(values),
-                                static_cast<QWidget*>(close), static_cast<QWidget*>(real)})
+                                static_cast<QWidget*>(close), static_cast<QWidget*>(real),
+                                static_cast<QWidget*>(crossed)})
             slider->setMinimumWidth(380);
+        wide->setMinimumWidth(480);
         QVERIFY(test_support::save_active_window_picture(
             window, out, QStringLiteral("labeled_range_sliders_horizontal.png")));
     }
@@ -187,11 +207,14 @@ private Q_SLOTS:
         window.setWindowTitle(QStringLiteral("LabeledRangeSlider, vertical"));
         auto* row = new QHBoxLayout(&window);
         row->setSpacing(30);
-        const auto column = [&](const QString& caption, LabeledRangeSlider* slider) {
+        // Room beside the centred slider for labels left or right of it, or (natural) the
+        // slider's own size hint.
+        const auto column = [&](const QString& caption, LabeledRangeSlider* slider,
+                                bool natural = false) {
             auto* box = new QVBoxLayout;
             box->addWidget(new QLabel(caption, &window), 0, Qt::AlignHCenter);
-            // Room beside the centred slider for labels left or right of it.
-            slider->setMinimumSize(130, 260);
+            if (!natural)
+                slider->setMinimumSize(130, 260);
             box->addWidget(slider, 1, Qt::AlignHCenter);
             row->addLayout(box);
             return slider;
@@ -211,6 +234,13 @@ private Q_SLOTS:
         auto* real = column(QStringLiteral("Real, three handles"),
                             new LabeledDoubleRangeSlider(Qt::Vertical, &window));
         real->setValue({12.5, 50, 87.25});
+        auto* natural_left = column(QStringLiteral("Own size, labels left"),
+                                    new LabeledRangeSlider(Qt::Vertical, &window), true);
+        natural_left->setHandleLabelPosition(LabelPosition::LabelsLeft);
+        natural_left->setValue({0, 80});
+        auto* natural_real = column(QStringLiteral("Own size, real"),
+                                    new LabeledDoubleRangeSlider(Qt::Vertical, &window), true);
+        natural_real->setValue({20, 80});
         QVERIFY(test_support::save_active_window_picture(
             window, out, QStringLiteral("labeled_range_sliders_vertical.png")));
     }
@@ -307,6 +337,14 @@ private Q_SLOTS:
                            .arg(slider->maximum()),
                        slider);
         }
+        // At the ends, and at the widget's own size.
+        auto* ends = window.add(QStringLiteral("QModifiedRangeSlider_180_180 at both ends"),
+                                new QModifiedRangeSlider_180_180(&window));
+        ends->setMinimumWidth(380);
+        ends->setValue({-180, 180});
+        auto* own = new QModifiedRangeSlider50_100(&window);
+        own->setFixedSize(own->sizeHint());
+        window.add(QStringLiteral("QModifiedRangeSlider50_100 at its own size"), own);
         QVERIFY(test_support::save_active_window_picture(
             window, out, QStringLiteral("preset_range_sliders.png")));
     }

@@ -43,6 +43,11 @@ void GenericRangeSlider::checkIndex_(int index) const {
 }
 
 void GenericRangeSlider::setSliderPosition(const QList<double>& pos, bool reversed) {
+    placeHandles_(pos, reversed, nullptr);
+}
+
+void GenericRangeSlider::placeHandles_(const QList<double>& pos, bool reversed,
+                                       const QList<double>* sides) {
     const qsizetype count = _value.size();
     if (pos.size() != count)
         throw std::invalid_argument(
@@ -53,7 +58,7 @@ void GenericRangeSlider::setSliderPosition(const QList<double>& pos, bool revers
         const qsizetype i = reversed ? count - 1 - n : n;
         // Each handle is bounded against the positions as they stand now, including the ones
         // this call has already moved.
-        _position[i] = _bound(pos[i], int(i));
+        _position[i] = _type_cast(_neighbor_bound(_bound(pos[i]), int(i), sides));
     }
     _doSliderMove();
 }
@@ -65,6 +70,11 @@ void GenericRangeSlider::setSliderPosition(double pos, int index) {
 }
 
 void GenericRangeSlider::setSliderPosition(double pos) {
+    // The press's jump onto handles stacked under the pointer, while the drag has yet to show
+    // which of them it takes: made now, the neighbour rule would push the one taken off the
+    // others (from 50, 50 handle 0 would go to 49).
+    if (!stackedAtPress_.isEmpty() && _pressedControl == SC_HANDLE && !isSliderDown())
+        return;
     setSliderPosition(pos, _pressedIndex);
 }
 
@@ -72,12 +82,27 @@ double GenericRangeSlider::_bound(double value, int index) const {
     return _type_cast(_neighbor_bound(_bound(value), index));
 }
 
-double GenericRangeSlider::_neighbor_bound(double val, int index) const {
+double GenericRangeSlider::_neighbor_bound(double val, int index,
+                                           const QList<double>* sides) const {
     const double min_dist = singleStep();
-    if (index > 0)
-        val = std::max(_position[index - 1] + min_dist, val);
-    if (index < _position.size() - 1)
-        val = std::min(_position[index + 1] - min_dist, val);
+    // Whether the neighbour stood on the other side of the handle than their order puts it.
+    const auto crossed = [&](int neighbour) {
+        if (!sides)
+            return false;
+        const double here = (*sides)[index];
+        const double there = (*sides)[neighbour];
+        return neighbour < index ? there > here : there < here;
+    };
+    if (index > 0) {
+        const double lower = _position[index - 1];
+        val =
+            crossed(index - 1) ? std::min(lower - min_dist, val) : std::max(lower + min_dist, val);
+    }
+    if (index < _position.size() - 1) {
+        const double upper = _position[index + 1];
+        val =
+            crossed(index + 1) ? std::max(upper + min_dist, val) : std::min(upper - min_dist, val);
+    }
     return val;
 }
 
@@ -104,7 +129,8 @@ void GenericRangeSlider::_offsetAllPositions(double offset, std::optional<QList<
     for (double p : start)
         moved.append(p + offset);
     // Moving up, the top handle goes first so that each one has room left by its neighbour.
-    setSliderPosition(moved, offset > 0);
+    const QList<double> sides = _position;
+    placeHandles_(moved, offset > 0, &sides);
 }
 
 void GenericRangeSlider::_spreadAllPositions(bool shrink, double gain,
@@ -119,9 +145,23 @@ void GenericRangeSlider::_spreadAllPositions(bool shrink, double gain,
     const double center = (start.front() + start.back()) / 2;
     QList<double> spread;
     spread.reserve(start.size());
-    for (double p : start)
-        spread.append((p - center) * gain + center);
-    setSliderPosition(spread);
+    for (double p : start) {
+        double target = (p - center) * gain + center;
+        // Whole numbers would round a short move back to where the handle stands, and handles a
+        // few steps apart could then never be spread or drawn together: such a handle moves one
+        // single step instead.
+        if (target != p && _type_cast(target) == _type_cast(p)) {
+            const double outward = p > center ? _singleStep : -_singleStep;
+            target = p + (shrink ? -outward : outward);
+        }
+        spread.append(target);
+    }
+    // Handles that all stand at their centre have nothing to spread; placed anew, the neighbour
+    // rule would push them apart.
+    if (spread == _position)
+        return;
+    const QList<double> sides = _position;
+    placeHandles_(spread, false, &sides);
 }
 
 // --- geometry, painting and style -------------------------------------------------------------
@@ -282,6 +322,42 @@ bool GenericRangeSlider::_updateHoverControl(const QPoint& pos) {
 void GenericRangeSlider::_updatePressedControl(const QPoint& pos) {
     QStyleOptionSlider opt = _styleOption();
     std::tie(_pressedControl, _pressedIndex) = _getControlAtPos(pos, &opt);
+    stackedAtPress_.clear();
+    if (_pressedControl != SC_HANDLE)
+        return;
+    for (int i = 0; i < _position.size(); ++i)
+        if (_handleRect(i, &opt).contains(pos))
+            stackedAtPress_.append(i);
+    if (stackedAtPress_.size() < 2) {
+        stackedAtPress_.clear();
+        return;
+    }
+    pressPoint_ = pos;
+    // The press puts the centre of the handle under the pointer: that is its first move.
+    chooseStackedHandle_(_pick(pos) - _pick(_handleRect(_pressedIndex, &opt).center()));
+}
+
+bool GenericRangeSlider::canMove_(int index, int direction) const {
+    return direction > 0 ? _bound(_maximum, index) > _position[index]
+                         : _bound(_minimum, index) < _position[index];
+}
+
+void GenericRangeSlider::chooseStackedHandle_(int pixels) {
+    if (pixels == 0)
+        return;
+    // Upside down, the values run against the pixels.
+    const int direction = (pixels > 0) != _styleOption().upsideDown ? 1 : -1;
+    if (canMove_(_pressedIndex, direction)) {
+        stackedAtPress_.clear();
+        return;
+    }
+    for (int i : std::as_const(stackedAtPress_)) {
+        if (i < _position.size() && canMove_(i, direction)) {
+            _pressedIndex = i;
+            stackedAtPress_.clear();
+            return;
+        }
+    }
 }
 
 void GenericRangeSlider::_setClickOffset(const QPoint& pos) {
@@ -296,6 +372,14 @@ void GenericRangeSlider::_setClickOffset(const QPoint& pos) {
 
 void GenericRangeSlider::mouseMoveEvent(QMouseEvent* ev) {
     if (_pressedControl != SC_BAR) {
+        if (_pressedControl == SC_HANDLE && !stackedAtPress_.isEmpty()) {
+            // The first move that has a direction decides which of the stacked handles it takes;
+            // the one taken keeps the press point's place on it.
+            const int before = _pressedIndex;
+            chooseStackedHandle_(_pick(generic_slider::_event_position(ev)) - _pick(pressPoint_));
+            if (_pressedIndex != before)
+                _setClickOffset(pressPoint_);
+        }
         GenericSlider::mouseMoveEvent(ev);
         return;
     }
@@ -316,6 +400,17 @@ void GenericRangeSlider::_execute_scroll(double steps_to_scroll, Qt::KeyboardMod
     else
         _offsetAllPositions(steps_to_scroll);
     triggerAction(SliderMove);
+}
+
+bool GenericRangeSlider::_scrollByDelta(Qt::Orientation orientation,
+                                        Qt::KeyboardModifiers modifiers, int delta) {
+    // With Alt held, Qt's X11 and Windows plugins hand on the vertical wheel as a horizontal one
+    // (a notch up arrives as x = +120) so that scroll areas scroll sideways. Alt spreads or draws
+    // together the handles here, so such a wheel counts as the vertical one it came from: the
+    // horizontal negation would turn it round.
+    if ((modifiers & Qt::AltModifier) && orientation == Qt::Horizontal)
+        orientation = Qt::Vertical;
+    return GenericSlider::_scrollByDelta(orientation, modifiers, delta);
 }
 
 bool GenericRangeSlider::_has_scroll_space_left(double offset) const {

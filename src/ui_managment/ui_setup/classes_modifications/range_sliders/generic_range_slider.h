@@ -108,17 +108,23 @@ protected:
     // One number for one handle: clamped, kept from the neighbours, converted.
     double _bound(double value, int index) const;
     using GenericSlider::_bound;
-    double _neighbor_bound(double val, int index) const;
+    // At least a single step above the lower neighbour and below the upper one (the upper one
+    // wins a conflict). With `sides`, positions the handles stood at, a neighbour that stood on
+    // the other side of the handle (crossed handles, as setValue may leave them) keeps it on
+    // that side instead, so that handles moved together keep their order.
+    double _neighbor_bound(double val, int index, const QList<double>* sides = nullptr) const;
     // Keeps the pressed and hovered handle indexes inside a changed handle count.
     void _setPosition(const QList<double>& val) override;
 
     // Every handle moved by `offset` from `ref` (the positions when none); a rigid bar stops
-    // when its first or last handle meets an end. Throws std::out_of_range for an empty `ref`
-    // and std::invalid_argument for one of another length.
+    // when its first or last handle meets an end. Crossed handles stay crossed. Throws
+    // std::out_of_range for an empty `ref` and std::invalid_argument for one of another length.
     void _offsetAllPositions(double offset, std::optional<QList<double>> ref = std::nullopt);
     // Every handle's distance from the centre of the outer ones multiplied by `gain` (divided
-    // when shrinking). Throws std::invalid_argument for a gain that is not a finite number
-    // above 0, and as _offsetAllPositions for a wrong `ref`; nothing changes then.
+    // when shrinking), at least one single step where whole numbers would round the move away;
+    // handles that all stand at the centre stay where they are, and crossed ones stay crossed.
+    // Throws std::invalid_argument for a gain that is not a finite number above 0, and as
+    // _offsetAllPositions for a wrong `ref`; nothing changes then.
     void _spreadAllPositions(bool shrink = false, double gain = 1.1,
                              std::optional<QList<double>> ref = std::nullopt);
 
@@ -140,9 +146,15 @@ protected:
     std::pair<QStyle::SubControl, int> _getControlAtPos(QPointF pos,
                                                         QStyleOptionSlider* opt = nullptr) const;
     bool _updateHoverControl(const QPoint& pos) override;
+    // What the hit test takes; of handles that stand on one another under the press, the first
+    // that can move the way the press or the drag goes (the hit test's own where it can).
     void _updatePressedControl(const QPoint& pos) override;
     void _setClickOffset(const QPoint& pos) override;
 
+    // A horizontal-only delta with Alt held counts as vertical: that is how Qt delivers the
+    // vertical wheel with Alt on X11 and Windows.
+    bool _scrollByDelta(Qt::Orientation orientation, Qt::KeyboardModifiers modifiers,
+                        int delta) override;
     // Alt spreads or draws together the handles; otherwise all of them move. Commits in any case.
     void _execute_scroll(double steps_to_scroll, Qt::KeyboardModifiers modifiers) override;
     bool _has_scroll_space_left(double offset) const override;
@@ -158,4 +170,18 @@ protected:
 
 private:
     void checkIndex_(int index) const;
+    // setSliderPosition with the list, each handle kept from its neighbours by _neighbor_bound
+    // with `sides`.
+    void placeHandles_(const QList<double>& pos, bool reversed, const QList<double>* sides);
+    // Whether the handle can move at all up (direction above 0) or down.
+    bool canMove_(int index, int direction) const;
+    // While handles stacked under the press wait for a direction: for a move of `pixels` along
+    // the slider, keeps the pressed handle if it can go that way, else takes the first of them
+    // that can. Once one can, the wait ends.
+    void chooseStackedHandle_(int pixels);
+
+    // Handles whose rectangles all held the press point, while the press has not yet gone
+    // anywhere; empty otherwise.
+    QList<int> stackedAtPress_;
+    QPoint pressPoint_;
 };

@@ -33,6 +33,15 @@ int negated(int delta) {
     return delta == INT_MIN ? INT_MAX : -delta;
 }
 
+// Tick marks that stand closer than this many pixels run together into a solid bar.
+constexpr double MIN_TICK_SPACING = 4;
+
+// The smallest whole multiple of `interval` whose marks stand MIN_TICK_SPACING pixels apart or
+// more, where marks `interval` apart stand `pixels` apart.
+double thinned(double interval, double pixels) {
+    return pixels < MIN_TICK_SPACING ? interval * std::ceil(MIN_TICK_SPACING / pixels) : interval;
+}
+
 std::optional<int> leading_number(const QString& text) {
     bool ok = false;
     const int number = text.section(QLatin1Char('.'), 0, 0).toInt(&ok);
@@ -167,12 +176,13 @@ void GenericSlider::setPageStep(double step) {
 }
 
 double GenericSlider::rangeEnd_(double end, double current) const {
-    if (kind_ != ValueKind::Integer)
-        return end;
-    // Saturated, as values are, so that every value and position fits an int; a range end that
-    // is not a number keeps the end it would replace.
+    // A range end that is not a number keeps the end it would replace: taken, it would make
+    // both ends and every value bounded by them no number either.
     if (std::isnan(end))
         return current;
+    if (kind_ != ValueKind::Integer)
+        return end;
+    // Saturated, as values are, so that every value and position fits an int.
     return std::clamp(std::nearbyint(end), double(INT_MIN), double(INT_MAX));
 }
 
@@ -297,7 +307,33 @@ void GenericSlider::initStyleOption(QStyleOptionSlider* option) const {
     option->tickInterval = _to_qinteger_space(_tickInterval);
     option->pageStep = _to_qinteger_space(_pageStep);
     option->singleStep = _to_qinteger_space(_singleStep);
+    option->tickInterval = thinnedTickInterval_(*option);
     _fixStyleOption(option);
+}
+
+// The style draws a mark every tick interval of the integer space; without one every single step,
+// or every page step where single steps stand closer than 3 pixels, and every unit where that is
+// 0 as well (so Qt's styles choose). On a wide range these marks stand a pixel apart or less and
+// draw a bar: the interval is then widened by a whole factor, a multiple of the slider's own
+// interval where it has one, until the marks stand apart.
+int GenericSlider::thinnedTickInterval_(const QStyleOptionSlider& option) const {
+    const double range = _maximum - _minimum;
+    if (option.tickPosition == NoTicks || !(range > 0) || !std::isfinite(range))
+        return option.tickInterval;
+    const int available = style()->pixelMetric(QStyle::PM_SliderSpaceAvailable, &option, this);
+    if (available <= 0)
+        return option.tickInterval;
+    if (_tickInterval > 0)
+        return _to_qinteger_space(thinned(_tickInterval, _tickInterval / range * available));
+    const auto pixels = [&](double interval) { return interval * available / MAX_DISPLAY; };
+    double interval = option.singleStep;
+    if (pixels(interval) < 3)
+        interval = option.pageStep;
+    if (interval == 0)
+        interval = 1;
+    if (!(interval > 0) || !(pixels(interval) < MIN_TICK_SPACING))
+        return option.tickInterval;
+    return saturated_int(thinned(interval, pixels(interval)));
 }
 
 void GenericSlider::_fixStyleOption(QStyleOptionSlider* option) const {
@@ -325,15 +361,18 @@ void GenericSlider::paintEvent(QPaintEvent*) {
 }
 
 // The patch's style sheet hides the style's own tick marks, so the slider draws them: evenly
-// from one end of the widget to the other, one per interval plus one.
+// from one end of the widget to the other, one per interval plus one, and no closer together than
+// the style's marks.
 void GenericSlider::drawPatchTickMarks_(QStylePainter& painter) {
-    const double interval = _tickInterval != 0 ? _tickInterval : std::trunc(_pageStep);
+    double interval = _tickInterval != 0 ? _tickInterval : std::trunc(_pageStep);
     if (!(interval > 0) || !std::isfinite(interval))
         return;
     const double range = _maximum - _minimum;
-    double count = std::floor((range + interval) / interval);
-    // More marks than pixels show nothing more, and a huge range would never end.
     const int length = orientation() == Qt::Vertical ? height() : width();
+    if (range > 0 && length > 0)
+        interval = thinned(interval, interval / range * length);
+    double count = std::floor((range + interval) / interval);
+    // A huge range would never end.
     count = std::min(count, double(length));
     if (!(count >= 1))
         return;
@@ -517,13 +556,7 @@ double GenericSlider::_pixelPosToRangeValue(double pos) const {
 
 void GenericSlider::wheelEvent(QWheelEvent* e) {
     e->ignore();
-    QPoint angle = e->angleDelta();
-    // With Alt held, Qt's X11 and Windows plugins hand on the vertical wheel as a horizontal one
-    // (a notch up arrives as x = +120) so that scroll areas scroll sideways. Alt has a meaning of
-    // its own here (the range slider spreads or draws its handles together), so such an event
-    // counts as the vertical wheel it came from; a plain horizontal negation would turn it round.
-    if ((e->modifiers() & Qt::AltModifier) && angle.y() == 0 && angle.x() != 0)
-        angle = angle.transposed();
+    const QPoint angle = e->angleDelta();
     const bool vertical = angle.y() != 0;
     int delta = vertical ? angle.y() : angle.x();
     if (e->inverted())

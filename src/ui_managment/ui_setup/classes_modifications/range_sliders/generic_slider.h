@@ -66,8 +66,8 @@ double _sliderValueFromPosition(double min, double max, double position, int spa
 // The value kind is fixed at construction: Integer rounds every bounded value and both range
 // ends to the nearest whole number, halves to even (std::nearbyint); Real keeps them. Steps are
 // never rounded. An Integer slider's range ends are saturated into the int range (an infinite end
-// too; an end that is not a number leaves that end as it is), so every value and position it holds
-// fits an int and no range setter fails.
+// too), so every value and position it holds fits an int and no range setter fails. On either
+// kind a range end that is not a number leaves that end as it is.
 //
 // The toolkit's own int model (QAbstractSlider's value, position, range, steps, tick interval,
 // inverted appearance) is never read or written, and its int signals valueChanged, sliderMoved,
@@ -155,8 +155,6 @@ protected:
     void mousePressEvent(QMouseEvent* ev) override;
     void mouseMoveEvent(QMouseEvent* ev) override;
     void mouseReleaseEvent(QMouseEvent* ev) override;
-    // A horizontal-only delta with Alt held counts as vertical: that is how Qt delivers the
-    // vertical wheel with Alt on X11 and Windows.
     void wheelEvent(QWheelEvent* e) override;
     // Keys move nothing and go on to the parent.
     void keyPressEvent(QKeyEvent* ev) override;
@@ -238,9 +236,11 @@ protected:
     double _control_fraction = 0.04;
 
 private:
-    // A range end as the value kind can hold it: on an Integer slider rounded and saturated into
-    // the int range, and the current end in place of one that is not a number.
+    // A range end as the value kind can hold it: the current end in place of one that is not a
+    // number, and on an Integer slider rounded and saturated into the int range.
     double rangeEnd_(double end, double current) const;
+    // The option's tick interval, widened where its marks would run together.
+    int thinnedTickInterval_(const QStyleOptionSlider& option) const;
     void drawPatchTickMarks_(QStylePainter& painter);
 
     const ValueKind kind_;

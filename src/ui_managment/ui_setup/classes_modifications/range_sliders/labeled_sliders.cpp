@@ -7,7 +7,9 @@
 #include <QBoxLayout>
 #include <QFontMetrics>
 #include <QKeyEvent>
+#include <QLineEdit>
 #include <QResizeEvent>
+#include <QScopedValueRollback>
 #include <QStyle>
 #include <QStyleOptionSpinBox>
 #include <QWheelEvent>
@@ -17,6 +19,7 @@
 #include <cmath>
 #include <cstdint>
 #include <stdexcept>
+#include <utility>
 
 using labeled_sliders::_fm_width;
 
@@ -40,13 +43,38 @@ SliderLabel::SliderLabel(SliderLabelSource slider, QWidget* parent, Qt::Alignmen
     setAlignment(alignment);
     setButtonSymbols(QAbstractSpinBox::NoButtons);
     setStyleSheet(QStringLiteral("background:transparent; border: 0;"));
-    // The owner hears of the edit before the label lets go of the focus.
+    // The owner hears of the edit before the label lets go of the focus. A label that was only
+    // looked at (focused, then left or confirmed) hands back nothing: what it shows may be its
+    // slider's number rounded to the decimals, and handing that back would change the slider.
     if (connect)
         QObject::connect(this, &QDoubleSpinBox::editingFinished, this,
-                         [this, connect = std::move(connect)] { connect(value()); });
+                         [this, connect = std::move(connect)] {
+                             if (!std::exchange(edited_, false))
+                                 return;
+                             const QScopedValueRollback<bool> finishing(finishing_, true);
+                             connect(value());
+                         });
+    QObject::connect(lineEdit(), &QLineEdit::textEdited, this, [this] { edited_ = true; });
     QObject::connect(this, &QDoubleSpinBox::editingFinished, this,
                      &SliderLabel::_silent_clear_focus);
     _update_size();
+}
+
+void SliderLabel::stepBy(int steps) {
+    edited_ = true;
+    QDoubleSpinBox::stepBy(steps);
+}
+
+void SliderLabel::focusOutEvent(QFocusEvent* event) {
+    // The focus taken while the owner applies this label's finished edit (the owner places its
+    // labels again, and that clears their focus): the edit is over, and the focus loss must not
+    // finish it a second time.
+    if (finishing_) {
+        signals_blocked guard(this);
+        QDoubleSpinBox::focusOutEvent(event);
+        return;
+    }
+    QDoubleSpinBox::focusOutEvent(event);
 }
 
 void SliderLabel::setDecimals(int prec) {
@@ -55,7 +83,15 @@ void SliderLabel::setDecimals(int prec) {
 }
 
 void SliderLabel::setValue(double val) {
+    if (_mode == EdgeLabelMode::LabelIsRange) {
+        // The range the label holds for typing, stretched to the number it is given: clamped
+        // into it, the label would show another number than the one it stands for.
+        QDoubleSpinBox::setRange(std::min(-RANGE_LABEL_LIMIT, val),
+                                 std::max(RANGE_LABEL_LIMIT, val));
+    }
     QDoubleSpinBox::setValue(val);
+    // What the user typed is gone.
+    edited_ = false;
     if (_mode == EdgeLabelMode::LabelIsRange)
         _update_size();
 }
@@ -148,7 +184,8 @@ int _fm_width(const QFontMetrics& fm, const QString& text) {
 }
 
 QList<QPoint> place_handle_labels(const QList<HandleLabelSpot>& spots, bool horizontal,
-                                  LabelPosition position, double shift_x, double shift_y) {
+                                  LabelPosition position, double shift_x, double shift_y,
+                                  std::optional<QSize> area) {
     const auto T = [](double v) { return whole_value(std::trunc(v)); };
     const bool above = position == LabelPosition::LabelsAbove;
     const bool on_handle = position == LabelPosition::LabelsOnHandle;
@@ -183,7 +220,44 @@ QList<QPoint> place_handle_labels(const QList<HandleLabelSpot>& spots, bool hori
             else
                 pos.setY(T(std::min(double(pos.y()), previous.y() - h / 2 - 4)));
         }
+        // Pushed from the owner's near edge, not from beyond it.
+        if (area) {
+            if (horizontal)
+                pos.setX(std::max(pos.x(), 0));
+            else
+                pos.setY(std::min(pos.y(), area->height() - spot.label_size.height()));
+        }
         places.append(pos);
+    }
+    if (!area)
+        return places;
+    // From the far edge back: each label inside the owner and as far from the next one as the
+    // push keeps them; where the owner is too small for that, inside it all the same.
+    for (qsizetype k = places.size() - 1; k >= 0; --k) {
+        const QSize size = spots[k].label_size;
+        QPoint& pos = places[k];
+        const bool last = k == places.size() - 1;
+        if (horizontal) {
+            int limit = area->width() - size.width();
+            if (!last)
+                limit = std::min(
+                    limit, whole_value(std::ceil(places[k + 1].x() -
+                                                 spots[k + 1].label_size.width() / 2.0 - 12)));
+            pos.setX(std::max(std::min(pos.x(), limit), 0));
+        } else {
+            int limit = 0;
+            if (!last)
+                limit = std::max(
+                    limit, whole_value(std::floor(places[k + 1].y() +
+                                                  spots[k + 1].label_size.height() / 2.0 + 4)));
+            pos.setY(
+                std::max(std::min(std::max(pos.y(), limit), area->height() - size.height()), 0));
+        }
+        // Across the push the label only stays inside.
+        if (horizontal)
+            pos.setY(std::clamp(pos.y(), 0, std::max(area->height() - size.height(), 0)));
+        else
+            pos.setX(std::clamp(pos.x(), 0, std::max(area->width() - size.width(), 0)));
     }
     return places;
 }
@@ -673,18 +747,27 @@ void LabeledRangeSlider::_reposition_labels() {
     const int placement = ++placements_;
     // A receiver of valueChanged can get here before the labels follow a new handle count.
     const int count = int(std::min(_handle_labels.size(), _slider->value().size()));
+    const bool horizontal = orientation() == Qt::Horizontal;
+    QList<QPoint> centres;
     QList<int> order;
-    for (int i = 0; i < count; ++i)
+    for (int i = 0; i < count; ++i) {
+        centres.append(_slider->mapToParent(_slider->_handleRect(i).center()));
         order.append(i);
+    }
     if (_slider->invertedAppearance())
         std::reverse(order.begin(), order.end());
+    // The labels are placed in the order their handles stand along the push (left to right,
+    // bottom to top), which is the order above while the handles stand in order: for crossed
+    // handles (a value such as (90, 80)) the handle order would push each label over the other
+    // handle.
+    std::stable_sort(order.begin(), order.end(), [&](int a, int b) {
+        return horizontal ? centres[a].x() < centres[b].x() : centres[a].y() > centres[b].y();
+    });
     QList<labeled_sliders::HandleLabelSpot> spots;
     for (int i : std::as_const(order))
-        spots.append(
-            {_slider->mapToParent(_slider->_handleRect(i).center()), _handle_labels[i]->size()});
-    const QList<QPoint> places =
-        labeled_sliders::place_handle_labels(spots, orientation() == Qt::Horizontal,
-                                             _handle_label_position, label_shift_x, label_shift_y);
+        spots.append({centres[i], _handle_labels[i]->size()});
+    const QList<QPoint> places = labeled_sliders::place_handle_labels(
+        spots, horizontal, _handle_label_position, label_shift_x, label_shift_y, size());
     for (int k = 0; k < count; ++k) {
         SliderLabel* label = _handle_labels[order[k]];
         label->move(places[k]);
@@ -702,8 +785,13 @@ void LabeledRangeSlider::_reposition_labels() {
 SliderLabel* LabeledRangeSlider::makeHandleLabel_(int index) {
     auto* label = new SliderLabel(labelSource_(), this, Qt::AlignCenter, [this, index](double val) {
         // A label of a handle that no longer exists has nothing to move.
-        if (index < _slider->value().size())
-            _slider->setSliderPosition(val, index);
+        if (index >= _slider->value().size())
+            return;
+        _slider->setSliderPosition(val, index);
+        // A number the handle refused (its neighbour holds it back, or it rounds to where it
+        // stands) changes no value, and no value change would bring the label back to it.
+        if (index < _handle_labels.size())
+            _handle_labels[index]->setValue(_slider->value()[index]);
     });
     connect(label, &QDoubleSpinBox::editingFinished, this, &LabeledRangeSlider::editingFinished);
     // What the earlier labels were given holds for the new ones too.

@@ -18,8 +18,10 @@
 
 #include <functional>
 #include <initializer_list>
+#include <optional>
 
 class QBoxLayout;
+class QFocusEvent;
 class QFontMetrics;
 class QKeyEvent;
 class QResizeEvent;
@@ -86,9 +88,10 @@ template <class Slider> SliderLabelSource slider_label_source(Slider* slider) {
 
 // The editable number of a labelled slider: a borderless, button-less, transparent spin box
 // with a fixed size that fits what it can show. It follows the range of its slider (but in
-// LabelIsRange mode, where it holds any number from -9999999 to 9999999), takes the focus only
-// by a click, and hands the number to its `connect` callback when the user finishes an edit
-// (Return or leaving it), then lets go of the focus without a second editingFinished.
+// LabelIsRange mode, where it holds any number from -9999999 to 9999999, and any number it is
+// given beyond them), takes the focus only by a click, and hands the number to its `connect`
+// callback when the user finishes an edit (Return or leaving it) in which they typed or stepped
+// the number, then lets go of the focus without a second editingFinished.
 //
 // setDecimals, setValue, setMinimum and setMaximum hide the spin box's, which are not virtual:
 // through a QDoubleSpinBox pointer the label does not re-size itself.
@@ -103,7 +106,8 @@ public:
                          std::function<void(double)> connect = {});
 
     void setDecimals(int prec);
-    // Re-sizes in LabelIsRange mode, where the width follows the value.
+    // Re-sizes in LabelIsRange mode, where the width follows the value. Whatever the user typed
+    // is replaced: an edit that ends now hands nothing back.
     void setValue(double val);
     // Both re-size in LabelIsValue mode, where the width follows the bounds.
     void setMaximum(double max);
@@ -125,11 +129,18 @@ public:
 protected:
     // Only a focused label steps with the wheel; otherwise the wheel goes on to the parent.
     void wheelEvent(QWheelEvent* event) override;
+    // A step by key or wheel is the user's change, as typing is.
+    void stepBy(int steps) override;
+    void focusOutEvent(QFocusEvent* event) override;
 
 private:
     SliderLabelSource _slider;
     EdgeLabelMode _mode = EdgeLabelMode::LabelIsValue;
     QMetaObject::Connection rangeConnection_;
+    // The user has typed or stepped since the number was last given.
+    bool edited_ = false;
+    // The callback is applying a finished edit.
+    bool finishing_ = false;
 };
 
 namespace labeled_sliders {
@@ -143,13 +154,16 @@ struct HandleLabelSpot {
     QSize label_size;
 };
 
-// The top-left corners of the handle labels, in the order given (the visiting order: handle
-// order, reversed for an inverted slider): beside the handle by orientation and position, shifted
-// by the shifts before the truncation to whole pixels, and each pushed away from the one placed
-// before it (to the right when horizontal, upward when vertical). A position other than
-// LabelsAbove and LabelsOnHandle places as LabelsBelow.
+// The top-left corners of the handle labels, in the order given (the visiting order: the order
+// in which the handles stand along the push, left to right or bottom to top): beside the handle
+// by orientation and position, shifted by the shifts before the truncation to whole pixels, and
+// each pushed away from the one placed before it (to the right when horizontal, upward when
+// vertical). A position other than LabelsAbove and LabelsOnHandle places as LabelsBelow. With the
+// size of the owner, every label is kept whole inside it: pushed from its near edge, held back
+// from its far edge together with the labels before it, and inside it across the push.
 QList<QPoint> place_handle_labels(const QList<HandleLabelSpot>& spots, bool horizontal,
-                                  LabelPosition position, double shift_x, double shift_y);
+                                  LabelPosition position, double shift_x, double shift_y,
+                                  std::optional<QSize> area = std::nullopt);
 
 } // namespace labeled_sliders
 
@@ -313,7 +327,8 @@ private:
 // A range slider with a label at each end of it and one label floating beside each handle. The
 // edge labels show the range (LabelIsRange, the default; editing one sets that end), the first
 // and the last value (LabelIsValue; editing one sets that value) or nothing (NoLabel). Editing a
-// handle label moves that handle, kept one single step from its neighbours.
+// handle label moves that handle, kept one single step from its neighbours, and the label then
+// shows the handle's value.
 //
 // The value is the inner RangeSlider's: one whole number per handle, in handle order; setValue
 // with a pair sets both handles with at most one valueChanged. The slider interface reaches the
@@ -438,7 +453,8 @@ protected:
     // The first edge label, the inner slider and the second edge label (max first when
     // inverted).
     void _add_labels(QBoxLayout* layout, bool inverted = false);
-    // Places every handle label beside its handle; nothing while the position is NoLabel.
+    // Places every handle label beside its handle, whole inside the widget; nothing while the
+    // position is NoLabel.
     void _reposition_labels();
     void _min_label_edited(double val);
     void _max_label_edited(double val);
