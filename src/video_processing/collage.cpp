@@ -35,7 +35,7 @@ CollageLayerParameters draw_layer_parameters(BuildState& state, const KeyPath& v
             size_key, signed_percent_text((parameters.size_multiplier - Number(1)) * Number(100)));
     }
     if (state.settings.boolean(video / "opacity" / "status")) {
-        const Number r(state.draw_whole(video / "opacity", settings_ranges::opacity));
+        const Number r(state.draw_whole(video / "opacity", settings_ranges::layer_opacity));
         parameters.opacity_multiplier = r / Number(100);
         state.set_chosen(opacity_key, percent_text(parameters.opacity_multiplier * Number(100)));
     }

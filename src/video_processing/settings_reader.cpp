@@ -14,32 +14,40 @@ namespace video_processing {
 
 namespace {
 
-constexpr double number_limit = 1e9;
-
 [[noreturn]] void fail(const KeyPath& path, const QString& problem) {
     throw CommandBuildError(QStringLiteral("Settings key %1 %2").arg(path.text(), problem),
                             path.text());
 }
 
-Number checked_number(const nlohmann::ordered_json& value, const KeyPath& path) {
-    if (value.is_number_integer() || value.is_number_unsigned()) {
-        // An unsigned value beyond the int64 range is beyond the limit as well.
-        constexpr std::int64_t limit = 1000000000;
-        const bool in_range =
-            value.is_number_unsigned()
-                ? value.get<std::uint64_t>() <= std::uint64_t{limit}
-                : value.get<std::int64_t>() >= -limit && value.get<std::int64_t>() <= limit;
-        if (!in_range)
-            fail(path, QStringLiteral("must lie within ±1000000000"));
-        return Number(value.get<std::int64_t>());
-    }
-    if (value.is_number_float()) {
+[[noreturn]] void fail_range(const KeyPath& path, const QString& value, const ValueRange& allowed) {
+    fail(path, QStringLiteral("is %1: must lie within %2 to %3")
+                   .arg(value, number_text(allowed.low), number_text(allowed.high)));
+}
+
+// A JSON number (never true or false), finite and within `allowed`.
+Number checked_number(const nlohmann::ordered_json& value, const KeyPath& path,
+                      const ValueRange& allowed) {
+    Number number;
+    if (value.is_number_unsigned()) {
+        // Every whole number from 0 up is stored so; one beyond the int64 range is beyond every
+        // range too.
+        const std::uint64_t whole = value.get<std::uint64_t>();
+        if (allowed.high < 0 || whole > static_cast<std::uint64_t>(allowed.high))
+            fail_range(path, QString::number(static_cast<qulonglong>(whole)), allowed);
+        number = Number(static_cast<std::int64_t>(whole));
+    } else if (value.is_number_integer()) {
+        number = Number(value.get<std::int64_t>());
+    } else if (value.is_number_float()) {
         const double real = value.get<double>();
-        if (!std::isfinite(real) || std::abs(real) > number_limit)
-            fail(path, QStringLiteral("must be a finite number within ±1000000000"));
-        return Number(real);
+        if (!std::isfinite(real))
+            fail(path, QStringLiteral("must be a finite number"));
+        number = Number(real);
+    } else {
+        fail(path, QStringLiteral("must be a number"));
     }
-    fail(path, QStringLiteral("must be a number"));
+    if (number < Number(allowed.low) || number > Number(allowed.high))
+        fail_range(path, number_text(number), allowed);
+    return number;
 }
 
 QString checked_text(const nlohmann::ordered_json& value, const KeyPath& path) {
@@ -200,12 +208,7 @@ std::optional<bool> SettingsReader::boolean_if_present(const KeyPath& path) cons
 }
 
 Number SettingsReader::number(const KeyPath& path, const ValueRange& allowed) const {
-    const Number value = checked_number(node(path), path);
-    if (value < Number(allowed.low) || value > Number(allowed.high))
-        fail(path,
-             QStringLiteral("is %1: must lie within %2 to %3")
-                 .arg(number_text(value), number_text(allowed.low), number_text(allowed.high)));
-    return value;
+    return checked_number(node(path), path, allowed);
 }
 
 std::int64_t SettingsReader::whole(const KeyPath& path, const ValueRange& allowed) const {
@@ -255,8 +258,8 @@ std::vector<SettingsPoint> SettingsReader::points(const KeyPath& path) const {
             entry[1].is_boolean() || !entry[0].is_number() || !entry[1].is_number())
             fail(element, QStringLiteral("must be a point: a list whose first two elements are "
                                          "numbers"));
-        points.push_back(
-            {entry, checked_number(entry[0], element), checked_number(entry[1], element)});
+        points.push_back({entry, checked_number(entry[0], element, settings_ranges::any_number),
+                          checked_number(entry[1], element, settings_ranges::any_number)});
     }
     return points;
 }

@@ -30,9 +30,9 @@ void add_watermark_stage(BuildState& state) {
         filters << QStringLiteral("rotate=%1:c=none:ow=rotw(%1):oh=roth(%1)").arg(r);
     }
     if (state.settings.boolean(watermark / "change_watermark_opacity" / "status")) {
-        const Number opacity =
-            state.draw_real(watermark / "change_watermark_opacity", settings_ranges::opacity) /
-            Number(100);
+        const Number opacity = state.draw_real(watermark / "change_watermark_opacity",
+                                               settings_ranges::watermark_opacity) /
+                               Number(100);
         state.set_chosen("watermark_opacity", percent_text(opacity * Number(100)));
         filters << QStringLiteral("lut=a=val*") + number_text(opacity);
     }

@@ -514,7 +514,7 @@ private slots:
             << ""
             << "1920x1080"
             << "1280x720" << 6.0 << "general.add_collage.coordinates[0].width"
-            << "is 0: must lie within 1 to 4096";
+            << "is 0: must lie within 1 to 16255";
         QTest::newRow("a collage video of width 0") << side_by_side << "{}"
                                                     << ""
                                                     << "1920x1080"
@@ -541,7 +541,7 @@ private slots:
             << ""
             << "1920x1080"
             << "1280x720" << 6.0 << "general.add_collage.coordinates[0].original_width"
-            << "is 1e-300: must lie within 1 to 16384";
+            << "is 1e-300: must lie within 1 to 1000000000";
         QTest::newRow("a width normalised to 0")
             << R"([{"x": 0, "y": 0, "width": 960, "height": 540, "z_index": 1, "original_width": 4000, "original_height": 1080}, {"x": 960, "y": 540, "width": 1, "height": 540, "z_index": 2}])"
             << R"({"normalize_resolution": {"status": true}})"
@@ -549,16 +549,16 @@ private slots:
             << "1920x1080"
             << "1280x720" << 6.0 << "general.add_collage.coordinates[1].width"
             << "becomes 0 when the layout drawn for 4000x1080 is normalised to the 1920x1080 "
-               "picture: must lie within 1 to 4096";
-        QTest::newRow("a moving width normalised beyond 4096")
-            << R"([{"x": 0, "y": 0, "width": 2000, "height": 540, "z_index": 1, "original_width": 500, "original_height": 1080}, {"x": 960, "y": 540, "width": 960, "height": 540, "z_index": 2},
+               "picture: must lie within 1 to 16255";
+        QTest::newRow("a moving width normalised beyond 16255")
+            << R"([{"x": 0, "y": 0, "width": 5000, "height": 540, "z_index": 1, "original_width": 500, "original_height": 1080}, {"x": 960, "y": 540, "width": 960, "height": 540, "z_index": 2},
                    {"x": 10, "y": 0, "width": 960, "height": 540, "z_index": 1}, {"x": 900, "y": 500, "width": 960, "height": 540, "z_index": 2}])"
             << R"({"normalize_resolution": {"status": true}})"
             << "u0.5"
             << "1920x1080"
             << "1280x720" << 6.0 << "general.add_collage.coordinates[0].width"
-            << "becomes 7680 when the layout drawn for 500x1080 is normalised to the 1920x1080 "
-               "picture: must lie within 1 to 4096";
+            << "becomes 19200 when the layout drawn for 500x1080 is normalised to the 1920x1080 "
+               "picture: must lie within 1 to 16255";
         QTest::newRow("moving over a video of 0 s") << two_pairs << "{}"
                                                     << "u0.5"
                                                     << "1920x1080"
