@@ -27,7 +27,6 @@ inline const QString collage_label = QStringLiteral("[collage_video]");
 inline const QString additional_audio_label = QStringLiteral("[additional_audio]");
 
 struct BuildState {
-    // Refuses settings nested too deep before anything walks them.
     BuildState(const nlohmann::ordered_json& settings_dictionary, QString input, QString output,
                std::optional<bool> batch, const BuildOptions& build_options);
 

@@ -47,6 +47,8 @@ CollageLayerParameters draw_layer_parameters(BuildState& state, const KeyPath& v
 std::vector<CollagePair> layer_pairs(const BuildState& state) {
     const KeyPath coordinates = collage_settings() / "coordinates";
     const nlohmann::ordered_json& coordinates_flat = state.settings.node(coordinates);
+    // The layers are copied whole and printed.
+    state.settings.check_depth(coordinates);
     if (!coordinates_flat.is_array())
         throw CommandBuildError(QStringLiteral("Settings key %1 must be a list of collage layers")
                                     .arg(coordinates.text()),

@@ -98,8 +98,9 @@ QString KeyPath::text() const {
     return result;
 }
 
-void SettingsReader::check_depth(const nlohmann::ordered_json& settings) {
-    if (!settings.is_structured())
+void SettingsReader::check_depth(const KeyPath& path) const {
+    const nlohmann::ordered_json& value = node(path);
+    if (!value.is_structured())
         return;
     // One level per map or list on the way down: the container and the member being looked at.
     struct Level {
@@ -107,7 +108,7 @@ void SettingsReader::check_depth(const nlohmann::ordered_json& settings) {
         nlohmann::ordered_json::const_iterator member;
         std::size_t index;
     };
-    std::vector<Level> levels{{&settings, settings.cbegin(), 0}};
+    std::vector<Level> levels{{&value, value.cbegin(), 0}};
     while (!levels.empty()) {
         Level& level = levels.back();
         if (level.member == level.container->cend()) {
@@ -118,16 +119,16 @@ void SettingsReader::check_depth(const nlohmann::ordered_json& settings) {
             }
             continue;
         }
-        // The member's path has one key or list position per level.
-        if (levels.size() > settings_ranges::max_depth) {
-            KeyPath path;
+        // The member's path has the keys of `path` and one key or list position per level.
+        if (path.segments_.size() + levels.size() > settings_ranges::max_depth) {
+            KeyPath deep = path;
             for (const Level& on_the_way : levels) {
                 if (on_the_way.container->is_array())
-                    path.segments_.push_back({{}, on_the_way.index});
+                    deep.segments_.push_back({{}, on_the_way.index});
                 else
-                    path.segments_.push_back({on_the_way.member.key(), std::nullopt});
+                    deep.segments_.push_back({on_the_way.member.key(), std::nullopt});
             }
-            fail(path, QStringLiteral("is nested more than %1 levels deep, deeper than settings "
+            fail(deep, QStringLiteral("is nested more than %1 levels deep, deeper than settings "
                                       "may nest")
                            .arg(static_cast<qulonglong>(settings_ranges::max_depth)));
         }
@@ -251,6 +252,8 @@ const nlohmann::ordered_json& SettingsReader::list(const KeyPath& path) const {
 std::vector<SettingsPoint> SettingsReader::points(const KeyPath& path) const {
     std::vector<SettingsPoint> points;
     const nlohmann::ordered_json& entries = list(path);
+    // The points are copied whole, and the drawn one goes into the chosen values.
+    check_depth(path);
     for (std::size_t i = 0; i < entries.size(); ++i) {
         const nlohmann::ordered_json& entry = entries[i];
         const KeyPath element = path.at(i);

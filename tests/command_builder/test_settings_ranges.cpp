@@ -389,7 +389,7 @@ private slots:
         QTest::newRow("33 deep in all")
             << 29 << first_positions("general.add_collage.coordinates[0].deep", 28);
     }
-    void settings_nested_too_deep_fail_before_they_are_walked() {
+    void values_copied_whole_fail_nested_too_deep() {
         QFETCH(int, depth);
         QFETCH(QString, key);
         json settings = every_feature();
@@ -410,6 +410,25 @@ private slots:
         settings["general"]["add_text"]["coordinates"] = std::move(points);
         QCOMPARE(failure(settings).first,
                  first_positions("general.add_text.coordinates[0][2]", 28));
+    }
+
+    // The integrations value belongs to the producer window, and the build never reads the
+    // videos list or the statistics: a deep value there builds.
+    void a_deep_value_the_build_never_reads_is_left_alone_data() {
+        QTest::addColumn<QString>("where");
+        QTest::newRow("integrations, 40 deep") << "integrations";
+        QTest::newRow("general.videos, 40 deep") << "general.videos";
+        QTest::newRow("statistics, 40 deep") << "statistics.total_created_videos";
+        QTest::newRow("a collage layer of a collage switched off")
+            << "general.add_collage.coordinates";
+    }
+    void a_deep_value_the_build_never_reads_is_left_alone() {
+        QFETCH(QString, where);
+        json settings = test_support::all_on_settings(clips_);
+        if (where.startsWith("general.add_collage"))
+            settings["general"]["add_collage"] = {{"status", false}};
+        at_path(settings, where) = nested_lists(40);
+        QCOMPARE(failure(settings).first, QString("(no error)"));
     }
 };
 
