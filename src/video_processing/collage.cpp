@@ -79,6 +79,28 @@ std::vector<CollagePair> layer_pairs(const BuildState& state) {
     return pairs;
 }
 
+// Every field the layouts may read, of every pair: the shuffle decides which pair comes first and
+// so whose fields a layout reads, and the same settings are to build or fail whatever it draws.
+void check_layer_fields(const BuildState& state, const std::vector<CollagePair>& pairs) {
+    for (const CollagePair& pair : pairs) {
+        for (const CollageLayerCopy* layer : {&pair.main, &pair.collage}) {
+            for (const std::string_view field : {"x", "y", "width", "height", "z_index"})
+                layer->number(field);
+        }
+    }
+    // Only the first pair's main video layer gives the normalisation its frame size; with the
+    // shuffle on, any pair's may come first.
+    if (!collage_normalisation_on(state))
+        return;
+    const bool shuffled = state.settings.boolean(collage_settings() / "animation" /
+                                                 "randomize_checkpoints_sequence" / "status");
+    for (std::size_t i = 0; i < (shuffled ? pairs.size() : std::min<std::size_t>(1, pairs.size()));
+         ++i) {
+        pairs[i].main.original_size("original_width");
+        pairs[i].main.original_size("original_height");
+    }
+}
+
 } // namespace
 
 void add_collage_input(BuildState& state) {
@@ -110,6 +132,7 @@ void add_collage_stage(BuildState& state) {
 
     CollagePlan plan;
     plan.coordinates_pairs = layer_pairs(state);
+    check_layer_fields(state, plan.coordinates_pairs);
     if (state.settings.boolean(collage / "animation" / "randomize_checkpoints_sequence" /
                                "status") &&
         plan.coordinates_pairs.size() > 1) {
