@@ -16,8 +16,15 @@ void add_text_stage(BuildState& state) {
         return;
     }
 
-    const QString spun =
-        spintax::spin(state.settings.text(text / "text"), std::nullopt, &state.random);
+    const QString overlay = state.settings.text(text / "text");
+    // An argument ends at its first NUL: FFmpeg would get the graph cut off inside the text.
+    if (overlay.contains(QChar(u'\0')))
+        throw CommandBuildError(
+            QStringLiteral("Settings key %1 holds a NUL character, which no FFmpeg argument can "
+                           "carry")
+                .arg((text / "text").text()),
+            (text / "text").text());
+    const QString spun = spintax::spin(overlay, std::nullopt, &state.random);
     // Only the display loses its line breaks and outer blanks; the picture keeps them.
     QString display = spun;
     display.replace(QLatin1Char('\n'), QLatin1Char(' '));
