@@ -150,8 +150,10 @@ void require_picture(const Decoded& decoded, const QString& key, const QString& 
                   .arg(path, decoded.error));
 }
 
-WatermarkInput asked_of_ffmpeg(const QString& program, const QString& path, const QString& key,
-                               const QByteArray& start, std::chrono::milliseconds time_limit) {
+// The options, and what FFmpeg made of the file with them.
+std::pair<WatermarkInput, Decoded> asked_of_ffmpeg(const QString& program, const QString& path,
+                                                   const QByteArray& start,
+                                                   std::chrono::milliseconds time_limit) {
     const auto deadline = std::chrono::steady_clock::now() + time_limit;
     const QString file = platform::ffmpeg_input_path(path);
     const Picture picture = picture_of(start);
@@ -192,15 +194,14 @@ WatermarkInput asked_of_ffmpeg(const QString& program, const QString& path, cons
         break;
     }
     }
-    require_picture(decoded, key, path, time_limit);
     input.width = decoded.width;
     input.height = decoded.height;
-    return input;
+    return {input, decoded};
 }
 
 // What FFmpeg made of each watermark, for the process: a batch builds many copies with one. A file
 // is known again by its path, size, time of change and first bytes; an answer found without
-// FFmpeg (not started) is asked again.
+// FFmpeg (not started, or not in time) is asked again.
 struct Answer {
     std::optional<WatermarkInput> input;
     std::optional<CommandBuildError> error;
@@ -264,15 +265,18 @@ WatermarkInput watermark_input(const QString& program, const QString& path, cons
             throw *answer->error;
         return *answer->input;
     }
+    const auto [input, decoded] = asked_of_ffmpeg(program, path, start.bytes, time_limit);
     try {
-        WatermarkInput input = asked_of_ffmpeg(program, path, key, start.bytes, time_limit);
-        if (input.width)
-            keep_answer(known_as, {input, std::nullopt});
-        return input;
+        require_picture(decoded, key, path, time_limit);
     } catch (const CommandBuildError& error) {
-        keep_answer(known_as, {std::nullopt, error});
+        // A file FFmpeg took too long for may be read in time on a calmer machine.
+        if (!decoded.timed_out)
+            keep_answer(known_as, {std::nullopt, error});
         throw;
     }
+    if (decoded.picture)
+        keep_answer(known_as, {input, std::nullopt});
+    return input;
 }
 
 } // namespace video_processing
