@@ -43,4 +43,8 @@ QString ffmpeg_input_path(const QString& path) {
     return QDir::toNativeSeparators(QDir::current().absoluteFilePath(path));
 }
 
+QString ffmpeg_output_path(const QString& path) {
+    return ffmpeg_input_path(path);
+}
+
 } // namespace platform

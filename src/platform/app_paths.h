@@ -24,4 +24,8 @@ QString join_path(const QString& folder, const QString& name);
 // absolute path (and the empty text) is returned as it is.
 QString ffmpeg_input_path(const QString& path);
 
+// The same for the file FFmpeg writes, its last argument: a relative "file:x.mp4" would write
+// x.mp4, "pipe:x.mp4" the standard output, "tcp:…" a connection, and "-i.mp4" is an option.
+QString ffmpeg_output_path(const QString& path);
+
 } // namespace platform

@@ -54,7 +54,7 @@ private:
 
 } // namespace
 
-RegularFileRead read_regular_file(const QString& path, qint64 max_bytes) {
+RegularFileRead read_regular_file(const QString& path, qint64 max_bytes, LongerFile longer) {
     using Status = RegularFileRead::Status;
 #ifdef Q_OS_WIN
     const QFileInfo info(path);
@@ -113,8 +113,11 @@ RegularFileRead read_regular_file(const QString& path, qint64 max_bytes) {
     }
     read.bytes.resize(static_cast<qsizetype>(filled));
 #endif
-    if (read.bytes.size() > max_bytes)
-        return with_status(Status::too_large);
+    if (read.bytes.size() > max_bytes) {
+        if (longer == LongerFile::refused)
+            return with_status(Status::too_large);
+        read.bytes.truncate(static_cast<qsizetype>(max_bytes));
+    }
     read.status = Status::read;
     return read;
 }

@@ -20,9 +20,17 @@ struct RegularFileRead {
     QString error;    // the platform's reason, when failed
 };
 
-// Reads the whole file at `path` when it resolves to a regular file of at most `max_bytes`.
-// What stands there is checked before it is opened, and the opening never blocks (a pipe put in
-// its place meanwhile is refused, not waited on); no more than `max_bytes` + 1 bytes are read.
-RegularFileRead read_regular_file(const QString& path, qint64 max_bytes);
+// What a read does with a regular file longer than its bound.
+enum class LongerFile {
+    refused, // too_large
+    cut,     // read: its first `max_bytes` bytes
+};
+
+// Reads the whole file at `path` when it resolves to a regular file of at most `max_bytes`, or,
+// with LongerFile::cut, the start of a longer one. What stands there is checked before it is
+// opened, and the opening never blocks (a pipe put in its place meanwhile is refused, not waited
+// on); no more than `max_bytes` + 1 bytes are read.
+RegularFileRead read_regular_file(const QString& path, qint64 max_bytes,
+                                  LongerFile longer = LongerFile::refused);
 
 } // namespace platform

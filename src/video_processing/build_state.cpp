@@ -50,7 +50,6 @@ BuildState::BuildState(const nlohmann::ordered_json& settings_dictionary, QStrin
       random(build_options.random ? *build_options.random : process_random()),
       options(build_options), input_file(std::move(input)), output_file(std::move(output)),
       batch_video_creation(batch), chosen_values(nlohmann::ordered_json::object()) {
-    SettingsReader::check_depth(settings_dictionary);
     for (const std::string_view key : chosen_value_keys())
         chosen_values[std::string(key)] = "-";
 }

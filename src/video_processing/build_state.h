@@ -7,6 +7,7 @@
 
 #include "video_processing/generate_ffmpeg_filters.h"
 #include "video_processing/settings_reader.h"
+#include "video_processing/watermark_input.h"
 
 #include <cstddef>
 #include <string_view>
@@ -27,7 +28,6 @@ inline const QString collage_label = QStringLiteral("[collage_video]");
 inline const QString additional_audio_label = QStringLiteral("[additional_audio]");
 
 struct BuildState {
-    // Refuses settings nested too deep before anything walks them.
     BuildState(const nlohmann::ordered_json& settings_dictionary, QString input, QString output,
                std::optional<bool> batch, const BuildOptions& build_options);
 
@@ -54,6 +54,9 @@ struct BuildState {
     QString additional_audio;
     std::int64_t additional_audio_trim_seconds = 0;
     std::optional<bool> additional_audio_available;
+
+    // Set by the watermark input when the watermark is on.
+    WatermarkInput watermark;
 
     std::vector<InputFile> input_files;
     QStringList filter_complex_parts;

@@ -35,7 +35,7 @@ CollageLayerParameters draw_layer_parameters(BuildState& state, const KeyPath& v
             size_key, signed_percent_text((parameters.size_multiplier - Number(1)) * Number(100)));
     }
     if (state.settings.boolean(video / "opacity" / "status")) {
-        const Number r(state.draw_whole(video / "opacity", settings_ranges::opacity));
+        const Number r(state.draw_whole(video / "opacity", settings_ranges::layer_opacity));
         parameters.opacity_multiplier = r / Number(100);
         state.set_chosen(opacity_key, percent_text(parameters.opacity_multiplier * Number(100)));
     }
@@ -47,6 +47,8 @@ CollageLayerParameters draw_layer_parameters(BuildState& state, const KeyPath& v
 std::vector<CollagePair> layer_pairs(const BuildState& state) {
     const KeyPath coordinates = collage_settings() / "coordinates";
     const nlohmann::ordered_json& coordinates_flat = state.settings.node(coordinates);
+    // The layers are copied whole and printed.
+    state.settings.check_depth(coordinates);
     if (!coordinates_flat.is_array())
         throw CommandBuildError(QStringLiteral("Settings key %1 must be a list of collage layers")
                                     .arg(coordinates.text()),
@@ -75,6 +77,28 @@ std::vector<CollagePair> layer_pairs(const BuildState& state) {
                          {coordinates_flat[i + 1], coordinates.at(i + 1)}});
     }
     return pairs;
+}
+
+// Every field the layouts may read, of every pair: the shuffle decides which pair comes first and
+// so whose fields a layout reads, and the same settings are to build or fail whatever it draws.
+void check_layer_fields(const BuildState& state, const std::vector<CollagePair>& pairs) {
+    for (const CollagePair& pair : pairs) {
+        for (const CollageLayerCopy* layer : {&pair.main, &pair.collage}) {
+            for (const std::string_view field : {"x", "y", "width", "height", "z_index"})
+                layer->number(field);
+        }
+    }
+    // Only the first pair's main video layer gives the normalisation its frame size; with the
+    // shuffle on, any pair's may come first.
+    if (!collage_normalisation_on(state))
+        return;
+    const bool shuffled = state.settings.boolean(collage_settings() / "animation" /
+                                                 "randomize_checkpoints_sequence" / "status");
+    for (std::size_t i = 0; i < (shuffled ? pairs.size() : std::min<std::size_t>(1, pairs.size()));
+         ++i) {
+        pairs[i].main.original_size("original_width");
+        pairs[i].main.original_size("original_height");
+    }
 }
 
 } // namespace
@@ -108,6 +132,7 @@ void add_collage_stage(BuildState& state) {
 
     CollagePlan plan;
     plan.coordinates_pairs = layer_pairs(state);
+    check_layer_fields(state, plan.coordinates_pairs);
     if (state.settings.boolean(collage / "animation" / "randomize_checkpoints_sequence" /
                                "status") &&
         plan.coordinates_pairs.size() > 1) {

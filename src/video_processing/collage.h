@@ -135,6 +135,10 @@ Number collage_video_height(const BuildState& state);
 // normalised field.
 QString normalisation_text(const Number& original_width, const Number& original_height,
                            const Number& main_width, const Number& main_height);
+// A layer's size in pixels as a scale filter is to get it: a size below one pixel (a size change
+// of -100 %, say) becomes the one pixel of the smallest picture, since FFmpeg's scale would read
+// it as 0 and keep the input's size, and the crop would divide by it.
+Number at_least_a_pixel(const Number& size);
 // Number text for a filter, never "inf" or "nan".
 QString filter_number(const Number& value);
 

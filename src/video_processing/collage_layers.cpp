@@ -173,6 +173,10 @@ QString normalisation_text(const Number& original_width, const Number& original_
              number_text(main_height));
 }
 
+Number at_least_a_pixel(const Number& size) {
+    return size < Number(1) ? Number(1) : size;
+}
+
 QString filter_number(const Number& value) {
     if (value.is_real() && !std::isfinite(value.as_double()))
         throw CommandBuildError(

@@ -177,8 +177,8 @@ void add_static_collage(BuildState& state, const CollagePlan& plan) {
     StaticRole top = role_of(main_on_top);
     StaticRole bottom = role_of(!main_on_top);
     for (StaticRole* role : {&bottom, &top}) {
-        role->new_width = role->params->number("width") * role->size_multiplier;
-        role->new_height = role->params->number("height") * role->size_multiplier;
+        role->new_width = at_least_a_pixel(role->params->number("width") * role->size_multiplier);
+        role->new_height = at_least_a_pixel(role->params->number("height") * role->size_multiplier);
     }
 
     add_layer(state, bottom, false);

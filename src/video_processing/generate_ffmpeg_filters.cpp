@@ -17,9 +17,11 @@ void add_watermark_input(BuildState& state) {
     const KeyPath watermark = KeyPath("general") / "add_watermark";
     if (!state.settings.boolean(watermark / "status"))
         return;
-    // The file is not probed; FFmpeg loops it as a picture.
-    state.input_files.push_back(
-        {state.settings.existing_file(watermark / "watermark_path"), watermark_label});
+    const KeyPath path = watermark / "watermark_path";
+    const QString file = state.settings.existing_file(path);
+    // How FFmpeg is to loop it, found from its first bytes and one picture FFmpeg decodes.
+    state.watermark = watermark_input(FFMPEG_PATH(), file, path.text());
+    state.input_files.push_back({file, watermark_label});
 }
 
 void add_additional_audio_input(BuildState& state) {
@@ -45,7 +47,7 @@ void add_input_arguments(BuildState& state) {
             state.command << QStringLiteral("-stream_loop") << QStringLiteral("-1");
         // Looped for the whole copy in the way its format allows, and read as the file it names.
         if (input.label == watermark_label)
-            state.command << watermark_input_options(input.path);
+            state.command << state.watermark.options;
         // Absolute, so that FFmpeg takes a relative "-" or "concat:..." for the file it names.
         state.command << QStringLiteral("-i") << platform::ffmpeg_input_path(input.path);
     }

@@ -4,6 +4,7 @@
 #include "video_processing/build_state.h"
 
 #include "console_line.h"
+#include "platform/app_paths.h"
 
 namespace video_processing {
 
@@ -88,6 +89,10 @@ QString list_notation(const QStringList& arguments) {
 void add_output_options(BuildState& state) {
     const KeyPath general("general");
     QStringList& command = state.command;
+    // A NUL would end the argument early, and FFmpeg would write the file named by what stands
+    // before it.
+    if (state.output_file.contains(QChar(u'\0')))
+        throw CommandBuildError(QStringLiteral("The output path holds a NUL character"));
 
     QStringList chains;
     for (const QString& chain : state.filter_complex_parts) {
@@ -144,7 +149,8 @@ void add_output_options(BuildState& state) {
         state.settings.boolean(KeyPath("preview") / "express"))
         command << QStringLiteral("-t") << QStringLiteral("1");
 
-    command << state.output_file;
+    // Absolute like the inputs, so that FFmpeg takes it for the file it names.
+    command << platform::ffmpeg_output_path(state.output_file);
     write_console_line(list_notation(command));
 }
 

@@ -38,13 +38,14 @@ Number PositionExpression::checkpoint_value(const CollagePair& pair, std::size_t
         video_index == 0 ? main_video_size_multiplier_ : additional_video_size_multiplier_;
     const Number base_value = video_params.number(param_name) * multiplier;
     if (rotation_angle == Number(0))
-        return base_value;
+        return at_least_a_pixel(base_value);
     // The bounding box of the scaled picture turned by the angle: the same for +θ and −θ.
     const double angle_rad = (rotation_angle * Number(radians_per_degree)).as_double();
     const Number other_param =
         video_params.number(param_name == "width" ? "height" : "width") * multiplier;
-    return Number(std::fabs((base_value * Number(std::cos(angle_rad))).as_double())) +
-           Number(std::fabs((other_param * Number(std::sin(angle_rad))).as_double()));
+    return at_least_a_pixel(
+        Number(std::fabs((base_value * Number(std::cos(angle_rad))).as_double())) +
+        Number(std::fabs((other_param * Number(std::sin(angle_rad))).as_double())));
 }
 
 QString PositionExpression::operator()(std::size_t video_index, std::string_view param_name,

@@ -14,32 +14,40 @@ namespace video_processing {
 
 namespace {
 
-constexpr double number_limit = 1e9;
-
 [[noreturn]] void fail(const KeyPath& path, const QString& problem) {
     throw CommandBuildError(QStringLiteral("Settings key %1 %2").arg(path.text(), problem),
                             path.text());
 }
 
-Number checked_number(const nlohmann::ordered_json& value, const KeyPath& path) {
-    if (value.is_number_integer() || value.is_number_unsigned()) {
-        // An unsigned value beyond the int64 range is beyond the limit as well.
-        constexpr std::int64_t limit = 1000000000;
-        const bool in_range =
-            value.is_number_unsigned()
-                ? value.get<std::uint64_t>() <= std::uint64_t{limit}
-                : value.get<std::int64_t>() >= -limit && value.get<std::int64_t>() <= limit;
-        if (!in_range)
-            fail(path, QStringLiteral("must lie within ±1000000000"));
-        return Number(value.get<std::int64_t>());
-    }
-    if (value.is_number_float()) {
+[[noreturn]] void fail_range(const KeyPath& path, const QString& value, const ValueRange& allowed) {
+    fail(path, QStringLiteral("is %1: must lie within %2 to %3")
+                   .arg(value, number_text(allowed.low), number_text(allowed.high)));
+}
+
+// A JSON number (never true or false), finite and within `allowed`.
+Number checked_number(const nlohmann::ordered_json& value, const KeyPath& path,
+                      const ValueRange& allowed) {
+    Number number;
+    if (value.is_number_unsigned()) {
+        // Every whole number from 0 up is stored so; one beyond the int64 range is beyond every
+        // range too.
+        const std::uint64_t whole = value.get<std::uint64_t>();
+        if (allowed.high < 0 || whole > static_cast<std::uint64_t>(allowed.high))
+            fail_range(path, QString::number(static_cast<qulonglong>(whole)), allowed);
+        number = Number(static_cast<std::int64_t>(whole));
+    } else if (value.is_number_integer()) {
+        number = Number(value.get<std::int64_t>());
+    } else if (value.is_number_float()) {
         const double real = value.get<double>();
-        if (!std::isfinite(real) || std::abs(real) > number_limit)
-            fail(path, QStringLiteral("must be a finite number within ±1000000000"));
-        return Number(real);
+        if (!std::isfinite(real))
+            fail(path, QStringLiteral("must be a finite number"));
+        number = Number(real);
+    } else {
+        fail(path, QStringLiteral("must be a number"));
     }
-    fail(path, QStringLiteral("must be a number"));
+    if (number < Number(allowed.low) || number > Number(allowed.high))
+        fail_range(path, number_text(number), allowed);
+    return number;
 }
 
 QString checked_text(const nlohmann::ordered_json& value, const KeyPath& path) {
@@ -90,8 +98,9 @@ QString KeyPath::text() const {
     return result;
 }
 
-void SettingsReader::check_depth(const nlohmann::ordered_json& settings) {
-    if (!settings.is_structured())
+void SettingsReader::check_depth(const KeyPath& path) const {
+    const nlohmann::ordered_json& value = node(path);
+    if (!value.is_structured())
         return;
     // One level per map or list on the way down: the container and the member being looked at.
     struct Level {
@@ -99,7 +108,7 @@ void SettingsReader::check_depth(const nlohmann::ordered_json& settings) {
         nlohmann::ordered_json::const_iterator member;
         std::size_t index;
     };
-    std::vector<Level> levels{{&settings, settings.cbegin(), 0}};
+    std::vector<Level> levels{{&value, value.cbegin(), 0}};
     while (!levels.empty()) {
         Level& level = levels.back();
         if (level.member == level.container->cend()) {
@@ -110,16 +119,16 @@ void SettingsReader::check_depth(const nlohmann::ordered_json& settings) {
             }
             continue;
         }
-        // The member's path has one key or list position per level.
-        if (levels.size() > settings_ranges::max_depth) {
-            KeyPath path;
+        // The member's path has the keys of `path` and one key or list position per level.
+        if (path.segments_.size() + levels.size() > settings_ranges::max_depth) {
+            KeyPath deep = path;
             for (const Level& on_the_way : levels) {
                 if (on_the_way.container->is_array())
-                    path.segments_.push_back({{}, on_the_way.index});
+                    deep.segments_.push_back({{}, on_the_way.index});
                 else
-                    path.segments_.push_back({on_the_way.member.key(), std::nullopt});
+                    deep.segments_.push_back({on_the_way.member.key(), std::nullopt});
             }
-            fail(path, QStringLiteral("is nested more than %1 levels deep, deeper than settings "
+            fail(deep, QStringLiteral("is nested more than %1 levels deep, deeper than settings "
                                       "may nest")
                            .arg(static_cast<qulonglong>(settings_ranges::max_depth)));
         }
@@ -200,12 +209,7 @@ std::optional<bool> SettingsReader::boolean_if_present(const KeyPath& path) cons
 }
 
 Number SettingsReader::number(const KeyPath& path, const ValueRange& allowed) const {
-    const Number value = checked_number(node(path), path);
-    if (value < Number(allowed.low) || value > Number(allowed.high))
-        fail(path,
-             QStringLiteral("is %1: must lie within %2 to %3")
-                 .arg(number_text(value), number_text(allowed.low), number_text(allowed.high)));
-    return value;
+    return checked_number(node(path), path, allowed);
 }
 
 std::int64_t SettingsReader::whole(const KeyPath& path, const ValueRange& allowed) const {
@@ -248,6 +252,8 @@ const nlohmann::ordered_json& SettingsReader::list(const KeyPath& path) const {
 std::vector<SettingsPoint> SettingsReader::points(const KeyPath& path) const {
     std::vector<SettingsPoint> points;
     const nlohmann::ordered_json& entries = list(path);
+    // The points are copied whole, and the drawn one goes into the chosen values.
+    check_depth(path);
     for (std::size_t i = 0; i < entries.size(); ++i) {
         const nlohmann::ordered_json& entry = entries[i];
         const KeyPath element = path.at(i);
@@ -255,8 +261,8 @@ std::vector<SettingsPoint> SettingsReader::points(const KeyPath& path) const {
             entry[1].is_boolean() || !entry[0].is_number() || !entry[1].is_number())
             fail(element, QStringLiteral("must be a point: a list whose first two elements are "
                                          "numbers"));
-        points.push_back(
-            {entry, checked_number(entry[0], element), checked_number(entry[1], element)});
+        points.push_back({entry, checked_number(entry[0], element, settings_ranges::any_number),
+                          checked_number(entry[1], element, settings_ranges::any_number)});
     }
     return points;
 }

@@ -50,18 +50,20 @@ struct SettingsPoint {
 };
 
 // Every read throws CommandBuildError naming the path when the key is missing or its value does
-// not pass the check. Numbers are JSON numbers (never true/false), finite and within ±1e9, or
-// within the range a read names; whole numbers are JSON integers. The lists are lists to choose
-// from: an empty one fails, and every element is checked, so one bad element fails whichever
-// element would be chosen.
+// not pass the check. Numbers are JSON numbers (never true/false), finite and within the range a
+// read names (settings_ranges::any_number when it names none); whole numbers are JSON integers. The
+// lists are lists to choose from: an empty one fails, and every element is checked, so one bad
+// element fails whichever element would be chosen.
 class SettingsReader {
 public:
     explicit SettingsReader(const nlohmann::ordered_json& settings) : settings_(settings) {}
 
-    // Throws CommandBuildError naming the first value nested deeper than
-    // settings_ranges::max_depth. It walks without recursion, so that a deeper value fails here
-    // before anything that recurses (a copy, the console form of a layer) reaches it.
-    static void check_depth(const nlohmann::ordered_json& settings);
+    // Throws CommandBuildError naming the first value below `path` nested deeper than
+    // settings_ranges::max_depth, counted from the settings' top. It walks without recursion, so
+    // that a deeper value fails here before anything that recurses (a copy, the console form of
+    // a layer) reaches it. Only a value the build copies whole needs it: the other reads take
+    // single values at known paths.
+    void check_depth(const KeyPath& path) const;
 
     // Reads inside `part`, a working copy of the value that stands at `where` in the settings
     // (a collage layer, say): the paths it is given begin with `where`, so its errors name the

@@ -5,6 +5,8 @@
 
 #include "spintax/spintax.h"
 
+#include <cmath>
+
 namespace video_processing {
 
 void add_text_stage(BuildState& state) {
@@ -14,8 +16,15 @@ void add_text_stage(BuildState& state) {
         return;
     }
 
-    const QString spun =
-        spintax::spin(state.settings.text(text / "text"), std::nullopt, &state.random);
+    const QString overlay = state.settings.text(text / "text");
+    // An argument ends at its first NUL: FFmpeg would get the graph cut off inside the text.
+    if (overlay.contains(QChar(u'\0')))
+        throw CommandBuildError(
+            QStringLiteral("Settings key %1 holds a NUL character, which no FFmpeg argument can "
+                           "carry")
+                .arg((text / "text").text()),
+            (text / "text").text());
+    const QString spun = spintax::spin(overlay, std::nullopt, &state.random);
     // Only the display loses its line breaks and outer blanks; the picture keeps them.
     QString display = spun;
     display.replace(QLatin1Char('\n'), QLatin1Char(' '));
@@ -62,6 +71,22 @@ void add_text_stage(BuildState& state) {
                                       QStringLiteral("-(text_h/2)[video_after_text]");
 }
 
+namespace {
+
+// Whether the zoom's scale, trunc(side * factor / 2) * 2, cuts a side of the picture to 0. The
+// picture there has the source's size; where MediaInfo left a side out, any shrinking may.
+bool shrinks_below_two_pixels(const BuildState& state, const Number& factor) {
+    const auto too_small = [&](const std::optional<Number>& side) {
+        if (!side)
+            return factor < Number(1);
+        return std::trunc(side->as_double() * factor.as_double() / 2) * 2 < 2;
+    };
+    return too_small(state.main_video_dimensions.width) ||
+           too_small(state.main_video_dimensions.height);
+}
+
+} // namespace
+
 void add_zoom_stage(BuildState& state) {
     const KeyPath zoom = KeyPath("video_only") / "random_scale";
     if (!state.settings.boolean(zoom / "status")) {
@@ -72,12 +97,21 @@ void add_zoom_stage(BuildState& state) {
     const Number factor = Number(1) + Number(percent) / Number(100);
     state.set_chosen("random_scale", number_text(percent) + QStringLiteral("%"));
     // The scaled copy, each side cut to an even size, centred over a blurred copy of the frame.
+    // A side cut to 0 would be FFmpeg's "keep the input's size": then the two pixels of the
+    // smallest even side are the least.
+    const QString k = number_text(factor);
+    QString width = QStringLiteral("trunc(iw*%1/2)*2").arg(k);
+    QString height = QStringLiteral("trunc(ih*%1/2)*2").arg(k);
+    if (shrinks_below_two_pixels(state, factor)) {
+        width = QStringLiteral("'max(2,%1)'").arg(width);
+        height = QStringLiteral("'max(2,%1)'").arg(height);
+    }
     state.filter_complex_parts
         << QStringLiteral("[video_after_text]split[video_after_text_1][video_after_text_2];"
-                          "[video_after_text_1]scale=trunc(iw*%1/2)*2:trunc(ih*%1/2)*2[fg];"
+                          "[video_after_text_1]scale=%1:%2[fg];"
                           "[video_after_text_2]boxblur=20:20[bg];[bg][fg]overlay=(W-w)/2:(H-h)/"
                           "2[vout]")
-               .arg(number_text(factor));
+               .arg(width, height);
 }
 
 } // namespace video_processing

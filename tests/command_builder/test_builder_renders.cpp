@@ -8,14 +8,22 @@
 #include "support/core/scripted_random.h"
 #include "support/engine/builder_fixtures.h"
 #include "video_processing/generate_ffmpeg_filters.h"
+#include "video_processing/watermark_input.h"
 
+#include <QDir>
 #include <QFile>
+#include <QFileInfo>
+#include <QScopeGuard>
 #include <QStandardPaths>
 #include <QTemporaryDir>
 #include <QTest>
 
 #include <cmath>
 #include <tuple>
+
+#ifndef Q_OS_WIN
+#include <sys/stat.h>
+#endif
 
 using namespace video_processing;
 using test_support::filter_graph;
@@ -143,6 +151,26 @@ bool make_picture(const QString& path, const QString& source, int frames = 1,
     if (!muxer.isEmpty())
         arguments << "-f" << muxer;
     return test_support::run_ffmpeg(arguments << path);
+}
+
+// A picture as an SVG text, which FFmpeg draws through librsvg.
+bool write_svg(const QString& path, const QString& colour) {
+    QFile file(path);
+    if (!file.open(QIODevice::WriteOnly))
+        return false;
+    const QByteArray text = QStringLiteral("<svg xmlns=\"http://www.w3.org/2000/svg\" width=\"96\" "
+                                           "height=\"64\"><rect width=\"96\" height=\"64\" "
+                                           "fill=\"%1\"/></svg>\n")
+                                .arg(colour)
+                                .toUtf8();
+    return file.write(text) == text.size();
+}
+
+// A picture under `path`: an SVG text, or one frame that FFmpeg writes in the extension's format.
+bool make_coloured_picture(const QString& path, const QString& colour) {
+    if (path.endsWith(".svg"))
+        return write_svg(path, colour);
+    return make_picture(path, "color=c=" + colour + ":s=96x64");
 }
 
 // The options a built command puts between the source's "-i" and the watermark's own.
@@ -273,6 +301,11 @@ private slots:
         QTest::newRow("animated PNG") << "moving.png"
                                       << "moving.png" << stripes << 5 << "apng"
                                       << QStringList{"-stream_loop", "-1", "-f", "apng"};
+        // FFmpeg's image2 reader takes it, so it repeats at the image level.
+        QTest::newRow("SVG") << "picture.svg"
+                             << "picture.svg"
+                             << "svg" << 1 << ""
+                             << QStringList{"-loop", "1", "-f", "image2", "-pattern_type", "none"};
         QTest::newRow("a video of 2 s") << ""
                                         << ""
                                         << "video" << 0 << "" << QStringList{"-stream_loop", "-1"};
@@ -285,7 +318,10 @@ private slots:
         QFETCH(QString, muxer);
         QFETCH(QStringList, options);
         QString watermark = source == "video" ? clips_.collage : clips_.watermark;
-        if (!written.isEmpty()) {
+        if (source == "svg") {
+            watermark = dir_.filePath(file);
+            QVERIFY(write_svg(watermark, "yellow"));
+        } else if (!written.isEmpty()) {
             watermark = dir_.filePath(file);
             QVERIFY(make_picture(dir_.filePath(written), source, frames, muxer));
             QVERIFY(written == file || QFile::rename(dir_.filePath(written), watermark));
@@ -304,6 +340,9 @@ private slots:
         QTest::addColumn<QString>("extension");
         QTest::newRow("PNG") << "png";
         QTest::newRow("JPEG") << "jpg";
+        // Pictures the builder knows by no signature: FFmpeg's image2 reader takes them by name.
+        QTest::newRow("SVG") << "svg";
+        QTest::newRow("PPM") << "ppm";
     }
     void a_watermark_named_like_a_sequence_is_that_file() {
         QFETCH(QString, extension);
@@ -311,10 +350,10 @@ private slots:
         QTemporaryDir pictures;
         const QString chosen = pictures.filePath("wm%d." + extension);
         const QString blue = pictures.filePath("blue." + extension);
-        QVERIFY(make_picture(blue, "color=c=blue:s=96x64"));
+        QVERIFY(make_coloured_picture(blue, "blue"));
         QVERIFY(QFile::rename(blue, chosen));
         for (const char* numbered : {"wm0.", "wm1."})
-            QVERIFY(make_picture(pictures.filePath(numbered + extension), "color=c=red:s=96x64"));
+            QVERIFY(make_coloured_picture(pictures.filePath(numbered + extension), "red"));
         const QString output = dir_.filePath("sequence name.mp4");
         const BuiltCommand built =
             create_ffmpeg_command(watermark_only(chosen), clips_.with_sound, output, true);
@@ -329,6 +368,103 @@ private slots:
         }
         const QString length = video_length_problem(output);
         QVERIFY2(length.isEmpty(), qPrintable(length));
+    }
+
+    // A looped input that never decodes would be re-read for ever: the build ends instead,
+    // naming the file's key, as soon as FFmpeg has failed to decode one picture of it.
+    void a_watermark_that_gives_no_picture_ends_the_build_data() {
+        QTest::addColumn<QString>("cut");
+        QTest::newRow("the first 300 bytes of a PNG") << "png 300";
+        QTest::newRow("the first 100 bytes of a JPEG") << "jpg 100";
+        QTest::newRow("a PNG signature alone") << "png 8";
+        QTest::newRow("a PNG chunk 0xFFFFFFFF long") << "png length";
+        QTest::newRow("a PNG with damaged image data") << "png damaged";
+        QTest::newRow("a GIF header alone") << "gif 13";
+        QTest::newRow("an empty file") << "png 0";
+        QTest::newRow("text") << "text";
+    }
+    void a_watermark_that_gives_no_picture_ends_the_build() {
+        QFETCH(QString, cut);
+        const QStringList how = cut.split(' ');
+        QTemporaryDir pictures;
+        const QString whole = pictures.filePath("whole." + how[0]);
+        QByteArray bytes = "a text that is no picture";
+        if (how[0] != "text") {
+            QVERIFY(make_picture(whole, "testsrc2=s=96x64"));
+            QFile file(whole);
+            QVERIFY(file.open(QIODevice::ReadOnly));
+            bytes = file.readAll();
+        }
+        QVERIFY(bytes.size() > 400 || how[0] == "text");
+        if (how.value(1) == "length") {
+            // The first chunk after the header.
+            bytes.replace(33, 4, QByteArray(4, '\xff'));
+        } else if (how.value(1) == "damaged") {
+            const qsizetype data = bytes.indexOf("IDAT") + 4;
+            for (qsizetype i = data + 2; i < data + 200; ++i)
+                bytes[i] = 0;
+        } else if (how.size() > 1) {
+            bytes.truncate(how[1].toInt());
+        }
+        const QString cut_file = pictures.filePath("cut." + how[0]);
+        QFile out(cut_file);
+        QVERIFY(out.open(QIODevice::WriteOnly));
+        QCOMPARE(out.write(bytes), bytes.size());
+        out.close();
+        try {
+            create_ffmpeg_command(watermark_only(cut_file), clips_.with_sound,
+                                  dir_.filePath("unused.mp4"), true);
+            QFAIL("the build did not fail");
+        } catch (const CommandBuildError& error) {
+            QCOMPARE(error.key_path(), QString("general.add_watermark.watermark_path"));
+            QVERIFY2(error.message().contains("of which FFmpeg decodes no picture"),
+                     qPrintable(error.message()));
+        }
+    }
+
+#ifndef Q_OS_WIN
+    // A pipe put where the watermark stood is refused at once, not waited on.
+    void a_watermark_that_is_a_pipe_is_refused_at_once() {
+        QTemporaryDir pictures;
+        const QString pipe = pictures.filePath("watermark.png");
+        QCOMPARE(::mkfifo(QFile::encodeName(pipe).constData(), 0600), 0);
+        try {
+            watermark_input(test_support::system_ffmpeg(), pipe,
+                            "general.add_watermark.watermark_path");
+            QFAIL("the pipe was taken");
+        } catch (const CommandBuildError& error) {
+            QCOMPARE(error.key_path(), QString("general.add_watermark.watermark_path"));
+            QVERIFY2(error.message().contains("names no regular file"),
+                     qPrintable(error.message()));
+        }
+    }
+#endif
+
+    // A relative output name is made absolute, so that FFmpeg takes it for the file it names and
+    // never for one of its protocols or options.
+    void the_output_is_the_file_it_names_data() {
+        QTest::addColumn<QString>("name");
+        QTest::newRow("file:") << "file:x.mp4";
+        QTest::newRow("pipe:") << "pipe:x.mp4";
+        QTest::newRow("an option") << "-i.mp4";
+        QTest::newRow("a plain name") << "plain.mp4";
+    }
+    void the_output_is_the_file_it_names() {
+        QFETCH(QString, name);
+        QTemporaryDir folder;
+        const QString before = QDir::currentPath();
+        QVERIFY(QDir::setCurrent(folder.path()));
+        const auto back = qScopeGuard([&] { QDir::setCurrent(before); });
+        json settings = test_support::all_off_settings();
+        // One second is enough.
+        settings["preview"]["express"] = true;
+        const BuiltCommand built =
+            create_ffmpeg_command(settings, clips_.with_sound, name, std::nullopt);
+        QCOMPARE(built.command.last(), QDir::toNativeSeparators(folder.filePath(name)));
+        const QString failure = render(built.command);
+        QVERIFY2(failure.isEmpty(), qPrintable(failure));
+        QVERIFY(QFileInfo(folder.filePath(name)).isFile());
+        QCOMPARE(QDir(folder.path()).entryList(QDir::Files), QStringList{name});
     }
 
     void a_spun_text_reaches_the_picture_as_written_data() {

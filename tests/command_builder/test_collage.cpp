@@ -15,6 +15,7 @@
 #include <QTest>
 
 #include <cmath>
+#include <limits>
 
 using namespace video_processing;
 using test_support::chosen_text;
@@ -514,7 +515,7 @@ private slots:
             << ""
             << "1920x1080"
             << "1280x720" << 6.0 << "general.add_collage.coordinates[0].width"
-            << "is 0: must lie within 1 to 4096";
+            << "is 0: must lie within 1 to 16255";
         QTest::newRow("a collage video of width 0") << side_by_side << "{}"
                                                     << ""
                                                     << "1920x1080"
@@ -541,7 +542,7 @@ private slots:
             << ""
             << "1920x1080"
             << "1280x720" << 6.0 << "general.add_collage.coordinates[0].original_width"
-            << "is 1e-300: must lie within 1 to 16384";
+            << "is 1e-300: must lie within 1 to 1000000000";
         QTest::newRow("a width normalised to 0")
             << R"([{"x": 0, "y": 0, "width": 960, "height": 540, "z_index": 1, "original_width": 4000, "original_height": 1080}, {"x": 960, "y": 540, "width": 1, "height": 540, "z_index": 2}])"
             << R"({"normalize_resolution": {"status": true}})"
@@ -549,16 +550,16 @@ private slots:
             << "1920x1080"
             << "1280x720" << 6.0 << "general.add_collage.coordinates[1].width"
             << "becomes 0 when the layout drawn for 4000x1080 is normalised to the 1920x1080 "
-               "picture: must lie within 1 to 4096";
-        QTest::newRow("a moving width normalised beyond 4096")
-            << R"([{"x": 0, "y": 0, "width": 2000, "height": 540, "z_index": 1, "original_width": 500, "original_height": 1080}, {"x": 960, "y": 540, "width": 960, "height": 540, "z_index": 2},
+               "picture: must lie within 1 to 16255";
+        QTest::newRow("a moving width normalised beyond 16255")
+            << R"([{"x": 0, "y": 0, "width": 5000, "height": 540, "z_index": 1, "original_width": 500, "original_height": 1080}, {"x": 960, "y": 540, "width": 960, "height": 540, "z_index": 2},
                    {"x": 10, "y": 0, "width": 960, "height": 540, "z_index": 1}, {"x": 900, "y": 500, "width": 960, "height": 540, "z_index": 2}])"
             << R"({"normalize_resolution": {"status": true}})"
             << "u0.5"
             << "1920x1080"
             << "1280x720" << 6.0 << "general.add_collage.coordinates[0].width"
-            << "becomes 7680 when the layout drawn for 500x1080 is normalised to the 1920x1080 "
-               "picture: must lie within 1 to 4096";
+            << "becomes 19200 when the layout drawn for 500x1080 is normalised to the 1920x1080 "
+               "picture: must lie within 1 to 16255";
         QTest::newRow("moving over a video of 0 s") << two_pairs << "{}"
                                                     << "u0.5"
                                                     << "1920x1080"
@@ -577,13 +578,14 @@ private slots:
             << "1920x1080"
             << "1280x720" << 6.0 << "general.add_collage.coordinates[1].x"
             << "";
+        // Read before anything is drawn, although only the first pair decides the stacking.
         QTest::newRow("a z_index missing in a later pair")
             << two_pairs.left(two_pairs.lastIndexOf(", \"z_index\": 2")) + "}]"
             << "{}"
-            << "u0.5"
+            << ""
             << "1920x1080"
-            << "1280x720" << 6.0 << "(no error)"
-            << "";
+            << "1280x720" << 6.0 << "general.add_collage.coordinates[3].z_index"
+            << "is missing";
         QTest::newRow("a layer that is no map")
             << R"([{"x": 0, "y": 0, "width": 960, "height": 540, "z_index": 1}, [960, 540]])"
             << "{}"
@@ -599,7 +601,7 @@ private slots:
             << "";
         QTest::newRow("a normalisation switch of text")
             << two_pairs << R"({"normalize_resolution": {"status": "yes"}})"
-            << "u0.5"
+            << ""
             << "1920x1080"
             << "1280x720" << 6.0 << "general.add_collage.normalize_resolution.status"
             << "";
@@ -629,13 +631,58 @@ private slots:
         input.duration = Number(duration);
         const StageRun run = run_stage(with_layers(layers, patch), draws, input);
         if (key == "(no error)") {
-            // Only the first pair's z_index decides the stacking; a later one is never read.
             VERIFY_RAN(run);
             return;
         }
         QVERIFY2(!run.error.isEmpty(), "the stage did not fail");
         QCOMPARE(run.error_key, key);
         QVERIFY2(run.error.contains(message), qPrintable(run.error));
+        QVERIFY2(run.script_problem.isEmpty(), qPrintable(run.script_problem));
+    }
+
+    // The shuffle decides which pair a layout reads first; every pair's fields are checked
+    // before it draws, so a bad field in any pair fails every build, whatever the order.
+    void a_bad_field_in_any_pair_fails_before_the_shuffle_data() {
+        // JSON text, or NaN and infinities, which JSON text cannot hold.
+        QTest::addColumn<QString>("bad");
+        QTest::addColumn<QString>("field");
+        QTest::newRow("z_index as text") << R"("5")"
+                                         << "z_index";
+        QTest::newRow("z_index NaN") << "NaN"
+                                     << "z_index";
+        QTest::newRow("z_index infinite") << "Infinity"
+                                          << "z_index";
+        QTest::newRow("z_index -infinite") << "-Infinity"
+                                           << "z_index";
+        QTest::newRow("z_index true") << "true"
+                                      << "z_index";
+        QTest::newRow("z_index null") << "null"
+                                      << "z_index";
+        QTest::newRow("x as text") << R"("10")"
+                                   << "x";
+        QTest::newRow("original_width as text") << R"("1920")"
+                                                << "original_width";
+    }
+    void a_bad_field_in_any_pair_fails_before_the_shuffle() {
+        QFETCH(QString, bad);
+        QFETCH(QString, field);
+        constexpr double infinity = std::numeric_limits<double>::infinity();
+        const json value = bad == "NaN"         ? json(std::numeric_limits<double>::quiet_NaN())
+                           : bad == "Infinity"  ? json(infinity)
+                           : bad == "-Infinity" ? json(-infinity)
+                                                : json::parse(bad.toStdString());
+        json collage = with_layers(
+            R"([{"x": 0, "y": 0, "width": 960, "height": 540, "z_index": 1, "original_width": 1920, "original_height": 1080}, {"x": 960, "y": 540, "width": 960, "height": 540, "z_index": 2},
+                {"x": 10, "y": 0, "width": 960, "height": 540, "z_index": 1, "original_width": 1920, "original_height": 1080}, {"x": 900, "y": 500, "width": 960, "height": 540, "z_index": 2},
+                {"x": 20, "y": 0, "width": 960, "height": 540, "z_index": 1, "original_width": 1920, "original_height": 1080}, {"x": 800, "y": 400, "width": 960, "height": 540, "z_index": 2}])",
+            R"({"normalize_resolution": {"status": true}, "animation": {"randomize_checkpoints_sequence": {"status": true}, "speed": {"status": false}}})");
+        // Pair 3 of 3: its main video layer, or its collage video layer.
+        const int layer = field == "original_width" ? 4 : 5;
+        collage["coordinates"][layer][field.toStdString()] = value;
+        // No draw is scripted: the stage fails before the shuffle draws an order.
+        const StageRun run = run_stage(collage, "");
+        QCOMPARE(run.error_key,
+                 QString("general.add_collage.coordinates[%1].%2").arg(layer).arg(field));
         QVERIFY2(run.script_problem.isEmpty(), qPrintable(run.script_problem));
     }
 

@@ -282,6 +282,10 @@ private slots:
             << "general.add_additional_audio.files_path";
         QTest::newRow("text for the overlay text") << R"({"general": {"add_text": {"text": 5}}})"
                                                    << "general.add_text.text";
+        // It would end FFmpeg's argument inside the graph.
+        QTest::newRow("a NUL in the overlay text")
+            << R"({"general": {"add_text": {"text": "before\u0000after"}}})"
+            << "general.add_text.text";
         QTest::newRow("choice as number")
             << R"({"general": {"horizontal_flip": {"current_text": 5}}})"
             << "general.horizontal_flip.current_text";

@@ -1,6 +1,7 @@
 // The ranges of the settings values the builder accepts: a value outside its range fails the
-// build naming its key and the range, the values at both ends still build and render, and
-// settings nested too deep fail before anything walks them.
+// build naming its key and the range, the values at both ends still build and render (values a
+// settings form gives among them), and values the build copies whole fail when nested too deep,
+// while a deep value the build never reads is left alone.
 #include "platform/child_process.h"
 #include "support/core/console_capture.h"
 #include "support/core/media.h"
@@ -67,31 +68,41 @@ QString first_positions(const QString& path, int count) {
 }
 
 // Every range entry the builder reads, with the range it accepts, as "path low high".
+const QString most = "1000000000";
 const QStringList range_entries{
-    "general.brightness -50 50",
-    "general.contrast -50 50",
+    "general.brightness -" + most + " " + most,
+    "general.contrast -" + most + " " + most,
     "general.sharpness -100 100",
-    "general.add_grid 1 30",
-    "general.add_grid.change_horizontal_size 1 500",
-    "general.add_grid.change_vertical_size 1 500",
-    "general.add_noise 1 50",
-    "general.add_watermark.rotate_watermark -180 180",
-    "general.add_watermark.change_watermark_opacity 0 100",
-    "general.add_watermark.change_watermark_size -99 100",
-    "general.add_text.change_text_size 1 100",
-    "general.add_additional_audio.volume -100 100",
-    "general.add_collage.main_video.rotate -180 180",
-    "general.add_collage.main_video.size -99 100",
-    "general.add_collage.main_video.opacity 0 100",
-    "general.add_collage.collage_video.rotate -180 180",
-    "general.add_collage.collage_video.size -99 100",
-    "general.add_collage.collage_video.opacity 0 100",
-    "general.add_collage.collage_video.audio -100 100",
-    "general.add_collage.animation.speed -100 100",
-    "video_only.video_length -50 50",
-    "video_only.random_scale -50 50",
-    "video_only.volume -50 50",
-    "video_only.fade_in 1 30",
+    "general.add_grid 0 100",
+    "general.add_grid.change_horizontal_size 1 " + most,
+    "general.add_grid.change_vertical_size 1 " + most,
+    "general.add_noise 0 100",
+    "general.add_watermark.rotate_watermark -" + most + " " + most,
+    "general.add_watermark.change_watermark_opacity -" + most + " " + most,
+    "general.add_watermark.change_watermark_size -100 689700",
+    "general.add_text.change_text_size 1 " + most,
+    "general.add_additional_audio.volume -" + most + " " + most,
+    "general.add_collage.main_video.rotate -" + most + " " + most,
+    "general.add_collage.main_video.size -100 689700",
+    "general.add_collage.main_video.opacity -200 200",
+    "general.add_collage.collage_video.rotate -" + most + " " + most,
+    "general.add_collage.collage_video.size -100 689700",
+    "general.add_collage.collage_video.opacity -200 200",
+    "general.add_collage.collage_video.audio -" + most + " " + most,
+    "general.add_collage.animation.speed -" + most + " " + most,
+    "video_only.video_length -99 100",
+    "video_only.random_scale -100 20219",
+    "video_only.volume -" + most + " " + most,
+    "video_only.fade_in 0 " + most,
+};
+
+// The entries whose top end makes a picture as large as FFmpeg takes: rendered one by one, each
+// from a picture or source small enough for its top end.
+const QStringList picture_sizes{
+    "general.add_watermark.change_watermark_size",
+    "general.add_collage.main_video.size",
+    "general.add_collage.collage_video.size",
+    "video_only.random_scale",
 };
 
 } // namespace
@@ -102,6 +113,10 @@ class SettingsRangesTest : public QObject {
 private:
     QTemporaryDir dir_;
     test_support::BuilderClips clips_;
+    // A watermark of one pixel, and a source of one frame 80 pixels a side (the least the zoom's
+    // blur takes), for the top ends of the picture sizes.
+    QString pixel_;
+    QString one_frame_;
 
     // Every feature on, the collage too, with a moving collage of `pairs` pairs.
     json every_feature(int pairs = 2) const {
@@ -111,17 +126,17 @@ private:
         return settings;
     }
 
-    BuiltCommand build(const json& settings, std::optional<bool> batch = std::nullopt) {
+    BuiltCommand build(const json& settings, const QString& source = {}) {
         BuildOptions options;
         options.clock = [] { return test_support::fixed_build_time(); };
-        return create_ffmpeg_command(settings, clips_.with_sound, dir_.filePath("copy.mp4"), batch,
-                                     options);
+        return create_ffmpeg_command(settings, source.isEmpty() ? clips_.with_sound : source,
+                                     dir_.filePath("copy.mp4"), std::nullopt, options);
     }
 
     // A build whose console lines are kept from the test's own output.
-    BuiltCommand quiet_build(const json& settings) {
+    BuiltCommand quiet_build(const json& settings, const QString& source = {}) {
         test_support::StdoutCapture capture;
-        return build(settings);
+        return build(settings, source);
     }
 
     // The error of a build that fails, or "(no error)".
@@ -141,10 +156,40 @@ private:
         return result.succeeded() ? QString() : result.log_tail_text();
     }
 
+    // Every feature off but the one whose range entry stands at `entry`, on with `min` and `max`
+    // at `end`, over a picture of one pixel: its watermark, its collage layers, or the zoom.
+    json only_picture_size(const QString& entry, const json& end) const {
+        json settings = test_support::all_off_settings();
+        if (entry.contains("watermark")) {
+            settings["general"]["add_watermark"] = test_support::plain_watermark(pixel_, 40, 40);
+        } else if (entry.contains("collage")) {
+            json layers = json::parse(R"([
+              {"x": 0, "y": 0, "width": 1, "height": 1, "z_index": 1},
+              {"x": 79, "y": 79, "width": 1, "height": 1, "z_index": 2}])");
+            json collage = test_support::collage_on(clips_, layers, false);
+            for (const char* video : {"main_video", "collage_video"}) {
+                for (const char* entry_name : {"rotate", "size", "opacity", "audio"}) {
+                    if (collage[video].contains(entry_name))
+                        collage[video][entry_name]["status"] = false;
+                }
+            }
+            settings["general"]["add_collage"] = collage;
+        }
+        json& range = at_path(settings, entry);
+        range["status"] = true;
+        range["min"] = end;
+        range["max"] = end;
+        return settings;
+    }
+
 private slots:
     void initTestCase() {
         QVERIFY(dir_.isValid());
         QVERIFY(test_support::make_builder_clips(dir_.path(), &clips_));
+        pixel_ = dir_.filePath("pixel.png");
+        QVERIFY(test_support::write_uniform_image(pixel_, QColor(255, 0, 0, 200), 1, 1));
+        one_frame_ = dir_.filePath("one frame.mp4");
+        QVERIFY(test_support::make_lavfi_clip(one_frame_, "testsrc2=s=80x80:r=25", 0.04, true));
     }
 
     void values_outside_their_range_fail_naming_key_and_range_data() {
@@ -152,37 +197,35 @@ private slots:
         QTest::addColumn<double>("value");
         QTest::addColumn<QString>("key");
         QTest::addColumn<QString>("range");
-        // The length change of -100 % made the tempo atempo=1/0.0.
+        // The sound follows the length change with atempo, which takes tempos of 0.5 to 100.
         QTest::newRow("length -100")
             << "video_only.video_length.min" << -100.0 << "video_only.video_length.min"
-            << "-50 to 50";
-        QTest::newRow("length -200")
-            << "video_only.video_length.min" << -200.0 << "video_only.video_length.min"
-            << "-50 to 50";
+            << "-99 to 100";
         QTest::newRow("length 1e9")
             << "video_only.video_length.max" << 1e9 << "video_only.video_length.max"
-            << "-50 to 50";
-        QTest::newRow("fade-in -5") << "video_only.fade_in.min" << -5.0 << "video_only.fade_in.min"
-                                    << "1 to 30";
+            << "-99 to 100";
+        QTest::newRow("noise 100.5") << "general.add_noise.max" << 100.5 << "general.add_noise.max"
+                                     << "0 to 100";
         QTest::newRow("0 fps") << "general.FPS.amount" << 0.0 << "general.FPS.amount"
                                << "1 to 240";
-        QTest::newRow("-5 fps") << "general.FPS.amount" << -5.0 << "general.FPS.amount"
-                                << "1 to 240";
         // FFmpeg was still duplicating frames after two minutes.
         QTest::newRow("1e9 fps") << "general.FPS.amount" << 1e9 << "general.FPS.amount"
                                  << "1 to 240";
-        QTest::newRow("noise 1e9") << "general.add_noise.max" << 1e9 << "general.add_noise.max"
-                                   << "1 to 50";
-        QTest::newRow("layer width 1e9") << "general.add_collage.coordinates.0.width" << 1e9
+        QTest::newRow("241 fps") << "general.FPS.amount" << 241.0 << "general.FPS.amount"
+                                 << "1 to 240";
+        QTest::newRow("layer width 0") << "general.add_collage.coordinates.0.width" << 0.0
+                                       << "general.add_collage.coordinates[0].width"
+                                       << "1 to 16255";
+        QTest::newRow("layer width 0.5") << "general.add_collage.coordinates.0.width" << 0.5
                                          << "general.add_collage.coordinates[0].width"
-                                         << "1 to 4096";
-        QTest::newRow("layer height 1e9") << "general.add_collage.coordinates.3.height" << 1e9
-                                          << "general.add_collage.coordinates[3].height"
-                                          << "1 to 4096";
-        QTest::newRow("collage size -1e9") << "general.add_collage.collage_video.size.min" << -1e9
-                                           << "general.add_collage.collage_video.size.min"
-                                           << "-99 to 100";
-        // Every other entry one step beyond each end.
+                                         << "1 to 16255";
+        QTest::newRow("layer height 16256") << "general.add_collage.coordinates.3.height" << 16256.0
+                                            << "general.add_collage.coordinates[3].height"
+                                            << "1 to 16255";
+        QTest::newRow("point 1e300")
+            << "general.add_text.coordinates.0.0" << 1e300 << "general.add_text.coordinates[0]"
+            << "-1000000000 to 1000000000";
+        // Every entry one step beyond each end.
         for (const QString& entry : range_entries) {
             const QStringList parts = entry.split(' ');
             const double low = parts[1].toDouble();
@@ -206,7 +249,20 @@ private slots:
         QVERIFY2(message.contains("must lie within " + range), qPrintable(message));
     }
 
-    // Each end of every range builds, and renders: the low ends together, then the high ends.
+    // A whole number beyond the int64 range is stored unsigned.
+    void a_number_beyond_64_bits_fails() {
+        json settings = every_feature();
+        settings["general"]["brightness"]["max"] = std::uint64_t{10000000000000000000u};
+        const auto [key, message] = failure(settings);
+        QCOMPARE(key, QString("general.brightness.max"));
+        QVERIFY2(message.endsWith("is 10000000000000000000: must lie within -1000000000 to "
+                                  "1000000000"),
+                 qPrintable(message));
+    }
+
+    // Each end of every range builds and renders: the low ends together, the high ends together
+    // but for the picture sizes, and the top end of each picture size alone, over a picture just
+    // large enough for it.
     void both_ends_of_every_range_build_and_render_data() {
         QTest::addColumn<bool>("high");
         QTest::newRow("low ends") << false;
@@ -217,51 +273,112 @@ private slots:
         json settings = every_feature();
         for (const QString& entry : range_entries) {
             const QStringList parts = entry.split(' ');
+            if (high && picture_sizes.contains(parts[0]))
+                continue;
             const json end = number_value(parts[high ? 2 : 1].toDouble());
             at_path(settings, parts[0] + ".min") = end;
             at_path(settings, parts[0] + ".max") = end;
         }
         settings["general"]["FPS"]["amount"] = high ? 240 : 1;
+        for (const char* field : {"width", "height"})
+            at_path(settings, QString("general.add_collage.coordinates.0.") + field) =
+                high ? 16255 : 1;
         // The express preview keeps each render to one second.
         QVERIFY(settings["preview"]["express"].get<bool>());
-        const BuiltCommand built = quiet_build(settings);
+        const BuiltCommand built = quiet_build(settings, one_frame_);
         QVERIFY(built.command.contains("-t"));
         const QString failed = render(built.command);
         QVERIFY2(failed.isEmpty(), qPrintable(failed));
     }
-
-    // A layer's sides at their ends build; one at the top end is too costly to render here.
-    void layer_sizes_at_their_ends_build() {
-        for (const int side : {1, 4096}) {
-            json settings = every_feature();
-            for (const char* field : {"width", "height"}) {
-                at_path(settings, QString("general.add_collage.coordinates.0.") + field) = side;
-                at_path(settings, QString("general.add_collage.coordinates.3.") + field) = side;
-            }
-            QCOMPARE(failure(settings).first, QString("(no error)"));
-        }
+    void the_top_end_of_each_picture_size_renders_data() {
+        QTest::addColumn<QString>("entry");
+        for (const QString& entry : picture_sizes)
+            QTest::newRow(qPrintable(entry)) << entry;
+    }
+    void the_top_end_of_each_picture_size_renders() {
+        QFETCH(QString, entry);
+        const QString top = range_entries.filter(entry + " ").first().split(' ')[2];
+        const BuiltCommand built =
+            quiet_build(only_picture_size(entry, number_value(top.toDouble())), one_frame_);
+        const QString failed = render(built.command);
+        QVERIFY2(failed.isEmpty(), qPrintable(failed));
     }
 
-    // Each checkpoint nests a moving layer's expressions once more: FFmpeg parses 64 of them,
+    // Values a settings form gives, which the builder once refused for ranges of its own, all in
+    // one dictionary: it builds and renders.
+    void values_of_a_settings_form_build_and_render() {
+        json settings = every_feature();
+        const std::vector<std::pair<const char*, int>> values{
+            {"general.brightness", -96},
+            {"general.contrast", 80},
+            {"general.add_grid", 38},
+            {"video_only.volume", 200},
+            {"general.add_collage.collage_video.audio", -100},
+            {"general.add_watermark.change_watermark_size", -100},
+            {"general.add_collage.main_video.size", -100},
+            {"general.add_collage.collage_video.size", -100},
+            {"video_only.random_scale", -100},
+            // The speed's own edge case: every factor raised to 0.01.
+            {"general.add_collage.animation.speed", -150},
+        };
+        for (const auto& [path, value] : values) {
+            at_path(settings, QString(path) + ".min") = value;
+            at_path(settings, QString(path) + ".max") = value;
+        }
+        const BuiltCommand built = quiet_build(settings, one_frame_);
+        const QString failed = render(built.command);
+        QVERIFY2(failed.isEmpty(), qPrintable(failed));
+    }
+
+    // A size change of -100 % gives the smallest picture FFmpeg takes, never a size of 0, which
+    // FFmpeg's scale reads as the input's own size.
+    void a_size_change_of_minus_100_gives_the_smallest_picture() {
+        json settings = test_support::all_off_settings();
+        settings["general"]["add_watermark"] =
+            test_support::plain_watermark(clips_.watermark, 1, 1);
+        settings["general"]["add_watermark"]["change_watermark_size"] = {
+            {"status", true}, {"min", -100}, {"max", -100}};
+        json layers = json::parse(R"([
+          {"x": 0, "y": 0, "width": 160, "height": 120, "z_index": 1},
+          {"x": 160, "y": 120, "width": 120, "height": 90, "z_index": 2}])");
+        json collage = test_support::collage_on(clips_, layers, false);
+        collage["normalize_resolution"]["status"] = false;
+        for (const char* video : {"main_video", "collage_video"}) {
+            collage[video]["rotate"]["status"] = false;
+            collage[video]["size"] = {{"status", true}, {"min", -100}, {"max", -100}};
+        }
+        settings["general"]["add_collage"] = collage;
+        settings["video_only"]["random_scale"] = {{"status", true}, {"min", -100}, {"max", -100}};
+        const BuiltCommand built = quiet_build(settings);
+        const QString graph = test_support::filter_graph(built.command);
+        QVERIFY2(graph.contains("scale='max(1,iw*0.0)':'max(1,ih*0.0)'"), qPrintable(graph));
+        QVERIFY2(graph.contains("scale='max(2,trunc(iw*0.0/2)*2)':'max(2,trunc(ih*0.0/2)*2)'"),
+                 qPrintable(graph));
+        QVERIFY2(!graph.contains("scale=0"), qPrintable(graph));
+        const QString failed = render(built.command);
+        QVERIFY2(failed.isEmpty(), qPrintable(failed));
+    }
+
+    // Each checkpoint nests a moving layer's expressions once more: FFmpeg parses 97 of them,
     // and more are refused while the command is built.
-    void a_moving_collage_holds_at_most_64_pairs() {
-        json most = every_feature(64);
-        const BuiltCommand built = quiet_build(most);
+    void a_moving_collage_holds_at_most_97_pairs() {
+        json most = every_feature(97);
+        const BuiltCommand built = quiet_build(most, one_frame_);
         QVERIFY(built.filter_script);
         const QString failed = render(built.command);
         QVERIFY2(failed.isEmpty(), qPrintable(failed));
 
-        for (const int pairs : {65, 1000}) {
+        for (const int pairs : {98, 1000}) {
             const auto [key, message] = failure(every_feature(pairs));
             QCOMPARE(key, QString("general.add_collage.coordinates"));
             QVERIFY2(message.contains(
-                         QString("holds %1 layer pairs: a collage takes at most 64").arg(pairs)),
+                         QString("holds %1 layer pairs: a collage takes at most 97").arg(pairs)),
                      qPrintable(message));
         }
     }
 
     // The values below are put in place by moves: a copy would recurse as deep as they nest.
-    void settings_nested_too_deep_fail_before_they_are_walked_data() {
+    void values_copied_whole_fail_nested_too_deep_data() {
         QTest::addColumn<int>("depth");
         QTest::addColumn<QString>("key");
         // The console form of a layer and its working copy recursed once per level.
@@ -272,7 +389,7 @@ private slots:
         QTest::newRow("33 deep in all")
             << 29 << first_positions("general.add_collage.coordinates[0].deep", 28);
     }
-    void settings_nested_too_deep_fail_before_they_are_walked() {
+    void values_copied_whole_fail_nested_too_deep() {
         QFETCH(int, depth);
         QFETCH(QString, key);
         json settings = every_feature();
@@ -293,6 +410,25 @@ private slots:
         settings["general"]["add_text"]["coordinates"] = std::move(points);
         QCOMPARE(failure(settings).first,
                  first_positions("general.add_text.coordinates[0][2]", 28));
+    }
+
+    // The integrations value belongs to the producer window, and the build never reads the
+    // videos list or the statistics: a deep value there builds.
+    void a_deep_value_the_build_never_reads_is_left_alone_data() {
+        QTest::addColumn<QString>("where");
+        QTest::newRow("integrations, 40 deep") << "integrations";
+        QTest::newRow("general.videos, 40 deep") << "general.videos";
+        QTest::newRow("statistics, 40 deep") << "statistics.total_created_videos";
+        QTest::newRow("a collage layer of a collage switched off")
+            << "general.add_collage.coordinates";
+    }
+    void a_deep_value_the_build_never_reads_is_left_alone() {
+        QFETCH(QString, where);
+        json settings = test_support::all_on_settings(clips_);
+        if (where.startsWith("general.add_collage"))
+            settings["general"]["add_collage"] = {{"status", false}};
+        at_path(settings, where) = nested_lists(40);
+        QCOMPARE(failure(settings).first, QString("(no error)"));
     }
 };
 
