@@ -13,8 +13,10 @@
 #include <QPushButton>
 #include <QtTest>
 
+#include <cstdlib>
 #include <limits>
 #include <memory>
+#include <utility>
 
 #include "support/gui/color_picker_runs.h"
 
@@ -411,6 +413,51 @@ private Q_SLOTS:
                  tuple_text(rgb2hsv(parts[0].toInt(), parts[1].toInt(), parts[2].toInt())));
         QCOMPARE(picker->ui->hue_selector->y(), hue_marker_y(picker->color[0]));
         QCOMPARE(picker->ui->selector->pos(), ring_position(picker->color[1], picker->color[2]));
+    }
+
+    // Six digits stand whole in the hex field of every form: centred as a lone digit is, so the
+    // field has scrolled none of them out of sight. (With DejaVu Sans, the fallback for the
+    // forms' Segoe UI, "000000" showed as ")00000".)
+    void hex_field_shows_six_digits_whole_data() {
+        QTest::addColumn<bool>("lightTheme");
+        QTest::addColumn<bool>("useAlpha");
+        QTest::newRow("dark") << false << false;
+        QTest::newRow("dark with alpha") << false << true;
+        QTest::newRow("light") << true << false;
+        QTest::newRow("light with alpha") << true << true;
+    }
+    void hex_field_shows_six_digits_whole() {
+        QFETCH(bool, lightTheme);
+        QFETCH(bool, useAlpha);
+        ColorPicker picker(lightTheme, useAlpha);
+        picker.show();
+        QVERIFY(QTest::qWaitForWindowActive(&picker));
+        QLineEdit* hex = picker.ui->hex;
+        // Where a typed text starts and ends: the cursor's place at each end, as the field
+        // painted it (it scrolls again only when it paints).
+        auto span = [&](const QString& text) {
+            enter(hex, text, false);
+            hex->repaint();
+            const int end = hex->inputMethodQuery(Qt::ImCursorRectangle).toRect().x();
+            hex->setCursorPosition(0);
+            const int start = hex->inputMethodQuery(Qt::ImCursorRectangle).toRect().x();
+            return std::pair{start, end};
+        };
+        const auto [digit_start, digit_end] = span("0");
+        for (const QString& text :
+             {QStringLiteral("000000"), QStringLiteral("3a86d6"), QStringLiteral("ffffff")}) {
+            const auto [start, end] = span(text);
+            QVERIFY2(start < digit_start && end > digit_end &&
+                         std::abs((start + end) - (digit_start + digit_end)) <= 1,
+                     qPrintable(QStringLiteral("%1 spans %2 to %3 in a field of %4, one digit "
+                                               "%5 to %6")
+                                    .arg(text)
+                                    .arg(start)
+                                    .arg(end)
+                                    .arg(hex->width())
+                                    .arg(digit_start)
+                                    .arg(digit_end)));
+        }
     }
 
     void alpha_field_data() {
