@@ -351,9 +351,10 @@ private Q_SLOTS:
     }
 
     // Hex texts entered with keys on a picker showing 10, 20, 30: the field's text and the
-    // colour afterwards. A text that does not read as one base-16 number empties the field and
-    // gives black; one that reads but whose pairs are no channels (a prefix, an underscore, two
-    // blanks, a sign) keeps the text and the colour; any other is padded or cut to six digits.
+    // colour afterwards. A text that does not read as one base-16 number, blanks aside, empties
+    // the field and gives black; one that reads but whose pairs are no channels (a prefix, an
+    // underscore, a sign, a blank anywhere) keeps the text and the colour; any other is padded or
+    // cut to six digits.
     void hex_field_data() {
         QTest::addColumn<QString>("text");
         QTest::addColumn<bool>("paste");
@@ -393,6 +394,22 @@ private Q_SLOTS:
                               << "10,20,30";
         QTest::newRow("leading blank") << " ff" << true << " ff"
                                        << "10,20,30";
+        // A trailing blank would read the pair "f " as 15: 255, 15, 0.
+        QTest::newRow("fff, trailing blank") << "fff " << true << "fff "
+                                             << "10,20,30";
+        QTest::newRow("five digits, trailing blank") << "3a86d " << true << "3a86d "
+                                                     << "10,20,30";
+        QTest::newRow("blank between digits") << "3a 86d6" << true << "3a 86d6"
+                                              << "10,20,30";
+        QTest::newRow("tab at the end") << "3a86d6\t" << true << "3a86d6\t"
+                                        << "10,20,30";
+        // Key by key the digits make the colour; the blank after them changes nothing.
+        QTest::newRow("blank typed after six digits") << "3a86d6 " << false << "3a86d6 "
+                                                      << "58,134,214";
+        QTest::newRow("ggg, trailing blank") << "ggg " << true << ""
+                                             << "0,0,0";
+        QTest::newRow("blanks alone") << "   " << true << ""
+                                      << "0,0,0";
         // Key by key the lone "0x" empties the field first; the digits then make the colour.
         QTest::newRow("0x3a86d6 typed") << "0x3a86d6" << false << "3a86d6"
                                         << "58,134,214";
