@@ -219,6 +219,77 @@ private Q_SLOTS:
                  QStringLiteral("(255.0, 50.999999999999986, 50.999999999999986)"));
     }
 
+    // Reopened and accepted unchanged, a pick of the markers comes back as it was accepted, and
+    // the markers stay where they were, however often: the fields cut its fractions, and the
+    // colour read back from them used to move the hue marker (y 76 to 75) and hand out the cut
+    // channels (95.625, 140.0777..., 191.25 came back as 95, 140, 191).
+    void reopened_marker_pick_stays_data() {
+        QTest::addColumn<int>("hue_y");
+        QTest::addColumn<QPoint>("square");
+        QTest::addColumn<QString>("picked");
+        QTest::newRow("hue y 76, ring at 94, 44")
+            << 83 << QPoint(100, 50) << "(95.625, 140.07770270270274, 191.25)";
+        QTest::newRow("hue alone") << 50 << QPoint(-1, -1) << "";
+        QTest::newRow("square alone") << -1 << QPoint(37, 121) << "";
+        QTest::newRow("hue near the top, square near the edge") << 9 << QPoint(199, 3) << "";
+    }
+    void reopened_marker_pick_stays() {
+        QFETCH(int, hue_y);
+        QFETCH(QPoint, square);
+        QFETCH(QString, picked);
+        ColorPicker picker;
+        // A colour with fractions everywhere, so a hue-only pick has some to lose.
+        when_modal([](ColorPicker& shown) { accept_picker(shown); });
+        QVERIFY(picker.getColor(ColorTuple{200, 90, 30}));
+
+        struct Seen {
+            QString result;
+            int hue_y = 0;
+            QPoint ring;
+            QString fields;
+            QString hex;
+        };
+        auto run = [&](bool pick) {
+            Seen seen;
+            when_modal([&](ColorPicker& shown) {
+                if (pick && hue_y >= 0) {
+                    QTest::mouseClick(shown.ui->hue, Qt::LeftButton, {}, QPoint(13, hue_y));
+                }
+                if (pick && square.x() >= 0) {
+                    QTest::mouseClick(shown.ui->black_overlay, Qt::LeftButton, {}, square);
+                }
+                seen.hue_y = shown.ui->hue_selector->y();
+                seen.ring = shown.ui->selector->pos();
+                seen.fields = fields(shown);
+                seen.hex = shown.ui->hex->text();
+                QTest::mouseClick(shown.ui->buttonBox->button(QDialogButtonBox::Ok),
+                                  Qt::LeftButton);
+            });
+            const PickedColor result = picker.getColor();
+            seen.result = result ? tuple_text(*result) : QStringLiteral("rejected");
+            return seen;
+        };
+        const Seen first = run(true);
+        if (!picked.isEmpty()) {
+            QCOMPARE(first.result, picked);
+            QCOMPARE(first.hue_y, 76);
+        }
+        for (int reopen = 1; reopen <= 3; ++reopen) {
+            const Seen again = run(false);
+            QCOMPARE(again.result, first.result);
+            QCOMPARE(again.hue_y, first.hue_y);
+            QCOMPARE(again.ring, first.ring);
+            QCOMPARE(again.fields, first.fields);
+            QCOMPARE(again.hex, first.hex);
+        }
+        // A colour typed after that is the fields' colour again.
+        when_modal([](ColorPicker& shown) {
+            enter(shown.ui->hex, "3a86d6", true);
+            accept_picker(shown);
+        });
+        QCOMPARE(tuple_text(*picker.getColor()), QStringLiteral("(58.0, 134.0, 214.0)"));
+    }
+
     // A caller's alpha is shown and returned unchanged, and carries over to the next run.
     void alpha_across_runs() {
         ColorPicker picker(false, true);

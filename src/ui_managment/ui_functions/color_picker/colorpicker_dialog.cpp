@@ -457,6 +457,13 @@ PickedColor ColorPicker::getColor(std::optional<ColorTuple> lc) {
     }
     setRGB(lastcolor);
     rgbChanged();
+    if (accepted_ && accepted_->rgb == lastcolor) {
+        show_rgb(accepted_->hsv, accepted_->rgb);
+        ui->hue_selector->move(7, accepted_->hue_y);
+        ui->selector->move(accepted_->ring);
+        ui->color_view->setStyleSheet(square_style(accepted_->hsv[0]));
+        ui->color_vis->setStyleSheet(preview_style(accepted_->rgb));
+    }
     ui->lastcolor_vis->setStyleSheet(preview_style(lastcolor));
 
     if (exec() != QDialog::Accepted) {
@@ -468,6 +475,7 @@ PickedColor ColorPicker::getColor(std::optional<ColorTuple> lc) {
                             ? real_components(shown_rgb_->second)
                             : hsv2rgb(color);
     lastcolor = picked;
+    accepted_ = AcceptedPick{picked, color, ui->hue_selector->y(), ui->selector->pos()};
     if (usingAlpha) {
         picked.push_back(alpha);
     }
