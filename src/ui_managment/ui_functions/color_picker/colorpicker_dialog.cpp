@@ -466,6 +466,13 @@ PickedColor ColorPicker::getColor(std::optional<ColorTuple> lc) {
     }
     ui->lastcolor_vis->setStyleSheet(preview_style(lastcolor));
 
+    // Qt centres a dialog without a parent at each showing without stating the position to the
+    // window manager, which then places the window by its own rule (openbox: the screen's
+    // top-left corner). Centred once and stated, the dialog opens there every time, or where the
+    // user last dragged it.
+    if (!testAttribute(Qt::WA_Moved)) {
+        adjustPosition(nullptr);
+    }
     if (exec() != QDialog::Accepted) {
         return std::nullopt;
     }
