@@ -9,11 +9,15 @@
 #include "platform/shell_identity.h"
 #include "resources_rc.h"
 #include "ui_managment/ui_functions/color_picker/img.h"
+#include "ui_managment/ui_functions/font_substitutes.h"
 
 int main(int argc, char** argv) {
     platform::set_explicit_app_user_model_id(QStringLiteral("Brantlow Software.Varionne"));
     // The colour picker's icon resolves from the start, before any window exists.
     img::qInitResources();
+    // Before any window resolves a font: where a family the windows name is missing, an
+    // installed one of close metrics stands in.
+    font_substitutes::substitute_missing_fonts();
     QApplication app(argc, argv);
     // The windows speak Russian; Qt's file dialogs and message-box buttons should too.
     platform::install_qt_translation(app, QLocale(QLocale::Russian));

@@ -13,8 +13,10 @@
 #include <QPushButton>
 #include <QtTest>
 
+#include <cstdlib>
 #include <limits>
 #include <memory>
+#include <utility>
 
 #include "support/gui/color_picker_runs.h"
 
@@ -217,6 +219,77 @@ private Q_SLOTS:
                  QStringLiteral("(255.0, 50.999999999999986, 50.999999999999986)"));
     }
 
+    // Reopened and accepted unchanged, a pick of the markers comes back as it was accepted, and
+    // the markers stay where they were, however often: the fields cut its fractions, and the
+    // colour read back from them used to move the hue marker (y 76 to 75) and hand out the cut
+    // channels (95.625, 140.0777..., 191.25 came back as 95, 140, 191).
+    void reopened_marker_pick_stays_data() {
+        QTest::addColumn<int>("hue_y");
+        QTest::addColumn<QPoint>("square");
+        QTest::addColumn<QString>("picked");
+        QTest::newRow("hue y 76, ring at 94, 44")
+            << 83 << QPoint(100, 50) << "(95.625, 140.07770270270274, 191.25)";
+        QTest::newRow("hue alone") << 50 << QPoint(-1, -1) << "";
+        QTest::newRow("square alone") << -1 << QPoint(37, 121) << "";
+        QTest::newRow("hue near the top, square near the edge") << 9 << QPoint(199, 3) << "";
+    }
+    void reopened_marker_pick_stays() {
+        QFETCH(int, hue_y);
+        QFETCH(QPoint, square);
+        QFETCH(QString, picked);
+        ColorPicker picker;
+        // A colour with fractions everywhere, so a hue-only pick has some to lose.
+        when_modal([](ColorPicker& shown) { accept_picker(shown); });
+        QVERIFY(picker.getColor(ColorTuple{200, 90, 30}));
+
+        struct Seen {
+            QString result;
+            int hue_y = 0;
+            QPoint ring;
+            QString fields;
+            QString hex;
+        };
+        auto run = [&](bool pick) {
+            Seen seen;
+            when_modal([&](ColorPicker& shown) {
+                if (pick && hue_y >= 0) {
+                    QTest::mouseClick(shown.ui->hue, Qt::LeftButton, {}, QPoint(13, hue_y));
+                }
+                if (pick && square.x() >= 0) {
+                    QTest::mouseClick(shown.ui->black_overlay, Qt::LeftButton, {}, square);
+                }
+                seen.hue_y = shown.ui->hue_selector->y();
+                seen.ring = shown.ui->selector->pos();
+                seen.fields = fields(shown);
+                seen.hex = shown.ui->hex->text();
+                QTest::mouseClick(shown.ui->buttonBox->button(QDialogButtonBox::Ok),
+                                  Qt::LeftButton);
+            });
+            const PickedColor result = picker.getColor();
+            seen.result = result ? tuple_text(*result) : QStringLiteral("rejected");
+            return seen;
+        };
+        const Seen first = run(true);
+        if (!picked.isEmpty()) {
+            QCOMPARE(first.result, picked);
+            QCOMPARE(first.hue_y, 76);
+        }
+        for (int reopen = 1; reopen <= 3; ++reopen) {
+            const Seen again = run(false);
+            QCOMPARE(again.result, first.result);
+            QCOMPARE(again.hue_y, first.hue_y);
+            QCOMPARE(again.ring, first.ring);
+            QCOMPARE(again.fields, first.fields);
+            QCOMPARE(again.hex, first.hex);
+        }
+        // A colour typed after that is the fields' colour again.
+        when_modal([](ColorPicker& shown) {
+            enter(shown.ui->hex, "3a86d6", true);
+            accept_picker(shown);
+        });
+        QCOMPARE(tuple_text(*picker.getColor()), QStringLiteral("(58.0, 134.0, 214.0)"));
+    }
+
     // A caller's alpha is shown and returned unchanged, and carries over to the next run.
     void alpha_across_runs() {
         ColorPicker picker(false, true);
@@ -349,9 +422,10 @@ private Q_SLOTS:
     }
 
     // Hex texts entered with keys on a picker showing 10, 20, 30: the field's text and the
-    // colour afterwards. A text that does not read as one base-16 number empties the field and
-    // gives black; one that reads but whose pairs are no channels (a prefix, an underscore, two
-    // blanks, a sign) keeps the text and the colour; any other is padded or cut to six digits.
+    // colour afterwards. A text that does not read as one base-16 number, blanks aside, empties
+    // the field and gives black; one that reads but whose pairs are no channels (a prefix, an
+    // underscore, a sign, a blank anywhere) keeps the text and the colour; any other is padded or
+    // cut to six digits.
     void hex_field_data() {
         QTest::addColumn<QString>("text");
         QTest::addColumn<bool>("paste");
@@ -391,6 +465,22 @@ private Q_SLOTS:
                               << "10,20,30";
         QTest::newRow("leading blank") << " ff" << true << " ff"
                                        << "10,20,30";
+        // A trailing blank would read the pair "f " as 15: 255, 15, 0.
+        QTest::newRow("fff, trailing blank") << "fff " << true << "fff "
+                                             << "10,20,30";
+        QTest::newRow("five digits, trailing blank") << "3a86d " << true << "3a86d "
+                                                     << "10,20,30";
+        QTest::newRow("blank between digits") << "3a 86d6" << true << "3a 86d6"
+                                              << "10,20,30";
+        QTest::newRow("tab at the end") << "3a86d6\t" << true << "3a86d6\t"
+                                        << "10,20,30";
+        // Key by key the digits make the colour; the blank after them changes nothing.
+        QTest::newRow("blank typed after six digits") << "3a86d6 " << false << "3a86d6 "
+                                                      << "58,134,214";
+        QTest::newRow("ggg, trailing blank") << "ggg " << true << ""
+                                             << "0,0,0";
+        QTest::newRow("blanks alone") << "   " << true << ""
+                                      << "0,0,0";
         // Key by key the lone "0x" empties the field first; the digits then make the colour.
         QTest::newRow("0x3a86d6 typed") << "0x3a86d6" << false << "3a86d6"
                                         << "58,134,214";
@@ -411,6 +501,51 @@ private Q_SLOTS:
                  tuple_text(rgb2hsv(parts[0].toInt(), parts[1].toInt(), parts[2].toInt())));
         QCOMPARE(picker->ui->hue_selector->y(), hue_marker_y(picker->color[0]));
         QCOMPARE(picker->ui->selector->pos(), ring_position(picker->color[1], picker->color[2]));
+    }
+
+    // Six digits stand whole in the hex field of every form: centred as a lone digit is, so the
+    // field has scrolled none of them out of sight. (With DejaVu Sans, the fallback for the
+    // forms' Segoe UI, "000000" showed as ")00000".)
+    void hex_field_shows_six_digits_whole_data() {
+        QTest::addColumn<bool>("lightTheme");
+        QTest::addColumn<bool>("useAlpha");
+        QTest::newRow("dark") << false << false;
+        QTest::newRow("dark with alpha") << false << true;
+        QTest::newRow("light") << true << false;
+        QTest::newRow("light with alpha") << true << true;
+    }
+    void hex_field_shows_six_digits_whole() {
+        QFETCH(bool, lightTheme);
+        QFETCH(bool, useAlpha);
+        ColorPicker picker(lightTheme, useAlpha);
+        picker.show();
+        QVERIFY(QTest::qWaitForWindowActive(&picker));
+        QLineEdit* hex = picker.ui->hex;
+        // Where a typed text starts and ends: the cursor's place at each end, as the field
+        // painted it (it scrolls again only when it paints).
+        auto span = [&](const QString& text) {
+            enter(hex, text, false);
+            hex->repaint();
+            const int end = hex->inputMethodQuery(Qt::ImCursorRectangle).toRect().x();
+            hex->setCursorPosition(0);
+            const int start = hex->inputMethodQuery(Qt::ImCursorRectangle).toRect().x();
+            return std::pair{start, end};
+        };
+        const auto [digit_start, digit_end] = span("0");
+        for (const QString& text :
+             {QStringLiteral("000000"), QStringLiteral("3a86d6"), QStringLiteral("ffffff")}) {
+            const auto [start, end] = span(text);
+            QVERIFY2(start < digit_start && end > digit_end &&
+                         std::abs((start + end) - (digit_start + digit_end)) <= 1,
+                     qPrintable(QStringLiteral("%1 spans %2 to %3 in a field of %4, one digit "
+                                               "%5 to %6")
+                                    .arg(text)
+                                    .arg(start)
+                                    .arg(end)
+                                    .arg(hex->width())
+                                    .arg(digit_start)
+                                    .arg(digit_end)));
+        }
     }
 
     void alpha_field_data() {

@@ -4,7 +4,6 @@
 #include "support/gui/screenshots.h"
 #include "ui_managment/ui_functions/color_picker/colorpicker_dialog.h"
 
-#include <QFont>
 #include <QGuiApplication>
 #include <QLineEdit>
 #include <QtTest>
@@ -24,9 +23,6 @@ private Q_SLOTS:
         out = test_support::screenshot_folder();
         if (out.isEmpty())
             QSKIP(test_support::no_screenshot_folder);
-        // The forms' Segoe UI is not on Linux, and the fallback's wider digits clip a six-digit
-        // hex text. Roboto comes within a pixel of its width and height at these sizes.
-        QFont::insertSubstitution(QStringLiteral("Segoe UI"), QStringLiteral("Roboto"));
     }
 
     void themes_data() {

@@ -7,9 +7,11 @@
 #include <QFontInfo>
 #include <QHBoxLayout>
 #include <QLabel>
+#include <QLineEdit>
 #include <QListWidget>
 #include <QPointer>
 #include <QPushButton>
+#include <QVBoxLayout>
 #include <QtTest>
 
 #include <memory>
@@ -113,6 +115,33 @@ private Q_SLOTS:
         manager.add_font_to_list(QFont(QStringLiteral("No Such Family Here")));
         QCOMPARE(families(list),
                  (QStringList{"Liberation Mono", "Liberation Mono", "No Such Family Here"}));
+    }
+
+    // Before any choice the combo box's current font is its own (family "Sans Serif" here),
+    // while the box shows the family that resolves to: the row is the family shown.
+    void selected_before_any_choice_is_the_family_shown() {
+        QWidget window;
+        auto* combo = new QFontComboBox(&window);
+        auto* list = new QListWidget(&window);
+        auto* layout = new QVBoxLayout(&window);
+        layout->addWidget(combo);
+        layout->addWidget(list);
+        window.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&window));
+        const QString shown = combo->currentText();
+        QVERIFY(!shown.isEmpty());
+        FontManager manager(combo, list);
+        manager.add_selected_font();
+        QCOMPARE(families(*list), QStringList{shown});
+        QCOMPARE(QFontInfo(label_of(*list, 0)->font()).family(), shown);
+        QCOMPARE(label_of(*list, 0)->font().pointSizeF(), combo->currentFont().pointSizeF());
+
+        // A family typed into the box and taken with Return, in other letters' case.
+        combo->lineEdit()->selectAll();
+        QTest::keyClicks(combo->lineEdit(), QStringLiteral("liberation mono"));
+        QTest::keyClick(combo->lineEdit(), Qt::Key_Return);
+        manager.add_selected_font();
+        QCOMPARE(families(*list), (QStringList{shown, "Liberation Mono"}));
     }
 
     // Each button removes its own row wherever earlier removals moved it.

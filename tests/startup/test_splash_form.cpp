@@ -1,6 +1,8 @@
 // The splash form: its geometry, fixed size, texts, fonts and style sheets on a real window.
 #include "ui_managment/ui_setup/splash_screen/ui_splash_screen.h"
 
+#include <QFontDatabase>
+#include <QFontInfo>
 #include <QFrame>
 #include <QGridLayout>
 #include <QLabel>
@@ -90,6 +92,9 @@ private slots:
         const QFont application_font;
         QCOMPARE(form.title->font().families(), QStringList{"Roboto"});
         QCOMPARE(form.loading->font().families(), QStringList{"Segoe UI"});
+        // Where Segoe UI is missing, Roboto stands in for it, as for every window that names it.
+        QCOMPARE(QFontInfo(form.loading->font()).family(),
+                 QFontDatabase::hasFamily("Segoe UI") ? QString("Segoe UI") : QString("Roboto"));
         QCOMPARE(form.loading->font().pointSizeF(), application_font.pointSizeF());
         QCOMPARE(form.title->font().weight(), application_font.weight());
         QCOMPARE(form.title->alignment(), Qt::AlignCenter);

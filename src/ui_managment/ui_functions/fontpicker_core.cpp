@@ -14,7 +14,18 @@ FontManager::FontManager(QFontComboBox* font_combo_box, QListWidget* font_list_w
     : font_combo_box(font_combo_box), font_list(font_list_widget) {}
 
 void FontManager::add_selected_font() {
-    add_font_to_list(font_combo_box->currentFont());
+    // Until the user chooses, the current font is the combo box's own, whose family may be a
+    // generic name ("Sans Serif") that the box shows as the family it resolves to ("DejaVu
+    // Sans"): the row takes the family shown, with the rest of the current font.
+    QFont font = font_combo_box->currentFont();
+    int shown = font_combo_box->findText(font_combo_box->currentText(), Qt::MatchFixedString);
+    if (shown < 0) {
+        shown = font_combo_box->currentIndex();
+    }
+    if (shown >= 0) {
+        font.setFamilies({font_combo_box->itemText(shown)});
+    }
+    add_font_to_list(font);
 }
 
 void FontManager::add_font_to_list(const QFont& font) {

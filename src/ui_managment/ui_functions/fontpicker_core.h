@@ -16,7 +16,8 @@ class FontManager {
 public:
     FontManager(QFontComboBox* font_combo_box, QListWidget* font_list_widget);
 
-    // Appends a row for the combo box's current font; duplicates are kept.
+    // Appends a row for the font the combo box shows (its current font, under the family its
+    // text names); duplicates are kept.
     void add_selected_font();
     // Appends one row after the rows already there: the family name alone, drawn in the whole
     // font (size, weight and style too), so a larger font gives a taller row.

@@ -21,6 +21,7 @@
 #include <cmath>
 #include <exception>
 #include <functional>
+#include <iterator>
 #include <limits>
 #include <optional>
 
@@ -88,8 +89,8 @@ std::int64_t signed_whole(std::uint64_t magnitude, bool negative) {
 // A whole number written as Python's int() of `text` in `base` (10 or 16) takes it: white space
 // at the ends, an optional sign, for base 16 an optional 0x or 0X prefix that one underscore may
 // follow, then digits with single underscores between them. Nothing for any other text.
-std::optional<std::int64_t> read_whole(const QString& text, int base) {
-    const std::u32string t = stripped(code_points(text));
+std::optional<std::int64_t> read_whole(const std::u32string& text, int base) {
+    const std::u32string t = stripped(text);
     std::size_t at = 0;
     bool negative = false;
     if (at < t.size() && (t[at] == '+' || t[at] == '-')) {
@@ -126,6 +127,18 @@ std::optional<std::int64_t> read_whole(const QString& text, int base) {
         magnitude = push_digit(magnitude, base, digit);
     }
     return signed_whole(magnitude, negative);
+}
+
+std::optional<std::int64_t> read_whole(const QString& text, int base) {
+    return read_whole(code_points(text), base);
+}
+
+// The text without any white space, wherever it stands.
+std::u32string without_blanks(const std::u32string& text) {
+    std::u32string bare;
+    std::copy_if(text.begin(), text.end(), std::back_inserter(bare),
+                 [](char32_t c) { return !is_space(c); });
+    return bare;
 }
 
 // One pair of hex2rgb: an optional sign and base-16 digits, once the white space at its ends
@@ -444,8 +457,22 @@ PickedColor ColorPicker::getColor(std::optional<ColorTuple> lc) {
     }
     setRGB(lastcolor);
     rgbChanged();
+    if (accepted_ && accepted_->rgb == lastcolor) {
+        show_rgb(accepted_->hsv, accepted_->rgb);
+        ui->hue_selector->move(7, accepted_->hue_y);
+        ui->selector->move(accepted_->ring);
+        ui->color_view->setStyleSheet(square_style(accepted_->hsv[0]));
+        ui->color_vis->setStyleSheet(preview_style(accepted_->rgb));
+    }
     ui->lastcolor_vis->setStyleSheet(preview_style(lastcolor));
 
+    // Qt centres a dialog without a parent at each showing without stating the position to the
+    // window manager, which then places the window by its own rule (openbox: the screen's
+    // top-left corner). Centred once and stated, the dialog opens there every time, or where the
+    // user last dragged it.
+    if (!testAttribute(Qt::WA_Moved)) {
+        adjustPosition(nullptr);
+    }
     if (exec() != QDialog::Accepted) {
         return std::nullopt;
     }
@@ -455,6 +482,7 @@ PickedColor ColorPicker::getColor(std::optional<ColorTuple> lc) {
                             ? real_components(shown_rgb_->second)
                             : hsv2rgb(color);
     lastcolor = picked;
+    accepted_ = AcceptedPick{picked, color, ui->hue_selector->y(), ui->selector->pos()};
     if (usingAlpha) {
         picked.push_back(alpha);
     }
@@ -500,14 +528,17 @@ void ColorPicker::rgbChanged() {
 void ColorPicker::hexChanged() {
     guarded([&] {
         QString hex = ui->hex->text();
-        if (!read_whole(hex, 16)) {
+        // Whether the text is a colour at all is judged without its blanks, so "ggg " empties
+        // the field as "ggg" does, and a blank between digits does not turn a colour into black.
+        const std::u32string raw = code_points(hex);
+        const std::u32string bare = without_blanks(raw);
+        if (!read_whole(bare, 16)) {
             hex = QStringLiteral("000000");
             ui->hex->setText(QString());
-        } else if (const std::u32string raw = code_points(hex), t = stripped(raw);
-                   t.front() == '+' || t.front() == '-' || raw.compare(0, t.size(), t) != 0) {
-            // The pairs would take a sign or a leading blank into the red channel ("-e" as -14,
-            // "+f" and " f" as 15, shifting the rest): like a text whose pairs do not read, such
-            // a text changes nothing and stays.
+        } else if (bare.front() == '+' || bare.front() == '-' || bare.size() != raw.size()) {
+            // The pairs would take a sign or a blank into a channel ("-e" as -14, "+f" and " f"
+            // as 15, "fff " as 255, 15, 0, shifting the rest): like a text whose pairs do not
+            // read, such a text changes nothing and stays.
             return;
         }
         const ColorTuple rgb = hex2rgb(hex);

@@ -116,6 +116,18 @@ private:
 
     // The colour the handlers last made current, with the red, green and blue shown for it.
     std::optional<std::pair<ColorTuple, ColorTuple>> shown_rgb_;
+
+    // What the last accepted run showed: the red, green and blue it handed out, its colour and
+    // where the markers stood. A run that reopens on that colour shows it so, instead of
+    // deriving it again from the fields, which cut a marker pick's fractions (95.625 shows 95):
+    // the markers would move a pixel and the next Ok would hand out the cut channels.
+    struct AcceptedPick {
+        ColorTuple rgb;
+        ColorTuple hsv;
+        int hue_y = 0;
+        QPoint ring;
+    };
+    std::optional<AcceptedPick> accepted_;
 };
 
 // --- conversions -------------------------------------------------------------------------

@@ -22,6 +22,8 @@
 #include <QVBoxLayout>
 #include <QWidget>
 
+#include "ui_managment/ui_functions/font_substitutes.h"
+
 namespace picker_form {
 
 // What sets one theme apart. The sheets are quoted exactly; those shared by all four forms are
@@ -78,6 +80,8 @@ void add_row(QWidget* parent, QFormLayout* layout, int row, bool field_first, QL
              const char* label_sheet = nullptr);
 
 template <class Form> void build(Form& f, QWidget* ColorPicker, const PickerLook& look) {
+    // The sheets below name Segoe UI: its stand-in must be known before a widget resolves it.
+    font_substitutes::substitute_missing_fonts();
     ColorPicker->setObjectName(QStringLiteral("ColorPicker"));
     ColorPicker->resize(400, 300);
     set_policy(ColorPicker, QSizePolicy::Preferred, QSizePolicy::Preferred);

@@ -2,6 +2,7 @@
 #include "ui_managment/ui_setup/qt_designer_template/ui_varionne_design.h"
 
 #include "resources_rc.h"
+#include "ui_managment/ui_functions/font_substitutes.h"
 
 #include <QCoreApplication>
 #include <QCursor>
@@ -581,6 +582,8 @@ void retranslate_video_panel(Ui_MainWindow& ui, VideoSide side, const char* impo
 void Ui_MainWindow::setupUi(QMainWindow* MainWindow) {
     // Every icon and picture below comes from the bundle, so it must be registered first.
     resources_rc::qInitResources();
+    // So are the stand-ins of the families the sheets and fonts below name, where missing.
+    font_substitutes::substitute_missing_fonts();
 
     if (MainWindow->objectName().isEmpty())
         MainWindow->setObjectName(QStringLiteral("MainWindow"));

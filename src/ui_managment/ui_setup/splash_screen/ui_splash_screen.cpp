@@ -12,6 +12,7 @@
 #include <QVBoxLayout>
 
 #include "resources_rc.h"
+#include "ui_managment/ui_functions/font_substitutes.h"
 
 namespace {
 
@@ -43,6 +44,8 @@ QFont family_only(const QString& family) {
 void Ui_SplashScreen::setupUi(QMainWindow* SplashScreen) {
     // The circle's picture comes from the bundle, which must be there before the first form.
     resources_rc::qInitResources();
+    // So are the stand-ins of the families below where they are missing.
+    font_substitutes::substitute_missing_fonts();
 
     if (SplashScreen->objectName().isEmpty())
         SplashScreen->setObjectName("SplashScreen");
