@@ -1,6 +1,7 @@
-// Measures what the job runner adds to an FFmpeg render, its memory under a flood of debug
-// lines, and how long the keep-or-delete checks of one batch take side by side against one after
-// another. Run by hand: bench_jobs [rounds] [clip folder] [render|flood|batch]
+// Measures what the job runner adds to an FFmpeg render, its memory under floods of debug lines
+// and of standard output, the time a stop takes while both streams flood, and how long the
+// keep-or-delete checks of one batch take side by side against one after another. Run by hand:
+// bench_jobs [rounds] [clip folder] [render|flood|batch]
 #include "platform/app_paths.h"
 #include "similarity_detection/video_similarity_core.h"
 #include "video_processing/file_processing.h"
@@ -132,11 +133,15 @@ bool reset_peak_rss() {
     return clear.open(QIODevice::WriteOnly) && clear.write("5") == 1;
 }
 
-void flood_memory() {
+// One run of the stand-in playing `directives` through create_video, with a stop once
+// `stop_after` progress lines came (never when negative): the time of the run and from the stop
+// to the return, and how much the peak resident memory grew.
+void flood_run(const char* what, const QStringList& directives, int stop_after = -1) {
     QTemporaryDir dir;
     const QString script = dir.filePath("flood.txt");
     QFile file(script);
-    if (!file.open(QIODevice::WriteOnly) || file.write("flood 100 100\n") < 0) {
+    if (!file.open(QIODevice::WriteOnly) ||
+        file.write((directives.join('\n') + '\n').toUtf8()) < 0) {
         std::printf("cannot write the flood script\n");
         return;
     }
@@ -145,16 +150,37 @@ void flood_memory() {
     const long before = peak_rss_kib();
     int progress_calls = 0;
     QElapsedTimer timer;
+    QElapsedTimer since_stop;
     timer.start();
-    const bool ok = video_processing::create_video({fake_ffmpeg_program(), "--script", script}, 1e6,
-                                                   1.0, [&](int) { ++progress_calls; });
+    const bool ok = video_processing::create_video(
+        {fake_ffmpeg_program(), "--script", script}, 1e6, 1.0, [&](int) { ++progress_calls; },
+        [&] {
+            if (stop_after < 0 || progress_calls < stop_after) {
+                return true;
+            }
+            if (!since_stop.isValid()) {
+                since_stop.start();
+            }
+            return false;
+        });
     const double seconds = timer.nsecsElapsed() / 1e9;
     const long after = peak_rss_kib();
-    std::printf("flood: 100 MB of debug lines, %d progress lines, %s, %.2f s\n", progress_calls,
-                ok ? "exit 0" : "FAILED", seconds);
-    std::printf("flood: peak RSS %ld KiB before, %ld KiB after: growth %.1f MiB%s (goal < 20 MB)\n",
+    std::printf("flood, %s: %d progress lines, %s, %.2f s", what, progress_calls,
+                ok ? "exit 0" : (since_stop.isValid() ? "stopped" : "FAILED"), seconds);
+    if (since_stop.isValid()) {
+        std::printf(", %.2f s from the stop to the return", since_stop.nsecsElapsed() / 1e9);
+    }
+    std::printf("\nflood, %s: peak RSS %ld KiB before, %ld KiB after: growth %.1f MiB%s\n", what,
                 before, after, (after - before) / 1024.0,
                 reset ? "" : " (peak could not be reset; growth is from the start)");
+    std::fflush(stdout);
+}
+
+void flood_memory() {
+    flood_run("100 MB of debug lines (goal: growth < 20 MB)", {"flood 100 100"});
+    flood_run("1 GB on standard output", {"err start\\n", "flood 1024 0 out", "err end\\n"});
+    // Deaf to "q" and SIGTERM: the stop goes through every step to the kill.
+    flood_run("a stop while both streams flood", {"deaf", "flood 4096 100 both"}, 3);
 }
 
 // Standard output goes nowhere while it lives: each check writes the whole bookkeeping.

@@ -4,12 +4,14 @@
 #include "platform/system_errors.h"
 #include "platform/text_encoding.h"
 
+#include <QDeadlineTimer>
 #include <QDir>
 #include <QFileInfo>
 #include <QStandardPaths>
 #include <QThread>
 
 #include <algorithm>
+#include <utility>
 
 #ifdef Q_OS_WIN
 #include <windows.h>
@@ -82,21 +84,47 @@ private:
     bool overlong_ = false;
 };
 
+// Waits up to `ms` for the child to end, dropping what it still writes. QProcess's own wait for
+// the end gathers every byte that arrives and, since a pipe that keeps delivering never lets its
+// time run out, lasts as long as a flood does; a wait for the next read returns at each read.
+bool wait_for_end_dropping_output(QProcess& process, int ms,
+                                  const std::function<void(qsizetype)>& note_read) {
+    const QDeadlineTimer deadline(ms);
+    while (process.state() != QProcess::NotRunning) {
+        if (deadline.hasExpired()) {
+            return false;
+        }
+        const auto left = [&] {
+            return static_cast<int>(std::max<qint64>(1, deadline.remainingTime()));
+        };
+        if (!process.waitForReadyRead(left()) && process.state() != QProcess::NotRunning &&
+            !deadline.hasExpired()) {
+            // The read channel has ended: only the end is left to wait for, and with no pipe
+            // delivering, that wait keeps its time.
+            process.waitForFinished(left());
+        }
+        note_read(process.readAllStandardError().size());
+        note_read(process.readAllStandardOutput().size());
+    }
+    return true;
+}
+
 // FFmpeg stops cleanly (closing its outputs) on "q"; other programs, and a child whose input is
 // closed already, get terminate, then kill.
-void stop_child(QProcess& process, int grace_ms, bool input_open) {
+void stop_child(QProcess& process, int grace_ms, bool input_open,
+                const std::function<void(qsizetype)>& note_read) {
     if (process.state() == QProcess::NotRunning) {
         return;
     }
     if (input_open) {
         process.write("q\n");
         process.waitForBytesWritten(grace_ms);
-        if (process.waitForFinished(grace_ms) || process.state() == QProcess::NotRunning) {
+        if (wait_for_end_dropping_output(process, grace_ms, note_read)) {
             return;
         }
     }
     process.terminate();
-    if (process.waitForFinished(grace_ms) || process.state() == QProcess::NotRunning) {
+    if (wait_for_end_dropping_output(process, grace_ms, note_read)) {
         return;
     }
     process.kill();
@@ -132,6 +160,10 @@ ChildProcessResult run_child_process(const QString& program, const QStringList& 
     process.setArguments(arguments);
     if (options.merge_output) {
         process.setProcessChannelMode(QProcess::MergedChannels);
+    } else if (!options.keep_streams) {
+        // Nobody reads it: the null device takes it at no cost, where a pipe would have to be
+        // drained (and QProcess gathers a flood on a pipe it does not wait on whole).
+        process.setStandardOutputFile(QProcess::nullDevice());
     }
 #ifdef Q_OS_WIN
     process.setCreateProcessArgumentsModifier(
@@ -149,17 +181,50 @@ ChildProcessResult run_child_process(const QString& program, const QStringList& 
     result.started = true;
 
     LineSplitter lines(options, result.log_tail);
+    auto note_read = [&](qsizetype bytes) {
+        result.largest_read_bytes = std::max(result.largest_read_bytes, bytes);
+    };
+    // A kept standard output is taken at each read, also inside QProcess's own waits (which
+    // would gather a flood whole), and holds its first max_kept_output_bytes.
+    QByteArray kept_output_for_lines;
+    if (options.keep_streams) {
+        QObject::connect(&process, &QProcess::readyReadStandardOutput, &process, [&] {
+            const QByteArray out = process.readAllStandardOutput();
+            note_read(out.size());
+            const qsizetype room = std::max<qsizetype>(
+                0, options.max_kept_output_bytes - result.standard_output.size());
+            const QByteArray kept = out.size() > room ? out.left(room) : out;
+            result.standard_output += kept;
+            if (options.merge_output) {
+                kept_output_for_lines += kept;
+            }
+            if (kept.size() < out.size()) {
+                result.standard_output_cut = true;
+                // QProcess drops the rest itself from here on.
+                process.closeReadChannel(QProcess::StandardOutput);
+            }
+        });
+    }
+    // The process object outlives what the connection reaches, and its end may still read.
+    struct Disconnection {
+        QProcess& process;
+        ~Disconnection() { QObject::disconnect(&process, nullptr, nullptr, nullptr); }
+    } disconnection{process};
     qsizetype drained_bytes = 0;
     auto drain = [&] {
-        const QByteArray out = process.readAllStandardOutput();
-        drained_bytes = out.size();
+        QByteArray out;
         if (options.keep_streams) {
-            result.standard_output += out;
+            out = std::exchange(kept_output_for_lines, QByteArray());
+        } else {
+            out = process.readAllStandardOutput();
+            note_read(out.size());
         }
+        drained_bytes = out.size();
         if (options.merge_output) {
             lines.feed(out);
         } else {
             const QByteArray err = process.readAllStandardError();
+            note_read(err.size());
             drained_bytes += err.size();
             if (options.keep_streams) {
                 result.standard_error += err;
@@ -209,7 +274,7 @@ ChildProcessResult run_child_process(const QString& program, const QStringList& 
             }
             if (options.stop_requested && options.stop_requested()) {
                 result.stopped = true;
-                stop_child(process, options.stop_grace_ms, input_open);
+                stop_child(process, options.stop_grace_ms, input_open, note_read);
                 break;
             }
         }

@@ -37,8 +37,16 @@ struct ChildProcessOptions {
     int poll_interval_ms = 50;
     int stop_grace_ms = 400;
     // Keep a copy of both streams in the result. A caller that reads only the lines turns it
-    // off: FFmpeg at debug level writes hundreds of megabytes in one run.
+    // off: FFmpeg at debug level writes hundreds of megabytes in one run. Off, and not merged,
+    // the child's standard output goes to the null device and the error stream is read a read
+    // at a time, so a flood costs no memory, and a stop takes its grace steps however much the
+    // child still writes (what it writes then is dropped).
     bool keep_streams = true;
+    // The most bytes of standard output kept; the rest is dropped as it arrives. The callers
+    // that keep it read FFmpeg's version line, its help on one filter, the checksum line of one
+    // frame and yt-dlp's messages, a few KB each: a child that floods far past them only costs
+    // this much.
+    qsizetype max_kept_output_bytes = 16 * 1024 * 1024;
     // The most bytes one line may hold while it waits for its end; the rest of a longer line is
     // dropped up to its end. 0: no cap.
     int max_line_bytes = 0;
@@ -60,6 +68,11 @@ struct ChildProcessResult {
     // Empty unless `keep_streams`.
     QByteArray standard_output;
     QByteArray standard_error;
+    // The standard output went past max_kept_output_bytes; its first bytes are kept.
+    bool standard_output_cut = false;
+    // The most bytes of output taken from the child in one read: what the runner held at once
+    // before handing it on (a kept copy aside).
+    qsizetype largest_read_bytes = 0;
     // The last lines of the error stream (of the merged stream when merged).
     std::deque<QString> log_tail;
 

@@ -15,8 +15,11 @@
 
 #include <algorithm>
 #include <charconv>
+#include <chrono>
 #include <cmath>
+#include <condition_variable>
 #include <exception>
+#include <mutex>
 #include <system_error>
 #include <vector>
 
@@ -64,7 +67,31 @@ std::string key_of(const QString& path) {
 }
 
 // What a comparison with another copy decided.
-enum class Verdict { no_score, not_counted, kept, deleted };
+enum class Verdict { no_score, not_counted, stopped_waiting, kept, deleted };
+
+// How often a check that waits for another copy's verdict asks its stop callback.
+constexpr std::chrono::milliseconds VERDICT_STOP_POLL{50};
+
+// Waits, with `lock` held on entry and on return, until `pending` no longer holds. The stop
+// callback is asked between waits, with the lock let go; false when it asked for the stop first.
+template <typename Pending>
+bool wait_for_verdict(std::unique_lock<std::mutex>& lock, std::condition_variable& verdict_taken,
+                      const Pending& pending, const platform::KeepGoingCallback& stop_callback) {
+    const auto ready = [&] { return !pending(); };
+    if (!stop_callback) {
+        verdict_taken.wait(lock, ready);
+        return true;
+    }
+    while (!verdict_taken.wait_for(lock, VERDICT_STOP_POLL, ready)) {
+        lock.unlock();
+        const bool stop = platform::stop_asked(stop_callback);
+        lock.lock();
+        if (stop) {
+            return ready();
+        }
+    }
+    return true;
+}
 
 } // namespace
 
@@ -152,6 +179,7 @@ AiCheckResult check_video_similarity_with_ai(const AiCheckArguments& arguments) 
         throw platform::Error("the VMAF check needs a similarity threshold");
     }
     BatchBookkeeping& batch = *arguments.bookkeeping;
+    VerdictOrder& order = batch.verdict_order;
     const double threshold = *arguments.similarity_threshold;
     const std::string original_key = key_of(arguments.original_video);
     const std::string own_key = key_of(arguments.copy_video_path);
@@ -214,22 +242,60 @@ AiCheckResult check_video_similarity_with_ai(const AiCheckArguments& arguments) 
     if (vmaf_to_original > threshold) {
         with_json([&](nlohmann::ordered_json& json) {
             json[original_key][own_key] = {{"usages", 0}, {"status", "delete"}};
+            order.record(original_key, own_key, true);
         });
+        // A check of the same path that recorded it earlier is no longer waited for.
+        order.verdict_taken.notify_all();
         cell(4, QStringLiteral("<- Сверх порога"));
         return {vmaf_to_original, std::nullopt};
     }
-    with_json([&](nlohmann::ordered_json& json) {
+    const VerdictOrder::Turn own_turn = with_json([&](nlohmann::ordered_json& json) {
         json[original_key][own_key] = {{"usages", 1}, {"status", "active"}};
+        return order.record(original_key, own_key, false);
     });
+    // Later checks may wait for this copy's verdict: it is taken on every way out, a failure or
+    // an error included (the entry then stays as it stands, "active").
+    struct OwnVerdict {
+        BatchBookkeeping& batch;
+        const std::string& original_key;
+        const std::string& own_key;
+        VerdictOrder::Turn turn;
+        bool taken = false;
+        void take() {
+            if (taken) {
+                return;
+            }
+            {
+                std::lock_guard<std::mutex> lock(batch.json_lock);
+                batch.verdict_order.decide(original_key, own_key, turn);
+            }
+            taken = true;
+            batch.verdict_order.verdict_taken.notify_all();
+        }
+        ~OwnVerdict() {
+            try {
+                take();
+            } catch (...) {
+                // Only the lock can fail here, and then nothing else could take it either.
+            }
+        }
+    } own_verdict{batch, original_key, own_key, own_turn};
 
-    // The active copies, own entry included, as they stand now; the walk numbers them all.
+    // The active copies recorded before this one, own entry included, as they stand now; the
+    // walk numbers them all. A copy recorded after this one is judged by its own check against
+    // this one, as it would be one after another.
     const std::vector<std::string> snapshot = with_json([&](const nlohmann::ordered_json& json) {
         std::vector<std::string> active;
         bool another = false;
         for (const auto& [key, entry] : json.at(original_key).items()) {
-            if (entry.value("status", std::string()) == "active") {
+            if (entry.value("status", std::string()) != "active") {
+                continue;
+            }
+            if (key == own_key) {
                 active.push_back(key);
-                another = another || key != own_key;
+            } else if (order.comes_before(original_key, key, own_turn)) {
+                active.push_back(key);
+                another = true;
             }
         }
         return another ? active : std::vector<std::string>{};
@@ -237,6 +303,7 @@ AiCheckResult check_video_similarity_with_ai(const AiCheckArguments& arguments) 
 
     std::optional<Number> vmaf_to_copy_max;
     if (snapshot.empty()) {
+        own_verdict.take();
         cell(4, QStringLiteral("Первая копия"));
     } else {
         vmaf_to_copy_max = Number(0);
@@ -256,22 +323,32 @@ AiCheckResult check_video_similarity_with_ai(const AiCheckArguments& arguments) 
             cell(1, QStringLiteral("Проверяю сходство с копией ") + QString::number(n));
             cell(4, QStringLiteral("Проверяю"));
             const VmafMeasurement to_copy = measure(QString::fromStdString(other_key));
-            // The score and the verdict it leads to in one step under the lock: another check
-            // may have let the other copy go meanwhile, and a copy that is gone judges nothing,
-            // or two copies that each find the other too similar would both be lost.
-            const Verdict verdict = with_json([&](nlohmann::ordered_json& json) {
-                auto& copies = json[original_key];
-                auto& other = copies[other_key];
-                lower_usages(other);
+            const Verdict verdict = [&] {
+                std::unique_lock<std::mutex> lock(batch.json_lock);
+                lower_usages(batch.shared_json[original_key][other_key]);
                 if (!to_copy.score) {
                     return Verdict::no_score;
                 }
-                if (other.value("status", std::string()) != "active") {
+                // A score that cannot raise the highest one changes nothing, whatever the other
+                // copy's verdict; any other waits for it.
+                const Number score(*to_copy.score);
+                if (!(score > *vmaf_to_copy_max)) {
+                    return Verdict::kept;
+                }
+                const auto pending = [&] {
+                    return order.verdict_pending_before(original_key, other_key, own_turn);
+                };
+                if (!wait_for_verdict(lock, order.verdict_taken, pending,
+                                      arguments.stop_callback)) {
+                    return Verdict::stopped_waiting;
+                }
+                // Entries may have moved while the lock was let go: look them up anew.
+                auto& copies = batch.shared_json[original_key];
+                if (copies[other_key].value("status", std::string()) != "active" ||
+                    !order.comes_before(original_key, other_key, own_turn)) {
                     return Verdict::not_counted;
                 }
-                if (Number(*to_copy.score) > *vmaf_to_copy_max) {
-                    vmaf_to_copy_max = Number(*to_copy.score);
-                }
+                vmaf_to_copy_max = score;
                 if (!(*vmaf_to_copy_max > Number(threshold))) {
                     return Verdict::kept;
                 }
@@ -279,7 +356,7 @@ AiCheckResult check_video_similarity_with_ai(const AiCheckArguments& arguments) 
                 own["status"] = "delete";
                 own["usages"] = std::max<std::int64_t>(0, own.value("usages", std::int64_t{0}) - 1);
                 return Verdict::deleted;
-            });
+            }();
             if (verdict == Verdict::no_score) {
                 write_console_line(QStringLiteral("Error calculating VMAF for copy: ") +
                                    to_copy.failure);
@@ -287,11 +364,17 @@ AiCheckResult check_video_similarity_with_ai(const AiCheckArguments& arguments) 
                 write_console_line(QStringLiteral("VMAF against ") +
                                    QString::fromStdString(other_key) +
                                    QStringLiteral(" not counted: that copy is no longer kept"));
+            } else if (verdict == Verdict::stopped_waiting) {
+                write_console_line(
+                    QStringLiteral("VMAF against ") + QString::fromStdString(other_key) +
+                    QStringLiteral(" not counted: stopped before that copy's own verdict"));
             } else if (verdict == Verdict::deleted) {
+                own_verdict.take();
                 cell(4, number_text(*vmaf_to_copy_max) + QStringLiteral(" %"));
                 return {vmaf_to_original, vmaf_to_copy_max};
             }
         }
+        own_verdict.take();
         cell(4, number_text(*vmaf_to_copy_max) + QStringLiteral(" %"));
     }
 

@@ -77,11 +77,15 @@ struct AiCheckResult {
 };
 
 // Measures the copy against the original, records it in the bookkeeping as "active" or
-// "delete", then, if it stays, against every other active copy until one is over the threshold.
-// Checks of one bookkeeping run side by side, measurements included; a score against another
-// copy counts only if that copy is still "active" when the score is in (taken under the lock
-// with the verdict it leads to), so of two copies that find each other too similar one stays.
-// After a stop no measurement starts. Throws platform::Error without bookkeeping or threshold.
+// "delete", then, if it stays, against every active copy recorded before it until one is over
+// the threshold. Checks of one bookkeeping run side by side, measurements included, but take
+// their verdicts in the order in which they recorded their copies: a score against a copy whose
+// own check is still deciding waits for that verdict (only when the score could change the
+// highest one) and counts only if the copy stays. So however the measurements overlap, a batch
+// ends as it would with its checks one after another in that order: each copy deleted against
+// another has a kept copy it scored over the threshold, and no two kept copies do. A check that
+// is stopped while it waits gives the waiting score up (the copy then stays). After a stop no
+// measurement starts. Throws platform::Error without bookkeeping or threshold.
 AiCheckResult check_video_similarity_with_ai(const AiCheckArguments& arguments);
 
 } // namespace similarity_detection

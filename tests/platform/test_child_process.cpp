@@ -3,6 +3,7 @@
 #include "platform/child_process.h"
 #include "platform/system_errors.h"
 #include "platform/text_encoding.h"
+#include "support/core/jobs.h"
 #include "support/core/programs.h"
 
 #include <QFile>
@@ -125,6 +126,58 @@ private slots:
         QCOMPARE(lines, QStringList({"01234567", "short"}));
         QVERIFY(result.standard_output.isEmpty());
         QVERIFY(result.standard_error.isEmpty());
+    }
+
+    void a_flood_on_standard_output_is_neither_kept_nor_gathered() {
+        QFETCH(bool, keep_streams);
+        QTemporaryDir dir;
+        // 256 MB on standard output around two lines on the error stream.
+        const QStringList command = test_support::fake_command(test_support::write_fake_script(
+            dir.path(), {"err first\\n", "flood 256 0 out", "err last\\n"}));
+        QStringList lines;
+        ChildProcessOptions options;
+        options.keep_streams = keep_streams;
+        options.max_kept_output_bytes = 1024 * 1024;
+        options.on_error_line = [&](const QString& line) { lines << line; };
+        const auto result = run_child_process(command.first(), command.mid(1), options);
+        QVERIFY(result.succeeded());
+        QCOMPARE(lines, QStringList({"first", "last"}));
+        // Taken a read at a time (a pipe holds at most 1 MiB), never gathered by the hundred MB.
+        QVERIFY2(result.largest_read_bytes <= 1024 * 1024,
+                 qPrintable(QString::number(result.largest_read_bytes)));
+        if (keep_streams) {
+            QCOMPARE(result.standard_output.size(), options.max_kept_output_bytes);
+            QVERIFY(result.standard_output.startsWith("[h264 @ 0x55d0c0ffee00] nal_unit_type"));
+            QVERIFY(result.standard_output_cut);
+        } else {
+            QVERIFY(result.standard_output.isEmpty());
+            QVERIFY(!result.standard_output_cut);
+        }
+    }
+
+    void a_flood_on_standard_output_is_neither_kept_nor_gathered_data() {
+        QTest::addColumn<bool>("keep_streams");
+        QTest::newRow("lines only, as FFmpeg's jobs run") << false;
+        QTest::newRow("streams kept, as the probes run") << true;
+    }
+
+    void a_stop_while_both_streams_flood_ends_the_child() {
+        QTemporaryDir dir;
+        // Deaf to "q" and SIGTERM, a terabyte in turns on both streams, written as fast as the
+        // pipe takes it: only the kill ends it, and the stop must not wait for its end.
+        const QStringList command = test_support::fake_command(
+            test_support::write_fake_script(dir.path(), {"deaf", "flood 1048576 0 both"}));
+        int lines = 0;
+        ChildProcessOptions options;
+        options.keep_streams = false;
+        options.stop_grace_ms = 200;
+        options.on_error_line = [&](const QString&) { ++lines; };
+        options.stop_requested = [&] { return lines > 1000; };
+        const auto result = run_child_process(command.first(), command.mid(1), options);
+        QVERIFY(result.stopped);
+        QVERIFY(!result.normal_exit); // killed
+        QVERIFY2(result.largest_read_bytes <= 1024 * 1024,
+                 qPrintable(QString::number(result.largest_read_bytes)));
     }
 
     void a_stop_before_the_start_starts_nothing() {

@@ -1,18 +1,21 @@
 // The keep-or-delete check through a measurement seam: cells, results and the bookkeeping after
 // each path, the numbering of the other copies, "usages" while they are compared, the rounding
-// and text of scores, and checks of one batch that measure side by side and judge each other.
+// and text of scores, and checks of one batch that measure side by side yet decide as they would
+// one after another.
 #include "json_text.h"
 #include "platform/errors.h"
 #include "similarity_detection/video_similarity_core.h"
 
 #include <QtTest>
 
-#include <atomic>
+#include <algorithm>
 #include <chrono>
 #include <condition_variable>
 #include <memory>
 #include <mutex>
+#include <stdexcept>
 #include <thread>
+#include <vector>
 
 using namespace similarity_detection;
 
@@ -84,6 +87,160 @@ AiCheckArguments check_arguments(const std::shared_ptr<BatchBookkeeping>& batch,
         return {found->second, QString()};
     };
     return a;
+}
+
+// "A~B=95;B~C=95": the score of each pair of copies, either way round.
+std::map<std::pair<QString, QString>, double> pair_scores_of(const QString& text) {
+    std::map<std::pair<QString, QString>, double> scores;
+    for (const QString& pair : text.split(';', Qt::SkipEmptyParts)) {
+        const QStringList parts = pair.split('=');
+        const QStringList copies = parts[0].split('~');
+        scores[{copies[0], copies[1]}] = parts[1].toDouble();
+        scores[{copies[1], copies[0]}] = parts[1].toDouble();
+    }
+    return scores;
+}
+
+QList<QStringList> orders_of(QStringList items) {
+    QList<QStringList> orders;
+    std::sort(items.begin(), items.end());
+    do {
+        orders << items;
+    } while (std::next_permutation(items.begin(), items.end()));
+    return orders;
+}
+
+constexpr double BATCH_THRESHOLD = 90.0;
+
+struct BatchOutcome {
+    nlohmann::ordered_json copies; // the original's entry
+    std::map<QString, AiCheckResult> results;
+};
+
+// Every copy scores 60 against the original; `pair_scores` against each other, 10 when not given.
+VmafMeasurement batch_score(const std::map<std::pair<QString, QString>, double>& pair_scores,
+                            const QString& copy, const QString& reference) {
+    if (reference == ORIGINAL) {
+        return {60.0, QString()};
+    }
+    const auto found = pair_scores.find({copy, reference});
+    return {found == pair_scores.end() ? 10.0 : found->second, QString()};
+}
+
+AiCheckArguments batch_check(const std::shared_ptr<BatchBookkeeping>& batch, const QString& copy) {
+    AiCheckArguments a;
+    a.original_video = ORIGINAL;
+    a.copy_video_path = copy;
+    a.bookkeeping = batch;
+    a.similarity_threshold = BATCH_THRESHOLD;
+    return a;
+}
+
+BatchOutcome outcome_of(const std::shared_ptr<BatchBookkeeping>& batch,
+                        std::map<QString, AiCheckResult> results) {
+    return {batch->shared_json[ORIGINAL.toStdString()], std::move(results)};
+}
+
+// The checks of a fresh bookkeeping run one after another on this thread, in `order`.
+BatchOutcome one_after_another(const QStringList& order, const QString& pair_scores) {
+    const auto scores = pair_scores_of(pair_scores);
+    auto batch = std::make_shared<BatchBookkeeping>();
+    std::map<QString, AiCheckResult> results;
+    for (const QString& copy : order) {
+        AiCheckArguments a = batch_check(batch, copy);
+        a.measure = [&scores, copy](const VmafArguments& m) {
+            return batch_score(scores, copy, m.reference_video);
+        };
+        results[copy] = check_video_similarity_with_ai(a);
+    }
+    return outcome_of(batch, std::move(results));
+}
+
+// The checks of a fresh bookkeeping, each on a thread of its own as the jobs of a batch run
+// them, with two orders set:
+// - `record_order`, in which they record their copies: a check's measurement against the
+//   original returns once every check before it has recorded its copy (seen by the cell it
+//   writes after its score, or by its return);
+// - `finish_order`, in which their measurements against other copies finish: those of a check
+//   return once every check before it in this order has returned or waits for a verdict (it
+//   asks its stop callback again and again without measuring).
+// A gate that stays shut for 10 s opens all the same, so nothing hangs; only the order of events
+// would then differ, and the outcome must not.
+BatchOutcome side_by_side(const QStringList& record_order, const QStringList& finish_order,
+                          const QString& pair_scores) {
+    const auto scores = pair_scores_of(pair_scores);
+    auto batch = std::make_shared<BatchBookkeeping>();
+    struct State {
+        bool score_written = false;
+        bool recorded = false;
+        bool returned = false;
+        bool measuring = false;
+        int stop_asks = 0; // since its last measurement began
+    };
+    std::mutex mutex;
+    std::condition_variable changed;
+    std::map<QString, State> states;
+    auto update = [&](const QString& copy, const std::function<void(State&)>& change) {
+        std::lock_guard<std::mutex> lock(mutex);
+        change(states[copy]);
+        changed.notify_all();
+    };
+    auto all_before = [&](const QStringList& order, const QString& copy,
+                          const std::function<bool(const State&)>& done) {
+        std::unique_lock<std::mutex> lock(mutex);
+        changed.wait_for(lock, std::chrono::seconds(10), [&] {
+            for (const QString& before : order.mid(0, order.indexOf(copy))) {
+                if (!done(states[before])) {
+                    return false;
+                }
+            }
+            return true;
+        });
+    };
+
+    std::map<QString, AiCheckResult> results;
+    std::vector<std::thread> threads;
+    for (const QString& copy : record_order) {
+        AiCheckArguments a = batch_check(batch, copy);
+        a.row_index = 0;
+        a.update_cell_callback = [&, copy](int, int column, const QString& text) {
+            update(copy, [&](State& s) {
+                s.recorded = s.recorded || s.score_written;
+                s.score_written = s.score_written || (column == 3 && text.endsWith(" %"));
+            });
+        };
+        a.stop_callback = [&, copy] {
+            update(copy, [](State& s) { ++s.stop_asks; });
+            return true;
+        };
+        a.measure = [&, copy](const VmafArguments& m) {
+            if (m.reference_video == ORIGINAL) {
+                all_before(record_order, copy, [](const State& s) { return s.recorded; });
+            } else {
+                update(copy, [](State& s) {
+                    s.measuring = true;
+                    s.stop_asks = 0;
+                });
+                all_before(finish_order, copy, [](const State& s) {
+                    return s.returned || (!s.measuring && s.stop_asks >= 2);
+                });
+                update(copy, [](State& s) { s.measuring = false; });
+            }
+            return batch_score(scores, copy, m.reference_video);
+        };
+        threads.emplace_back([&, a, copy] {
+            const AiCheckResult result = check_video_similarity_with_ai(a);
+            update(copy, [&](State& s) {
+                results[copy] = result;
+                s.recorded = true;
+                s.returned = true;
+            });
+        });
+    }
+    for (std::thread& thread : threads) {
+        thread.join();
+    }
+    return outcome_of(batch, std::move(results));
 }
 
 } // namespace
@@ -279,56 +436,183 @@ private slots:
                 R"({"a": {"usages": 1, "status": "delete"}, "new.mp4": {"usages": 0, "status": "active"}})"))));
     }
 
-    void two_copies_that_judge_each_other_at_once_never_both_go() {
-        for (int round = 0; round < 10; ++round) {
-            // Both have just been recorded as kept, so each check compares with the other.
-            auto batch = std::make_shared<BatchBookkeeping>();
-            batch->shared_json[ORIGINAL.toStdString()] = parsed(
-                R"({"one.mp4": {"usages": 1, "status": "active"}, "two.mp4": {"usages": 1, "status": "active"}})");
-            // Each measurement against the other copy waits until the other check measures too:
-            // the two run side by side, and both find the other too similar.
-            std::mutex meeting;
-            std::condition_variable arrived;
-            int measuring = 0;
-            std::atomic<bool> met{true};
-            auto run = [&](const QString& own) {
-                AiCheckArguments a;
-                a.original_video = ORIGINAL;
-                a.copy_video_path = own;
-                a.bookkeeping = batch;
-                a.similarity_threshold = 90;
-                a.measure = [&](const VmafArguments& m) -> VmafMeasurement {
-                    if (m.reference_video == ORIGINAL) {
-                        return {50.0, QString()};
-                    }
-                    std::unique_lock<std::mutex> lock(meeting);
-                    ++measuring;
-                    arrived.notify_all();
-                    if (!arrived.wait_for(lock, std::chrono::seconds(10),
-                                          [&] { return measuring == 2; })) {
-                        met = false;
-                    }
-                    return {95.0, QString()};
-                };
-                return check_video_similarity_with_ai(a);
-            };
-            AiCheckResult one;
-            AiCheckResult two;
-            std::thread first([&] { one = run("one.mp4"); });
-            std::thread second([&] { two = run("two.mp4"); });
-            first.join();
-            second.join();
-            QVERIFY(met); // the measurements overlapped
-            const auto& copies = batch->shared_json[ORIGINAL.toStdString()];
-            const bool one_went = copies["one.mp4"]["status"] == "delete";
-            QCOMPARE(copies["two.mp4"]["status"] == "delete", !one_went);
-            for (const auto& [key, entry] : copies.items()) {
-                QCOMPARE(entry["usages"].get<int>(), 0);
-            }
-            // The one that went scored 95 against the other; the one that stays counted nothing.
-            QCOMPARE(text_of((one_went ? one : two).vmaf_to_copy_max), QString("95.0"));
-            QCOMPARE(text_of((one_went ? two : one).vmaf_to_copy_max), QString("0"));
+    void a_batch_decides_as_one_after_another_however_its_measurements_finish() {
+        QFETCH(QString, pair_scores);
+        QFETCH(QStringList, copies);
+        QFETCH(QString, statuses_in_this_order);
+        const auto scores = pair_scores_of(pair_scores);
+        auto over = [&](const QString& one, const QString& other) {
+            const auto found = scores.find({one, other});
+            return found != scores.end() && found->second > BATCH_THRESHOLD;
+        };
+        auto status = [](const BatchOutcome& outcome, const QString& copy) {
+            return QString::fromStdString(
+                outcome.copies[copy.toStdString()]["status"].get<std::string>());
+        };
+        QStringList in_this_order;
+        for (const QString& copy : copies) {
+            in_this_order << copy + "=" + status(one_after_another(copies, pair_scores), copy);
         }
+        QCOMPARE(in_this_order.join(';'), statuses_in_this_order);
+
+        for (const QStringList& record_order : orders_of(copies)) {
+            const BatchOutcome expected = one_after_another(record_order, pair_scores);
+            for (const QStringList& finish_order : orders_of(copies)) {
+                for (int round = 0; round < 2; ++round) {
+                    const QString what = QString("recorded %1, finished %2, round %3")
+                                             .arg(record_order.join(""), finish_order.join(""))
+                                             .arg(round + 1);
+                    const BatchOutcome outcome =
+                        side_by_side(record_order, finish_order, pair_scores);
+                    QVERIFY2(outcome.copies == expected.copies,
+                             qPrintable(what + ": " + QString::fromStdString(to_json_line(
+                                                          outcome.copies))));
+                    QStringList kept;
+                    for (const QString& copy : copies) {
+                        const AiCheckResult& got = outcome.results.at(copy);
+                        const AiCheckResult& want = expected.results.at(copy);
+                        QCOMPARE(text_of(got.vmaf_to_original), text_of(want.vmaf_to_original));
+                        QCOMPARE(text_of(got.vmaf_to_copy_max), text_of(want.vmaf_to_copy_max));
+                        if (status(outcome, copy) == "active") {
+                            kept << copy;
+                        }
+                    }
+                    // What one after another always leaves: each deleted copy has a kept copy it
+                    // scored over the threshold, and no two kept copies do.
+                    for (const QString& copy : copies) {
+                        if (!kept.contains(copy)) {
+                            QVERIFY2(std::any_of(kept.begin(), kept.end(),
+                                                 [&](const QString& k) { return over(copy, k); }),
+                                     qPrintable(what + ": " + copy + " went for no kept copy"));
+                        }
+                        for (const QString& other : kept) {
+                            QVERIFY2(!kept.contains(copy) || !over(copy, other),
+                                     qPrintable(what + ": " + copy + " and " + other + " kept"));
+                        }
+                    }
+                }
+            }
+        }
+    }
+
+    void a_batch_decides_as_one_after_another_however_its_measurements_finish_data() {
+        QTest::addColumn<QString>("pair_scores");
+        QTest::addColumn<QStringList>("copies");
+        QTest::addColumn<QString>("statuses_in_this_order"); // one after another, as listed
+        QTest::newRow("a chain: A~B and B~C over, A~C under")
+            << "A~B=95;B~C=95;A~C=50" << QStringList{"A", "B", "C"}
+            << "A=active;B=delete;C=active";
+        QTest::newRow("two that find each other too similar")
+            << "P~Q=95" << QStringList{"P", "Q"} << "P=active;Q=delete";
+    }
+
+    void a_check_waiting_for_a_verdict_is_let_go_when_that_check_fails_or_it_is_stopped() {
+        QFETCH(bool, earlier_check_fails); // else the waiting check is stopped
+        auto batch = std::make_shared<BatchBookkeeping>();
+        batch->shared_json[ORIGINAL.toStdString()] =
+            parsed(R"({"old": {"usages": 0, "status": "active"}})");
+        std::mutex mutex;
+        std::condition_variable changed;
+        bool earlier_measuring = false;
+        bool let_earlier_go = false;
+        bool waiting_measured = false;
+        int asks_since = 0;
+        bool stop_waiting_check = false;
+        bool waiting_returned = false;
+        auto wait_for = [&](const std::function<bool()>& ready) {
+            std::unique_lock<std::mutex> lock(mutex);
+            return changed.wait_for(lock, std::chrono::seconds(20), ready);
+        };
+        auto set = [&](const std::function<void()>& change) {
+            std::lock_guard<std::mutex> lock(mutex);
+            change();
+            changed.notify_all();
+        };
+
+        // "E" is recorded first; its own measurement against "old" is held, so its verdict is
+        // not in while "X" scores 95 against it.
+        AiCheckArguments earlier = batch_check(batch, "E");
+        earlier.measure = [&](const VmafArguments& m) -> VmafMeasurement {
+            if (m.reference_video == ORIGINAL) {
+                return {60.0, QString()};
+            }
+            set([&] { earlier_measuring = true; });
+            wait_for([&] { return let_earlier_go; });
+            if (earlier_check_fails) {
+                throw std::runtime_error("the measurement broke");
+            }
+            return {10.0, QString()};
+        };
+        AiCheckArguments waiting = batch_check(batch, "X");
+        waiting.measure = [&](const VmafArguments& m) -> VmafMeasurement {
+            if (m.reference_video == ORIGINAL) {
+                wait_for([&] { return earlier_measuring; });
+                return {60.0, QString()};
+            }
+            if (m.reference_video == "E") {
+                set([&] {
+                    waiting_measured = true;
+                    asks_since = 0;
+                });
+                return {95.0, QString()};
+            }
+            return {10.0, QString()};
+        };
+        waiting.stop_callback = [&] {
+            bool keep_going = true;
+            set([&] {
+                ++asks_since;
+                keep_going = !stop_waiting_check;
+            });
+            return keep_going;
+        };
+
+        bool earlier_failed = false;
+        std::thread earlier_thread([&] {
+            try {
+                check_video_similarity_with_ai(earlier);
+            } catch (const std::runtime_error&) {
+                earlier_failed = true;
+            }
+        });
+        AiCheckResult result;
+        std::thread waiting_thread([&] {
+            result = check_video_similarity_with_ai(waiting);
+            set([&] { waiting_returned = true; });
+        });
+        // Asked again and again after its last measurement: it waits for E's verdict.
+        const bool waited = wait_for([&] { return waiting_measured && asks_since >= 2; });
+        bool returned_while_held = false;
+        if (earlier_check_fails) {
+            set([&] { let_earlier_go = true; });
+        } else {
+            set([&] { stop_waiting_check = true; });
+            returned_while_held = wait_for([&] { return waiting_returned; });
+            set([&] { let_earlier_go = true; });
+        }
+        waiting_thread.join();
+        earlier_thread.join();
+        QVERIFY(waited);
+        const auto& copies = batch->shared_json[ORIGINAL.toStdString()];
+        if (earlier_check_fails) {
+            // E's entry stays as its failed check left it, "active": the score against it counts.
+            QVERIFY(earlier_failed);
+            QCOMPARE(text_of(result.vmaf_to_copy_max), QString("95.0"));
+            QCOMPARE(copies["X"]["status"], "delete");
+        } else {
+            // Stopped, X gives the waiting score up and stays, without waiting for E.
+            QVERIFY(returned_while_held);
+            QCOMPARE(text_of(result.vmaf_to_copy_max), QString("10.0"));
+            QCOMPARE(copies["X"]["status"], "active");
+            QCOMPARE(copies["E"]["status"], "active");
+        }
+        QCOMPARE(copies["X"]["usages"], 0);
+    }
+
+    void a_check_waiting_for_a_verdict_is_let_go_when_that_check_fails_or_it_is_stopped_data() {
+        QTest::addColumn<bool>("earlier_check_fails");
+        QTest::newRow("the earlier check fails") << true;
+        QTest::newRow("the waiting check is stopped") << false;
     }
 };
 

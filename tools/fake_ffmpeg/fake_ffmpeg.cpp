@@ -9,8 +9,11 @@
 //   err TEXT        write TEXT to standard error; out TEXT: to standard output
 //                   (escapes: \n \r \t \\ \xHH; no line end is added)
 //   sleep MS        pause
-//   flood MB EVERY  write MB megabytes of debug lines to standard error, every EVERY-th of them a
-//                   progress line "... time=HH:MM:SS.00 ..." ending in "\r"
+//   flood MB EVERY [STREAMS]
+//                   write MB megabytes of debug lines to standard error, every EVERY-th of them a
+//                   progress line "... time=HH:MM:SS.00 ..." ending in "\r"; STREAMS "out" writes
+//                   them to standard output instead, "both" to both in turns, 64 KiB at a time;
+//                   EVERY 0: no progress lines, the first 64 KiB written again and again
 //   on_q TEXT       what to write to standard error when "q" arrives on standard input
 //   q_exit N        the exit code after "q" (default 0)
 //   deaf            never read standard input and ignore SIGTERM
@@ -100,12 +103,27 @@ std::string progress_line(long long second) {
     return text;
 }
 
-void flood(long long megabytes, long long every) {
+void flood(long long megabytes, long long every, const std::string& streams) {
     const long long total = megabytes * 1024 * 1024;
     long long written = 0;
     long long line = 0;
+    long long chunks = 0;
     std::string chunk;
+    auto stream = [&] {
+        if (streams == "out") {
+            return STDOUT_FILENO;
+        }
+        return streams == "both" && chunks % 2 == 1 ? STDOUT_FILENO : STDERR_FILENO;
+    };
     while (written < total) {
+        if (every == 0 && chunks > 0) {
+            // Without progress lines every chunk reads alike: the first one again, at the pace
+            // of the writes alone.
+            written += static_cast<long long>(chunk.size());
+            write_all(stream(), chunk);
+            ++chunks;
+            continue;
+        }
         ++line;
         if (every > 0 && line % every == 0) {
             chunk += progress_line(line / every);
@@ -119,11 +137,16 @@ void flood(long long megabytes, long long every) {
         }
         if (chunk.size() >= 64 * 1024) {
             written += static_cast<long long>(chunk.size());
-            write_all(STDERR_FILENO, chunk);
-            chunk.clear();
+            write_all(stream(), chunk);
+            ++chunks;
+            if (every != 0) {
+                chunk.clear();
+            }
         }
     }
-    write_all(STDERR_FILENO, chunk);
+    if (every != 0) {
+        write_all(stream(), chunk);
+    }
 }
 
 } // namespace
@@ -188,8 +211,9 @@ int main(int argc, char** argv) {
             std::istringstream numbers(rest);
             long long megabytes = 0;
             long long every = 0;
-            numbers >> megabytes >> every;
-            flood(megabytes, every);
+            std::string streams;
+            numbers >> megabytes >> every >> streams;
+            flood(megabytes, every, streams.empty() ? "err" : streams);
         } else if (verb == "wait") {
             for (;;) {
                 std::this_thread::sleep_for(std::chrono::seconds(1));
