@@ -8,7 +8,6 @@
 
 #include <chrono>
 
-class QNetworkAccessManager;
 class UsageEventLoop;
 
 class UsageEventSender : public QObject {
@@ -16,13 +15,13 @@ public:
     UsageEventSender(UsageEventLoop* loop, QSslConfiguration ssl_context,
                      std::chrono::milliseconds request_limit);
 
-    // One event's task: seal the envelope, post it with a client of its own, drop the reply.
+    // One event's task: seal the envelope, post it on a connection of its own, drop the reply.
     // Runs on the usage-event thread; ends the task in every case.
     void send_analytics_event_request_setup(const QString& event_name,
                                             const nlohmann::ordered_json& additional_params);
 
 private:
-    void finish(QNetworkAccessManager* client, bool failed_to_connect);
+    void finish(bool failed_to_connect);
 
     UsageEventLoop* loop_;
     QSslConfiguration ssl_context_;

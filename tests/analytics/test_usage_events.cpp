@@ -162,6 +162,9 @@ private slots:
         QTest::addColumn<bool>("error_line");
         QTest::newRow("HTTP error status") << "status 500" << false;
         QTest::newRow("closed port") << "closed" << true;
+        // Each event is posted once, never again after a reply that is no HTTP or a reset.
+        QTest::newRow("replies garbage") << "garbage" << true;
+        QTest::newRow("resets the connection") << "reset" << true;
         QTest::newRow("foreign certificate") << "foreign" << true;
         // Cut off by the time-out: no error of the network client, so no line.
         QTest::newRow("never answers") << "silent" << false;
@@ -172,8 +175,12 @@ private slots:
         QFETCH(QString, server_kind);
         QFETCH(bool, error_line);
         LoopbackHttpsServer server(
-            [](const LoopbackHttpsServer::Request&) {
-                return LoopbackHttpsServer::Response{500, "error", "text/html"};
+            [&server_kind](const LoopbackHttpsServer::Request&) {
+                LoopbackHttpsServer::Response response{500, "error", "text/html"};
+                if (server_kind == "garbage")
+                    response.raw = "garbage\r\n\r\n";
+                response.reset = server_kind == "reset";
+                return response;
             },
             {.certificate_from_foreign_ca = server_kind == "foreign",
              .silent = server_kind == "silent"});
@@ -196,7 +203,9 @@ private slots:
                                                 : QStringList{kStoppedLine};
         QCOMPARE(capture.lines(), expected);
         const int arrived = server.requests().size();
-        QCOMPARE(arrived, server_kind == "status 500" || server_kind == "silent" ? 2 : 0);
+        const bool reached = server_kind == "status 500" || server_kind == "silent" ||
+                             server_kind == "garbage" || server_kind == "reset";
+        QCOMPARE(arrived, reached ? 2 : 0);
     }
 
     // Nobody reads an event's reply, so nothing may keep it: a long one is dropped as it comes.

@@ -20,6 +20,8 @@
 #include <atomic>
 #include <optional>
 
+#include <sys/socket.h>
+
 namespace test_support {
 
 namespace {
@@ -211,12 +213,20 @@ LoopbackHttpsServer::LoopbackHttpsServer(Handler handler, Options options)
         } catch (...) {
             response = Response{500, "handler failed", "text/plain"};
         }
+        if (response.reset) {
+            // A zero linger time makes the close send a reset instead of an orderly end.
+            const linger no_linger{1, 0};
+            ::setsockopt(static_cast<int>(socket->socketDescriptor()), SOL_SOCKET, SO_LINGER,
+                         &no_linger, sizeof no_linger);
+            socket->abort();
+            return;
+        }
         const QByteArray reply =
             !response.raw.isEmpty()
                 ? response.raw
                 : "HTTP/1.1 " + QByteArray::number(response.status) + ' ' +
-                      reason_phrase(response.status) + "\r\nContent-Type: " +
-                      response.content_type +
+                      reason_phrase(response.status) +
+                      "\r\nContent-Type: " + response.content_type +
                       "\r\nContent-Length: " + QByteArray::number(response.body.size()) +
                       "\r\nConnection: close\r\n\r\n" + response.body;
         socket->write(reply);

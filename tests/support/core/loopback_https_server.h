@@ -34,6 +34,8 @@ public:
         // Sent again and again after the reply (or `raw`) until the client goes: an endless
         // body or header block. The connection then stays open.
         QByteArray repeat = {};
+        // No reply at all: the connection is reset (a TCP RST) once the request has arrived.
+        bool reset = false;
     };
     // Runs on the server's thread, once per complete request; an exception becomes a 500.
     using Handler = std::function<Response(const Request&)>;
