@@ -1,12 +1,13 @@
 // The usage-event loop against a real HTTPS server: the sealed envelope and its order, events
-// held until the thread runs, the console lines, failures, the request limit and a stop that
-// waits for the last event.
+// held until the thread runs, the console lines, failures, the request limit, a burst sent a few
+// at a time and a stop that waits for the last event.
 #include <QtTest>
 
 #include <atomic>
 #include <memory>
 
 #include "analytics/usage_event_loop.h"
+#include "analytics/usage_event_sender.h"
 #include "json_text.h"
 #include "support/core/console_capture.h"
 #include "support/core/deployment.h"
@@ -270,6 +271,65 @@ private slots:
                     .get<std::string>());
         names.sort();
         QCOMPARE(names, (QStringList{"app_closed", "window_minimized_to_taskbar"}));
+    }
+
+    // A burst of events goes out a few at a time, and every one of them arrives.
+    void a_burst_is_sent_a_few_at_a_time() {
+        constexpr int burst = 400;
+        LoopbackHttpsServer server(
+            [](const LoopbackHttpsServer::Request&) { return LoopbackHttpsServer::Response{}; });
+        QVERIFY2(server.is_ready(), qPrintable(server.error()));
+        auto loop = loop_for(server, server.url("/e"));
+        loop->start();
+        QStringList sent;
+        QStringList lines;
+        {
+            StdoutCapture capture;
+            for (int i = 0; i < burst; ++i) {
+                sent << QStringLiteral("event_%1").arg(i, 3, 10, QLatin1Char('0'));
+                loop->send(sent.last(), ordered_json::object());
+            }
+            QVERIFY(loop->stop());
+            lines = capture.lines();
+        }
+        QCOMPARE(lines, QStringList{kStoppedLine});
+        QStringList names;
+        for (const QString& envelope : envelopes(server))
+            names << QString::fromStdString(
+                ordered_json::parse(envelope.toStdString())["events"][0]["name"]
+                    .get<std::string>());
+        names.sort();
+        QCOMPARE(names, sent);
+        QVERIFY2(server.peak_connections() <= USAGE_EVENTS_IN_FLIGHT,
+                 qPrintable(QString::number(server.peak_connections())));
+    }
+
+    // The limit counts from the hand-over: events that waited for their turn behind requests
+    // that never end are given up with them, not one full limit after another.
+    void waiting_events_are_given_up_at_their_limit() {
+        constexpr auto limit = 3s;
+        constexpr int rounds = 3;
+        LoopbackHttpsServer server({}, {.silent = true});
+        QVERIFY2(server.is_ready(), qPrintable(server.error()));
+        auto loop = loop_for(server, server.url("/e"), limit);
+        loop->start();
+        QElapsedTimer clock;
+        QStringList lines;
+        {
+            StdoutCapture capture;
+            clock.start();
+            for (int i = 0; i < rounds * USAGE_EVENTS_IN_FLIGHT; ++i)
+                loop->send("app_closed", ordered_json::object());
+            QVERIFY(loop->stop());
+            lines = capture.lines();
+        }
+        QCOMPARE(lines, QStringList{kStoppedLine});
+        const qint64 elapsed = clock.elapsed();
+        QVERIFY2(elapsed >= std::chrono::milliseconds(limit).count(),
+                 qPrintable(QString::number(elapsed)));
+        QVERIFY2(elapsed < std::chrono::milliseconds(limit).count() * 2,
+                 qPrintable(QString::number(elapsed)));
+        QVERIFY(server.peak_connections() <= USAGE_EVENTS_IN_FLIGHT);
     }
 
     // A server that never answers holds its request until the request's own limit, no sooner;

@@ -90,6 +90,7 @@ public:
     QSslServer* server = nullptr;
     std::atomic<qint64> bytes_sent{0};
     std::atomic<int> open_connections{0};
+    std::atomic<int> peak_connections{0};
     void accept(QSslSocket* socket);
 };
 
@@ -138,7 +139,9 @@ std::optional<LoopbackHttpsServer::Request> take_request(QByteArray& buffer) {
 
 void LoopbackServerWorker::accept(QSslSocket* socket) {
     socket->setParent(this);
-    ++open_connections;
+    const int open = ++open_connections;
+    if (open > peak_connections)
+        peak_connections = open; // only this thread writes it
     QObject::connect(socket, &QObject::destroyed, this, [this] { --open_connections; });
     QObject::connect(socket, &QSslSocket::bytesWritten, this,
                      [this](qint64 written) { bytes_sent += written; });
@@ -344,6 +347,10 @@ qint64 LoopbackHttpsServer::bytes_sent() const {
 
 int LoopbackHttpsServer::open_connections() const {
     return state_->worker ? state_->worker->open_connections.load() : 0;
+}
+
+int LoopbackHttpsServer::peak_connections() const {
+    return state_->worker ? state_->worker->peak_connections.load() : 0;
 }
 
 quint16 LoopbackHttpsServer::closed_port() {
