@@ -6,6 +6,7 @@
 #include <atomic>
 #include <memory>
 
+#include "analytics/analytics_core.h"
 #include "analytics/usage_event_loop.h"
 #include "analytics/usage_event_sender.h"
 #include "json_text.h"
@@ -236,17 +237,20 @@ private slots:
     }
 
     // The stop has no bound of its own: it waits for the last event, however slow the server.
-    // The stand-in takes 1.5 s over its first answer and meanwhile reads nothing, so the other
-    // event reaches it only then; a stop that gave up before would lose it.
+    // The loop has the program's own request limit, and the stand-in takes 6 s over its first
+    // answer, more than a short bound on the close (it once gave up after 5 s) would wait; it
+    // meanwhile reads nothing, so the other event reaches it only then.
     void the_stop_waits_for_a_slow_server() {
+        static constexpr std::chrono::seconds stall{6};
         std::atomic<int> answered{0};
         LoopbackHttpsServer server([&answered](const LoopbackHttpsServer::Request&) {
             if (answered++ == 0)
-                QThread::msleep(1500);
+                QThread::sleep(stall.count());
             return LoopbackHttpsServer::Response{};
         });
         QVERIFY2(server.is_ready(), qPrintable(server.error()));
-        auto loop = loop_for(server, server.url("/e"));
+        QCOMPARE(AnalyticsOptions().event_request_limit, 300s);
+        auto loop = loop_for(server, server.url("/e"), AnalyticsOptions().event_request_limit);
         loop->start();
         QElapsedTimer clock;
         QStringList lines;
@@ -260,7 +264,8 @@ private slots:
             lines = capture.lines();
         }
         QVERIFY(all_handled);
-        QVERIFY2(clock.elapsed() >= 1500, qPrintable(QString::number(clock.elapsed())));
+        QVERIFY2(clock.elapsed() >= std::chrono::milliseconds(stall).count(),
+                 qPrintable(QString::number(clock.elapsed())));
         QCOMPARE(lines, QStringList{kStoppedLine});
         QCOMPARE(server.requests().size(), 2);
         QCOMPARE(answered.load(), 2);
