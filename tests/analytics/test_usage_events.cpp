@@ -44,6 +44,17 @@ QStringList envelopes(const LoopbackHttpsServer& server) {
     return result;
 }
 
+// The names of the events that arrived, sorted: requests run side by side, so the order in
+// which they arrive is not fixed.
+QStringList event_names(const LoopbackHttpsServer& server) {
+    QStringList names;
+    for (const QString& envelope : envelopes(server))
+        names << QString::fromStdString(
+            ordered_json::parse(envelope.toStdString())["events"][0]["name"].get<std::string>());
+    names.sort();
+    return names;
+}
+
 // The most memory this process has held at once so far (the kernel's high-water mark).
 qint64 peak_resident_bytes() {
     QFile status("/proc/self/status");
@@ -118,13 +129,8 @@ private slots:
         loop->start();
         QVERIFY(loop->stop()); // drains: every event has been handled when it returns
         QCOMPARE(loop->pending_tasks(), 0);
-        QStringList names;
-        for (const QString& envelope : envelopes(server))
-            names << QString::fromStdString(
-                ordered_json::parse(envelope.toStdString())["events"][0]["name"]
-                    .get<std::string>());
-        names.sort(); // requests run side by side, so their order is not fixed
-        QCOMPARE(names, (QStringList{"app_closed", "app_opened", "window_maximized"}));
+        QCOMPARE(event_names(server),
+                 (QStringList{"app_closed", "app_opened", "window_maximized"}));
         QCOMPARE(capture.lines(), QStringList{kStoppedLine});
 
         // A second stop returns at once without a second line; later events are dropped.
@@ -269,13 +275,7 @@ private slots:
         QCOMPARE(lines, QStringList{kStoppedLine});
         QCOMPARE(server.requests().size(), 2);
         QCOMPARE(answered.load(), 2);
-        QStringList names;
-        for (const QString& envelope : envelopes(server))
-            names << QString::fromStdString(
-                ordered_json::parse(envelope.toStdString())["events"][0]["name"]
-                    .get<std::string>());
-        names.sort();
-        QCOMPARE(names, (QStringList{"app_closed", "window_minimized_to_taskbar"}));
+        QCOMPARE(event_names(server), (QStringList{"app_closed", "window_minimized_to_taskbar"}));
     }
 
     // A burst of events goes out a few at a time, and every one of them arrives.
@@ -298,13 +298,7 @@ private slots:
             lines = capture.lines();
         }
         QCOMPARE(lines, QStringList{kStoppedLine});
-        QStringList names;
-        for (const QString& envelope : envelopes(server))
-            names << QString::fromStdString(
-                ordered_json::parse(envelope.toStdString())["events"][0]["name"]
-                    .get<std::string>());
-        names.sort();
-        QCOMPARE(names, sent);
+        QCOMPARE(event_names(server), sent);
         QVERIFY2(server.peak_connections() <= USAGE_EVENTS_IN_FLIGHT,
                  qPrintable(QString::number(server.peak_connections())));
     }
