@@ -1,7 +1,7 @@
 // Fuzzes the per-user file with arbitrary content: reading gives a value or UserStoreError and
 // nothing else; a write either keeps every member of the object it found (and adds its own),
-// replaces content that holds no JSON by its own member alone, or leaves the file byte for byte
-// as it was.
+// replaces content that is no JSON (at any depth, read whole) by its own member alone, or leaves
+// the file byte for byte as it was.
 #include "user_services/user_store.h"
 
 #include "constants.h"
@@ -62,8 +62,16 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     }
     fuzz_support::require(readable, "a file that cannot be read is never replaced");
     std::optional<nlohmann::ordered_json> expected = before;
-    if (!expected) // no JSON in it: replaced
+    if (!expected) {
+        // Replaced: only content that is no JSON at any depth, and that was read whole. Stated
+        // here apart from the store's own check: a NUL or a byte-order mark makes any text
+        // no JSON, and the library's acceptor takes any depth.
+        const bool no_json = content.contains('\0') || content.startsWith("\xEF\xBB\xBF") ||
+                             !nlohmann::ordered_json::accept(content.begin(), content.end());
+        fuzz_support::require(content.size() <= APP_FILE_SIZE_LIMIT && no_json,
+                              "only content that is no JSON is replaced");
         expected = nlohmann::ordered_json::object();
+    }
     fuzz_support::require(expected->is_object(), "only an object is rewritten");
     (*expected)["fuzz_member"] = "written";
     const std::optional<nlohmann::ordered_json> now =

@@ -185,21 +185,32 @@ std::string to_json_file_text(const nlohmann::ordered_json& value) {
     return out;
 }
 
+namespace {
+
+// Why `text` is no JSON text before the library reads it, or null.
+const char* refusal_before_parsing(std::string_view text) {
+    // The library skips a byte-order mark silently; JSON text must not start with one.
+    if (text.substr(0, 3) == "\xEF\xBB\xBF")
+        return "unexpected UTF-8 byte-order mark";
+    // Outside a string the library's reader takes a NUL for the end of the text and drops what
+    // follows it; JSON text holds none (inside a string it must be written \u0000).
+    if (text.find('\0') != std::string_view::npos)
+        return "the text holds a NUL character";
+    if (!platform::is_valid_utf8(text))
+        return "the text is not valid UTF-8";
+    return nullptr;
+}
+
+} // namespace
+
 std::optional<nlohmann::ordered_json> parse_json_text(std::string_view text, std::string* error) {
     const auto fail = [&](const std::string& reason) -> std::optional<nlohmann::ordered_json> {
         if (error)
             *error = reason;
         return std::nullopt;
     };
-    // The library skips a byte-order mark silently; JSON text must not start with one.
-    if (text.substr(0, 3) == "\xEF\xBB\xBF")
-        return fail("unexpected UTF-8 byte-order mark");
-    // Outside a string the library's reader takes a NUL for the end of the text and drops what
-    // follows it; JSON text holds none (inside a string it must be written \u0000).
-    if (text.find('\0') != std::string_view::npos)
-        return fail("the text holds a NUL character");
-    if (!platform::is_valid_utf8(text))
-        return fail("the text is not valid UTF-8");
+    if (const char* refusal = refusal_before_parsing(text))
+        return fail(refusal);
     struct TooDeep {};
     // The depth the library reports for a list or object is the number of containers around it.
     const nlohmann::ordered_json::parser_callback_t refuse_deep_nesting =
@@ -218,4 +229,11 @@ std::optional<nlohmann::ordered_json> parse_json_text(std::string_view text, std
     } catch (const nlohmann::json::exception& parse_error) {
         return fail(parse_error.what());
     }
+}
+
+bool is_json_text(std::string_view text) {
+    // The library's acceptor keeps its place in nested lists and objects in a bit stack, not in
+    // recursion, so any depth costs no stack.
+    return refusal_before_parsing(text) == nullptr &&
+           nlohmann::ordered_json::accept(text.begin(), text.end());
 }

@@ -38,3 +38,8 @@ std::string to_json_file_text(const nlohmann::ordered_json& value);
 // JSON_NESTING_LIMIT. Gives no value then, with the reason in `error`.
 std::optional<nlohmann::ordered_json> parse_json_text(std::string_view text,
                                                       std::string* error = nullptr);
+
+// Whether `text` is one JSON text by the rules of parse_json_text, but at any depth: checked
+// without building the value, in memory of a bit per level. For text the reader refuses only
+// for its nesting, which is still JSON that someone wrote.
+bool is_json_text(std::string_view text);

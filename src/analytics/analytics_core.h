@@ -9,7 +9,7 @@
 
 #include "platform/https_call.h"
 
-// A usage-event request that has not ended this long after it started is abandoned.
+// A usage event that has not ended this long after it was handed over is given up, sent or not.
 inline constexpr std::chrono::milliseconds USAGE_EVENT_REQUEST_LIMIT = std::chrono::seconds(300);
 
 struct AnalyticsOptions {

@@ -20,7 +20,8 @@ struct InstallationIdentifiers {
 // each cut off after `timeout`; a failed call takes its fallback ("ip_request_failed" for the
 // user identifier, the user identifier for the client identifier). A per-user file that holds no
 // JSON is replaced by one that holds the identifiers, so the next start finds them; an entry that
-// is not a regular file, or whose JSON is not an object, counts as absent and is left as it is.
+// is not a regular file, or whose JSON is not an object or lies past the reader's bounds (too
+// long, nested too deep), counts as absent and is left as it is.
 // Never throws: whatever a step throws, that step's fallback is taken.
 InstallationIdentifiers
 settle_installation_identifiers(const QSslConfiguration& ssl_context,

@@ -17,8 +17,9 @@ class UsageEventSender;
 
 // Owns the usage-event thread, a QThread running its own event loop, and the sender object
 // living on it. Events handed over before start() wait in the thread's queue and go out once
-// it runs. Each event is one request of its own; several may be in flight at once, and each is
-// abandoned when it has not ended `request_limit` after it started.
+// it runs. Each event is one request of its own; a few are in flight at once while the others
+// wait their turn, and each is given up when it has not ended `request_limit` after the running
+// loop took it.
 class UsageEventLoop {
 public:
     UsageEventLoop(InstallationIdentifiers identifiers, QSslConfiguration ssl_context,

@@ -35,7 +35,9 @@ FileContent read_file() {
         content.refusal = "the per-user file is not a regular file";
         return content;
     case Status::too_large:
-        // Not one the program wrote: like text that is not JSON, a write replaces it.
+        // Unread, it may still be JSON: another of the maker's programs may keep its own members
+        // here beside the identifiers, and a write must not drop them.
+        content.refusal = "the per-user file is larger than the program reads";
         return content;
     case Status::read:
         break;
@@ -44,9 +46,13 @@ FileContent read_file() {
     const std::string_view text(bytes.constData(), static_cast<std::size_t>(bytes.size()));
     if (!platform::is_valid_utf8(text))
         throw UserStoreError("the per-user file is not UTF-8 text");
-    // Content that does not parse (empty, a byte-order mark, a NUL, nested too deep) holds
-    // nothing, and a write replaces it: left alone, it would cost every start the server calls.
+    // Content that is no JSON (empty, cut short, a byte-order mark, a NUL) holds nothing, and a
+    // write replaces it: left alone, it would cost every start the server calls. JSON nested
+    // deeper than the reader goes holds nothing this run can use, but it is someone's, so it is
+    // left as it is.
     std::optional<Json> parsed = parse_json_text(text);
+    if (!parsed && is_json_text(text))
+        content.refusal = "the per-user file holds JSON nested deeper than the program reads";
     if (parsed && !parsed->is_object())
         throw UserStoreError("the per-user file does not hold a JSON object");
     content.parsed = std::move(parsed);

@@ -11,7 +11,8 @@
 #include "platform/registry.h"
 
 // The per-user file or its folder cannot be read or written, or the file holds something the
-// store will not overwrite (not UTF-8, JSON that is not an object, not a regular file).
+// store will not overwrite (not UTF-8, JSON that is not an object or is nested past the reader's
+// bound, more than the reader reads, not a regular file).
 class UserStoreError : public platform::Error {
 public:
     using platform::Error::Error;
@@ -37,10 +38,12 @@ std::optional<nlohmann::ordered_json> get_appdata_value(const QString& value_nam
 
 // Sets `value_name` to `value` in the per-user file, keeping the other members and their order
 // (a new member goes last). The file is replaced as a whole and atomically; a link to it is
-// written through. A regular file whose content reads as no JSON at all (see get_appdata_value)
-// is replaced by an object that holds only `value`. Throws UserStoreError, leaving the entry as
-// it was, when it is not a regular file, is not UTF-8 or holds JSON that is not an object; nor
-// is a file written that would be longer than APP_FILE_SIZE_LIMIT.
+// written through. A regular file whose content is no JSON at all (empty, cut short, garbage, a
+// byte-order mark, a NUL) is replaced by an object that holds only `value`. Throws
+// UserStoreError, leaving the entry as it was, when it is not a regular file, is not UTF-8, or
+// holds or may hold JSON the store cannot keep whole: JSON that is not an object, JSON nested
+// deeper than JSON_NESTING_LIMIT, a file longer than APP_FILE_SIZE_LIMIT; nor is a file written
+// that would be longer than APP_FILE_SIZE_LIMIT.
 void write_appdata_value(const QString& value_name, const nlohmann::ordered_json& value);
 
 // Creates APP_FOLDER with every missing folder above it. Throws UserStoreError.

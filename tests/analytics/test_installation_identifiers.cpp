@@ -46,6 +46,11 @@ LoopbackHttpsServer::Response identifier_script(const QString& mode,
     if (request.method == "GET" && request.path == "/ip.php") {
         if (mode == "get fails")
             return {500, "Internal error", "text/html"};
+        if (mode == "get garbage") {
+            LoopbackHttpsServer::Response garbage;
+            garbage.raw = "garbage\r\n\r\n";
+            return garbage;
+        }
         if (mode == "reply is an object")
             return {200, encrypt_data({{"ip", "127.0.0.1"}}).toLatin1(), "text/plain"};
         LoopbackHttpsServer::Response reply = sealed_reply({{"ip", "127.0.0.1"}});
@@ -62,6 +67,11 @@ LoopbackHttpsServer::Response identifier_script(const QString& mode,
         const std::optional<ordered_json> body =
             decrypt_data(QString::fromStdString(sealed.get<std::string>()));
         const std::string user_id = body ? body->value("user_id", "?") : "?";
+        if (mode == "post reset") {
+            LoopbackHttpsServer::Response reset;
+            reset.reset = true;
+            return reset;
+        }
         if (mode == "empty client id")
             return sealed_reply({{"client_id", ""}});
         return sealed_reply({{"client_id", "cid-" + user_id}});
@@ -111,6 +121,15 @@ private slots:
             << QStringList{"GET", "POST ip_request_failed"} << "ip_request_failed"
             << "cid-ip_request_failed"
             << file_of("ip_request_failed", b64("cid-ip_request_failed"));
+        // Each call is made once, never again after a reply that is no HTTP or a reset.
+        QTest::newRow("the GET replies garbage")
+            << QByteArray("<none>") << no_registry << "get garbage"
+            << QStringList{"GET", "POST ip_request_failed"} << "ip_request_failed"
+            << "cid-ip_request_failed"
+            << file_of("ip_request_failed", b64("cid-ip_request_failed"));
+        QTest::newRow("the POST is reset")
+            << QByteArray("<none>") << no_registry << "post reset"
+            << QStringList{"GET", "POST " + ip_id} << ip_id << ip_id << file_of(ip_id, b64(ip_id));
         QTest::newRow("reply opens to an object")
             << QByteArray("<none>") << no_registry << "reply is an object"
             << QStringList{"GET", "POST ip_request_failed"} << "ip_request_failed"

@@ -1,12 +1,14 @@
 // The usage-event loop against a real HTTPS server: the sealed envelope and its order, events
-// held until the thread runs, the console lines, failures, the request limit and a stop that
-// waits for the last event.
+// held until the thread runs, the console lines, failures, the request limit, a burst sent a few
+// at a time and a stop that waits for the last event.
 #include <QtTest>
 
 #include <atomic>
 #include <memory>
 
+#include "analytics/analytics_core.h"
 #include "analytics/usage_event_loop.h"
+#include "analytics/usage_event_sender.h"
 #include "json_text.h"
 #include "support/core/console_capture.h"
 #include "support/core/deployment.h"
@@ -40,6 +42,17 @@ QStringList envelopes(const LoopbackHttpsServer& server) {
     for (const LoopbackHttpsServer::Request& request : server.requests())
         result << opened_envelope(request.body);
     return result;
+}
+
+// The names of the events that arrived, sorted: requests run side by side, so the order in
+// which they arrive is not fixed.
+QStringList event_names(const LoopbackHttpsServer& server) {
+    QStringList names;
+    for (const QString& envelope : envelopes(server))
+        names << QString::fromStdString(
+            ordered_json::parse(envelope.toStdString())["events"][0]["name"].get<std::string>());
+    names.sort();
+    return names;
 }
 
 // The most memory this process has held at once so far (the kernel's high-water mark).
@@ -116,13 +129,8 @@ private slots:
         loop->start();
         QVERIFY(loop->stop()); // drains: every event has been handled when it returns
         QCOMPARE(loop->pending_tasks(), 0);
-        QStringList names;
-        for (const QString& envelope : envelopes(server))
-            names << QString::fromStdString(
-                ordered_json::parse(envelope.toStdString())["events"][0]["name"]
-                    .get<std::string>());
-        names.sort(); // requests run side by side, so their order is not fixed
-        QCOMPARE(names, (QStringList{"app_closed", "app_opened", "window_maximized"}));
+        QCOMPARE(event_names(server),
+                 (QStringList{"app_closed", "app_opened", "window_maximized"}));
         QCOMPARE(capture.lines(), QStringList{kStoppedLine});
 
         // A second stop returns at once without a second line; later events are dropped.
@@ -162,6 +170,9 @@ private slots:
         QTest::addColumn<bool>("error_line");
         QTest::newRow("HTTP error status") << "status 500" << false;
         QTest::newRow("closed port") << "closed" << true;
+        // Each event is posted once, never again after a reply that is no HTTP or a reset.
+        QTest::newRow("replies garbage") << "garbage" << true;
+        QTest::newRow("resets the connection") << "reset" << true;
         QTest::newRow("foreign certificate") << "foreign" << true;
         // Cut off by the time-out: no error of the network client, so no line.
         QTest::newRow("never answers") << "silent" << false;
@@ -172,8 +183,12 @@ private slots:
         QFETCH(QString, server_kind);
         QFETCH(bool, error_line);
         LoopbackHttpsServer server(
-            [](const LoopbackHttpsServer::Request&) {
-                return LoopbackHttpsServer::Response{500, "error", "text/html"};
+            [&server_kind](const LoopbackHttpsServer::Request&) {
+                LoopbackHttpsServer::Response response{500, "error", "text/html"};
+                if (server_kind == "garbage")
+                    response.raw = "garbage\r\n\r\n";
+                response.reset = server_kind == "reset";
+                return response;
             },
             {.certificate_from_foreign_ca = server_kind == "foreign",
              .silent = server_kind == "silent"});
@@ -196,7 +211,9 @@ private slots:
                                                 : QStringList{kStoppedLine};
         QCOMPARE(capture.lines(), expected);
         const int arrived = server.requests().size();
-        QCOMPARE(arrived, server_kind == "status 500" || server_kind == "silent" ? 2 : 0);
+        const bool reached = server_kind == "status 500" || server_kind == "silent" ||
+                             server_kind == "garbage" || server_kind == "reset";
+        QCOMPARE(arrived, reached ? 2 : 0);
     }
 
     // Nobody reads an event's reply, so nothing may keep it: a long one is dropped as it comes.
@@ -226,17 +243,20 @@ private slots:
     }
 
     // The stop has no bound of its own: it waits for the last event, however slow the server.
-    // The stand-in takes 1.5 s over its first answer and meanwhile reads nothing, so the other
-    // event reaches it only then; a stop that gave up before would lose it.
+    // The loop has the program's own request limit, and the stand-in takes 6 s over its first
+    // answer, more than a short bound on the close (it once gave up after 5 s) would wait; it
+    // meanwhile reads nothing, so the other event reaches it only then.
     void the_stop_waits_for_a_slow_server() {
+        static constexpr std::chrono::seconds stall{6};
         std::atomic<int> answered{0};
         LoopbackHttpsServer server([&answered](const LoopbackHttpsServer::Request&) {
             if (answered++ == 0)
-                QThread::msleep(1500);
+                QThread::sleep(stall.count());
             return LoopbackHttpsServer::Response{};
         });
         QVERIFY2(server.is_ready(), qPrintable(server.error()));
-        auto loop = loop_for(server, server.url("/e"));
+        QCOMPARE(AnalyticsOptions().event_request_limit, 300s);
+        auto loop = loop_for(server, server.url("/e"), AnalyticsOptions().event_request_limit);
         loop->start();
         QElapsedTimer clock;
         QStringList lines;
@@ -250,17 +270,65 @@ private slots:
             lines = capture.lines();
         }
         QVERIFY(all_handled);
-        QVERIFY2(clock.elapsed() >= 1500, qPrintable(QString::number(clock.elapsed())));
+        QVERIFY2(clock.elapsed() >= std::chrono::milliseconds(stall).count(),
+                 qPrintable(QString::number(clock.elapsed())));
         QCOMPARE(lines, QStringList{kStoppedLine});
         QCOMPARE(server.requests().size(), 2);
         QCOMPARE(answered.load(), 2);
-        QStringList names;
-        for (const QString& envelope : envelopes(server))
-            names << QString::fromStdString(
-                ordered_json::parse(envelope.toStdString())["events"][0]["name"]
-                    .get<std::string>());
-        names.sort();
-        QCOMPARE(names, (QStringList{"app_closed", "window_minimized_to_taskbar"}));
+        QCOMPARE(event_names(server), (QStringList{"app_closed", "window_minimized_to_taskbar"}));
+    }
+
+    // A burst of events goes out a few at a time, and every one of them arrives.
+    void a_burst_is_sent_a_few_at_a_time() {
+        constexpr int burst = 400;
+        LoopbackHttpsServer server(
+            [](const LoopbackHttpsServer::Request&) { return LoopbackHttpsServer::Response{}; });
+        QVERIFY2(server.is_ready(), qPrintable(server.error()));
+        auto loop = loop_for(server, server.url("/e"));
+        loop->start();
+        QStringList sent;
+        QStringList lines;
+        {
+            StdoutCapture capture;
+            for (int i = 0; i < burst; ++i) {
+                sent << QStringLiteral("event_%1").arg(i, 3, 10, QLatin1Char('0'));
+                loop->send(sent.last(), ordered_json::object());
+            }
+            QVERIFY(loop->stop());
+            lines = capture.lines();
+        }
+        QCOMPARE(lines, QStringList{kStoppedLine});
+        QCOMPARE(event_names(server), sent);
+        QVERIFY2(server.peak_connections() <= USAGE_EVENTS_IN_FLIGHT,
+                 qPrintable(QString::number(server.peak_connections())));
+    }
+
+    // The limit counts from the hand-over: events that waited for their turn behind requests
+    // that never end are given up with them, not one full limit after another.
+    void waiting_events_are_given_up_at_their_limit() {
+        constexpr auto limit = 3s;
+        constexpr int rounds = 3;
+        LoopbackHttpsServer server({}, {.silent = true});
+        QVERIFY2(server.is_ready(), qPrintable(server.error()));
+        auto loop = loop_for(server, server.url("/e"), limit);
+        loop->start();
+        QElapsedTimer clock;
+        QStringList lines;
+        {
+            StdoutCapture capture;
+            clock.start();
+            for (int i = 0; i < rounds * USAGE_EVENTS_IN_FLIGHT; ++i)
+                loop->send("app_closed", ordered_json::object());
+            QVERIFY(loop->stop());
+            lines = capture.lines();
+        }
+        QCOMPARE(lines, QStringList{kStoppedLine});
+        const qint64 elapsed = clock.elapsed();
+        QVERIFY2(elapsed >= std::chrono::milliseconds(limit).count(),
+                 qPrintable(QString::number(elapsed)));
+        QVERIFY2(elapsed < std::chrono::milliseconds(limit).count() * 2,
+                 qPrintable(QString::number(elapsed)));
+        QVERIFY(server.peak_connections() <= USAGE_EVENTS_IN_FLIGHT);
     }
 
     // A server that never answers holds its request until the request's own limit, no sooner;

@@ -147,8 +147,9 @@ private slots:
     }
 
     // What a hostile or broken environment may put where the file belongs. A regular file that
-    // holds no usable JSON reads as holding nothing and a write replaces it; anything else is
-    // never opened nor replaced: no wait on a pipe, no device read without end.
+    // holds no JSON reads as holding nothing and a write replaces it; JSON past the reader's
+    // bounds reads as holding nothing and is kept; anything else is never opened nor replaced:
+    // no wait on a pipe, no device read without end.
     void hostile_entries_data() {
         QTest::addColumn<QString>("kind");       // file, fifo, device node, folder, link to ...
         QTest::addColumn<QByteArray>("content"); // of the file, or of the file linked to
@@ -160,8 +161,13 @@ private slots:
         };
         QTest::newRow("nesting at the bound")
             << "file" << nested(JSON_NESTING_LIMIT) << true << "merged";
+        // JSON the reader does not read is still someone's: a write leaves it as it is.
         QTest::newRow("nesting past the bound")
-            << "file" << nested(JSON_NESTING_LIMIT + 1) << false << "replaced";
+            << "file" << nested(JSON_NESTING_LIMIT + 1) << false << "refused";
+        QTest::newRow("nesting past the bound, a megabyte deep")
+            << "file" << nested(APP_FILE_SIZE_LIMIT / 2 - 20) << false << "refused";
+        QTest::newRow("nesting past the bound, cut short")
+            << "file" << nested(JSON_NESTING_LIMIT + 1).chopped(1) << false << "replaced";
         QTest::newRow("20000 open lists as the user id")
             << "file"
             << "{\"user_id\": " + QByteArray(20000, '[') << false << "replaced";
@@ -170,8 +176,9 @@ private slots:
         QTest::newRow("at the size bound")
             << "file" << head + QByteArray(APP_FILE_SIZE_LIMIT - head.size() - 2, 'x') + "\"}"
             << true << "refused";
+        // Not read at all, so it may be JSON, and it is left as it is.
         QTest::newRow("past the size bound")
-            << "file" << head + QByteArray(APP_FILE_SIZE_LIMIT, 'x') + "\"}" << false << "replaced";
+            << "file" << head + QByteArray(APP_FILE_SIZE_LIMIT, 'x') + "\"}" << false << "refused";
         QTest::newRow("text after a NUL")
             << "file" << QByteArrayLiteral("{\"x\": 1}\0{\"user_id\": \"after-nul\"}") << false
             << "replaced";

@@ -17,6 +17,7 @@
 #include "support/gui/main_window_fixture.h"
 #include "support/gui/widgets.h"
 #include "ui_managment/ui_setup/media_player_controls.h"
+#include "ui_managment/ui_setup/preview_frame_keeper.h"
 #include "ui_managment/ui_setup/qt_designer_template/ui_varionne_design.h"
 
 using test_support::EventRecorder;
@@ -37,6 +38,7 @@ class TestMediaPlayerControls : public QObject {
     QString clip_3s;
     QString clip_2s;
     QString clip_5s;
+    QString late_video;
 
 private Q_SLOTS:
     void initTestCase() {
@@ -47,6 +49,8 @@ private Q_SLOTS:
                                               true));
         QVERIFY(test_support::make_lavfi_clip(clip_2s,
                                               QStringLiteral("color=c=green:s=160x120:r=25"), 2));
+        late_video = dir.filePath(QStringLiteral("late_video.mkv"));
+        QVERIFY(test_support::make_clip_with_late_video(late_video, 30));
         clip_5s = dir.filePath(QStringLiteral("five.mp4"));
         QVERIFY(
             test_support::make_lavfi_clip(clip_5s, QStringLiteral("testsrc2=s=160x120:r=25"), 5));
@@ -225,6 +229,64 @@ private Q_SLOTS:
         QTest::mouseMove(target, QPoint(target->width() / 2, target->height() / 2));
         QTRY_VERIFY(target->underMouse());
         QCOMPARE(colours(), (QList<QColor>{hover, hover}));
+    }
+
+    // A video whose picture comes 30 s after its sound: the keeper of the first frame plays
+    // it muted, gives up at its limit and leaves it paused at the start, and the user's sound
+    // is as it was, muted or not.
+    void a_first_frame_that_does_not_come_is_not_played_for_data() {
+        QTest::addColumn<bool>("muted");
+        QTest::newRow("sound on") << false;
+        QTest::newRow("muted by the user") << true;
+    }
+    void a_first_frame_that_does_not_come_is_not_played_for() {
+        QFETCH(bool, muted);
+        auto window = test_support::make_window();
+        window->show();
+        Ui_MainWindow* ui = window->ui.get();
+        QMediaPlayer* player = window->media_controls->mediaPlayerLeft;
+        QAudioOutput* audio = window->media_controls->audioOutputLeft;
+        ui->currentVolumeLeftHorizontalSlider->setValue(30);
+        audio->setMuted(muted);
+        test_support::choose_video(*window, true, late_video);
+
+        // The keeper plays for the picture, without a sound.
+        QTRY_COMPARE_WITH_TIMEOUT(player->playbackState(), QMediaPlayer::PlayingState, 20000);
+        QVERIFY(audio->isMuted());
+        // It gives up at its limit, long before the picture would come.
+        QTRY_COMPARE_WITH_TIMEOUT(player->playbackState(), QMediaPlayer::PausedState,
+                                  PreviewFrameKeeper::FIRST_FRAME_PLAY_LIMIT_MILLISECONDS + 7000);
+        QCOMPARE(audio->isMuted(), muted);
+        QCOMPARE(audio->volume(), 0.3f);
+        QTRY_COMPARE_WITH_TIMEOUT(player->position(), qint64(0), 5000);
+        QVERIFY(test_support::same_icon(ui->playLeftButton->icon(), PLAY, 16));
+        // And it does not play again.
+        QTest::qWait(PreviewFrameKeeper::FIRST_FRAME_PLAY_LIMIT_MILLISECONDS + 500);
+        QCOMPARE(player->playbackState(), QMediaPlayer::PausedState);
+        QCOMPARE(audio->isMuted(), muted);
+    }
+
+    // What the user does while the keeper plays takes over as always, with the user's sound.
+    void the_user_takes_over_from_the_keeper() {
+        auto window = test_support::make_window();
+        window->show();
+        Ui_MainWindow* ui = window->ui.get();
+        QMediaPlayer* player = window->media_controls->mediaPlayerLeft;
+        QAudioOutput* audio = window->media_controls->audioOutputLeft;
+        test_support::choose_video(*window, true, late_video);
+        QTRY_COMPARE_WITH_TIMEOUT(player->playbackState(), QMediaPlayer::PlayingState, 20000);
+        QVERIFY(audio->isMuted());
+
+        // A skip plays on from the new place, now with the sound.
+        QTest::mouseClick(ui->tenSecondsForwardLeftButton, Qt::LeftButton);
+        QVERIFY(!audio->isMuted());
+        QTest::qWait(PreviewFrameKeeper::FIRST_FRAME_PLAY_LIMIT_MILLISECONDS + 500);
+        QCOMPARE(player->playbackState(), QMediaPlayer::PlayingState);
+        QVERIFY(!audio->isMuted());
+        // The play button pauses it, as it pauses any playing video.
+        QTest::mouseClick(ui->playLeftButton, Qt::LeftButton);
+        QTRY_COMPARE(player->playbackState(), QMediaPlayer::PausedState);
+        QVERIFY(!audio->isMuted());
     }
 
     void play_without_a_video_still_sends_its_event() {

@@ -1,5 +1,6 @@
 // Calls to the maker's server against a real TLS server on 127.0.0.1: verification against
-// exactly the configured CA, failures, and the time-out of a server that never answers.
+// exactly the configured CA, failures that are never sent again, redirects, replies that must
+// not be held, and the time-out of a server that never answers.
 #include <QtTest>
 
 #include "platform/https_call.h"
@@ -103,7 +104,7 @@ private slots:
         QTest::newRow("one byte past the limit")
             << QByteArray() << QByteArray(platform::HTTPS_REPLY_LIMIT + 1, 'x') << QByteArray()
             << 0;
-        // Qt reports these statuses as errors of their own; the reply is whole all the same.
+        // Error statuses: the reply is whole all the same.
         for (const QByteArray status : {"400 Bad Request", "418 Teapot", "502 Bad Gateway"})
             QTest::addRow("status %s, whole", status.constData())
                 << "HTTP/1.1 " + status + "\r\nContent-Length: 4\r\n\r\noops" << QByteArray("oops")
@@ -121,6 +122,9 @@ private slots:
         QTest::newRow("endless, no length")
             << QByteArray("HTTP/1.1 200 OK\r\nConnection: close\r\n\r\n") << QByteArray()
             << QByteArray(16 * 1024, 'x') << 0;
+        QTest::newRow("endless header lines") << QByteArray("HTTP/1.1 200 OK\r\n") << QByteArray()
+                                              << "X-Filler: " + QByteArray(1000, 'x') + "\r\n"
+                                              << 0;
         QTest::newRow("endless, chunked")
             << QByteArray("HTTP/1.1 200 OK\r\nTransfer-Encoding: chunked\r\n\r\n") << QByteArray()
             << "4000\r\n" + QByteArray(0x4000, 'x') + "\r\n"
@@ -156,20 +160,88 @@ private slots:
                  qPrintable(QString::number(server.bytes_sent())));
     }
 
-    // Qt 6.4 has no bound for the header lines of a reply; the time-out is what ends them.
-    void endless_header_lines_end_with_the_time_out() {
-        LoopbackHttpsServer server([](const LoopbackHttpsServer::Request&) {
+    // A call is made once: a reply that is no HTTP, or a connection that breaks before any
+    // reply, fails the call without sending the request again.
+    void a_failed_call_is_not_sent_again_data() {
+        QTest::addColumn<QByteArray>("method");
+        QTest::addColumn<QByteArray>("raw"); // the reply as sent; empty: the connection is reset
+        for (const QByteArray method : {"GET", "POST"}) {
+            QTest::addRow("%s, garbage", method.constData())
+                << method << QByteArray("garbage\r\n\r\n");
+            QTest::addRow("%s, reset", method.constData()) << method << QByteArray();
+            QTest::addRow("%s, closed before the status line", method.constData())
+                << method << QByteArray("HTTP/1.1 2");
+        }
+    }
+    void a_failed_call_is_not_sent_again() {
+        QFETCH(QByteArray, method);
+        QFETCH(QByteArray, raw);
+        LoopbackHttpsServer server([&](const LoopbackHttpsServer::Request&) {
             LoopbackHttpsServer::Response response;
-            response.raw = "HTTP/1.1 200 OK\r\n";
-            response.repeat = "X-Filler: " + QByteArray(1000, 'x') + "\r\n";
+            response.raw = raw;
+            response.reset = raw.isEmpty();
             return response;
         });
         QVERIFY2(server.is_ready(), qPrintable(server.error()));
+        const std::optional<QByteArray> body =
+            method == "POST" ? std::optional<QByteArray>("\"sealed\"") : std::nullopt;
         const platform::HttpsReply reply =
-            platform::blocking_https_request("GET", QUrl(server.url("/")), std::nullopt,
-                                             platform::make_ssl_context(server.ca_file()), 1s);
+            platform::blocking_https_request(method, QUrl(server.url("/manifest.json")), body,
+                                             platform::make_ssl_context(server.ca_file()), 60s);
         QCOMPARE(reply.body, std::nullopt);
-        QCOMPARE(reply.error, QString("no reply in time"));
+        QVERIFY2(reply.error != "no reply in time", qPrintable(reply.error));
+        // Anything sent again would have arrived by now: the call itself took no longer.
+        QTest::qWait(300);
+        QCOMPARE(server.requests().size(), 1);
+    }
+
+    // A redirect is a new request, not a repeated one: it is followed, within https and a bound,
+    // and the final reply counts.
+    void redirects_are_followed_data() {
+        QTest::addColumn<QByteArray>("method");
+        QTest::addColumn<int>("status");
+        QTest::addColumn<QByteArray>("location");
+        QTest::addColumn<QStringList>("requests"); // method, path and body of each
+        QTest::addColumn<int>("final_status");
+        QTest::newRow("GET, 302") << QByteArray("GET") << 302 << QByteArray("/new?x=1")
+                                  << QStringList{"GET /old ", "GET /new?x=1 "} << 200;
+        QTest::newRow("POST, 307 keeps the body")
+            << QByteArray("POST") << 307 << QByteArray("/new")
+            << QStringList{"POST /old \"b\"", "POST /new \"b\""} << 200;
+        QTest::newRow("POST, 303 becomes a GET")
+            << QByteArray("POST") << 303 << QByteArray("/new")
+            << QStringList{"POST /old \"b\"", "GET /new "} << 200;
+        QTest::newRow("to plain http")
+            << QByteArray("GET") << 301 << QByteArray("http://127.0.0.1/new")
+            << QStringList{"GET /old "} << 0;
+        QTest::newRow("in a circle")
+            << QByteArray("GET") << 302 << QByteArray("/old") << QStringList(51, "GET /old ") << 0;
+    }
+    void redirects_are_followed() {
+        QFETCH(QByteArray, method);
+        QFETCH(int, status);
+        QFETCH(QByteArray, location);
+        QFETCH(QStringList, requests);
+        QFETCH(int, final_status);
+        LoopbackHttpsServer server([&](const LoopbackHttpsServer::Request& request) {
+            LoopbackHttpsServer::Response response{200, "here"};
+            if (request.path == "/old")
+                response.raw = "HTTP/1.1 " + QByteArray::number(status) +
+                               " Moved\r\nLocation: " + location + "\r\nContent-Length: 0\r\n\r\n";
+            return response;
+        });
+        QVERIFY2(server.is_ready(), qPrintable(server.error()));
+        const std::optional<QByteArray> body =
+            method == "POST" ? std::optional<QByteArray>("\"b\"") : std::nullopt;
+        const platform::HttpsReply reply = platform::blocking_https_request(
+            method, QUrl(server.url("/old")), body, platform::make_ssl_context(server.ca_file()));
+        QCOMPARE(reply.status, final_status);
+        QCOMPARE(reply.body, final_status ? std::optional<QByteArray>("here") : std::nullopt);
+        QStringList arrived;
+        for (const LoopbackHttpsServer::Request& request : server.requests())
+            arrived << QString::fromLatin1(request.method + ' ' + request.path + ' ' +
+                                           request.body);
+        QCOMPARE(arrived, requests);
     }
 
     void endpoint_settings_data() {

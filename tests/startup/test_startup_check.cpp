@@ -112,9 +112,12 @@ private slots:
         QVERIFY(!requests[0].headers.contains("content-length"));
     }
 
-    // Each reply holds a complete manifest offering 9.9.9, but no whole reply of a manifest's size.
-    void a_manifest_cut_short_or_too_long_fails_data() {
-        QTest::addColumn<QByteArray>("raw");
+    // Each reply holds a complete manifest offering 9.9.9 but no whole reply of a manifest's
+    // size, or no HTTP at all, or the connection is reset: the check fails on its one request.
+    void a_manifest_that_does_not_come_whole_fails_data() {
+        QTest::addColumn<QByteArray>("raw"); // "<reset>": no reply, the connection is reset
+        QTest::newRow("garbage") << QByteArray("garbage\r\n\r\n");
+        QTest::newRow("reset") << QByteArray("<reset>");
         const QByteArray manifest = R"({"version":"9.9.9","description":"new version"})";
         QTest::newRow("announced 1000 bytes, sent 47")
             << "HTTP/1.1 200 OK\r\nContent-Length: 1000\r\n\r\n" + manifest;
@@ -123,16 +126,19 @@ private slots:
             << "HTTP/1.1 200 OK\r\nContent-Length: " + QByteArray::number(padded.size()) +
                    "\r\n\r\n" + padded;
     }
-    void a_manifest_cut_short_or_too_long_fails() {
+    void a_manifest_that_does_not_come_whole_fails() {
         QFETCH(QByteArray, raw);
         LoopbackHttpsServer server([&](const LoopbackHttpsServer::Request&) {
             LoopbackHttpsServer::Response response;
-            response.raw = raw;
+            response.reset = raw == "<reset>";
+            if (!response.reset)
+                response.raw = raw;
             return response;
         });
         QVERIFY2(server.is_ready(), qPrintable(server.error()));
         trust_only(server.ca_file());
         QCOMPARE(run_check(server.url(manifest_path)), QStringList{failure});
+        QCOMPARE(server.requests().size(), 1);
     }
 
     void unreachable_or_untrusted_server_fails_data() {

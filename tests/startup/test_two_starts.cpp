@@ -1,6 +1,7 @@
 // Two program starts in a row over one per-user folder, against a loopback HTTPS stand-in of the
 // maker's identifier scripts: what the first start stores spares the second the server calls,
-// also when the file it found held no JSON; an entry that is not a regular file is left alone.
+// also when the file it found held no JSON; JSON past the reader's bounds, and an entry that is
+// not a regular file, are left alone.
 //
 // The identifier set-up runs once per process, so each start is a child copy of this program
 // (the `start` function, selected by VARIONNE_START_CHILD).
@@ -106,9 +107,16 @@ private slots:
         QTest::newRow("nested too deep")
             << "file"
             << "{\"user_id\": " + QByteArray(JSON_NESTING_LIMIT + 1, '[') << true;
-        QTest::newRow("over the size bound")
+        // JSON past the reader's bounds may hold another program's members beside the
+        // identifiers: every start does without them and leaves the file as it is.
+        const QByteArray identifiers = R"({"user_id": "dTE=", "client_id": "YzE=", "other": )";
+        QTest::newRow("JSON object over the size bound")
+            << "file" << identifiers + '"' + QByteArray(APP_FILE_SIZE_LIMIT, 'x') + "\"}" << false;
+        QTest::newRow("JSON object nested past the bound")
             << "file"
-            << "{\"user_id\": \"" + QByteArray(APP_FILE_SIZE_LIMIT, 'x') + "\"}" << true;
+            << identifiers + QByteArray(JSON_NESTING_LIMIT, '[') +
+                   QByteArray(JSON_NESTING_LIMIT, ']') + "}"
+            << false;
         QTest::newRow("fifo") << "fifo" << QByteArray() << false;
         QTest::newRow("folder") << "folder" << QByteArray() << false;
         QTest::newRow("link to a device") << "link to /dev/zero" << QByteArray() << false;

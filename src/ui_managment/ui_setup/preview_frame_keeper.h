@@ -4,15 +4,24 @@
 #pragma once
 
 #include <QObject>
+#include <QPointer>
 #include <QTimer>
 #include <QVideoFrame>
 
+class QAudioOutput;
 class QMediaPlayer;
 class QVideoWidget;
 
 class PreviewFrameKeeper : public QObject {
 public:
+    // How long the keeper plays a video, muted, for a first frame that does not come. A video
+    // that has frames brings one within a fraction of a second of playing; past this the keeper
+    // gives up and leaves the player paused at the start.
+    static constexpr int FIRST_FRAME_PLAY_LIMIT_MILLISECONDS = 3000;
+
     PreviewFrameKeeper(QMediaPlayer* player, QVideoWidget* video_widget, QObject* parent);
+    // Gives the user's mute setting back when it still plays for a first frame.
+    ~PreviewFrameKeeper() override;
 
     // A new video was set on the player: its first frame is wanted, the last one is forgotten.
     void expect_first_frame();
@@ -27,6 +36,11 @@ private:
     // Looks again once the player and the window have settled.
     void check_soon();
     void check();
+    // Plays muted until a frame comes or the limit passes.
+    void play_for_first_frame();
+    // Ends that play: pauses the player when asked to (at the start when `at_start`), and gives
+    // the sound back as the user had it.
+    void end_play_for_first_frame(bool pause, bool at_start);
 
     QMediaPlayer* const player_;
     QVideoWidget* const video_widget_;
@@ -37,4 +51,8 @@ private:
     // Played by this keeper only to get a first frame, and paused again on that frame.
     bool playing_for_first_frame_ = false;
     bool repaint_wanted_ = false;
+    QTimer play_limit_timer_;
+    // The audio output muted for that play, and whether the user had it muted before.
+    QPointer<QAudioOutput> muted_output_;
+    bool muted_before_ = false;
 };

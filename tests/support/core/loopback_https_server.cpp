@@ -20,6 +20,8 @@
 #include <atomic>
 #include <optional>
 
+#include <sys/socket.h>
+
 namespace test_support {
 
 namespace {
@@ -88,6 +90,7 @@ public:
     QSslServer* server = nullptr;
     std::atomic<qint64> bytes_sent{0};
     std::atomic<int> open_connections{0};
+    std::atomic<int> peak_connections{0};
     void accept(QSslSocket* socket);
 };
 
@@ -136,7 +139,9 @@ std::optional<LoopbackHttpsServer::Request> take_request(QByteArray& buffer) {
 
 void LoopbackServerWorker::accept(QSslSocket* socket) {
     socket->setParent(this);
-    ++open_connections;
+    const int open = ++open_connections;
+    if (open > peak_connections)
+        peak_connections = open; // only this thread writes it
     QObject::connect(socket, &QObject::destroyed, this, [this] { --open_connections; });
     QObject::connect(socket, &QSslSocket::bytesWritten, this,
                      [this](qint64 written) { bytes_sent += written; });
@@ -211,12 +216,20 @@ LoopbackHttpsServer::LoopbackHttpsServer(Handler handler, Options options)
         } catch (...) {
             response = Response{500, "handler failed", "text/plain"};
         }
+        if (response.reset) {
+            // A zero linger time makes the close send a reset instead of an orderly end.
+            const linger no_linger{1, 0};
+            ::setsockopt(static_cast<int>(socket->socketDescriptor()), SOL_SOCKET, SO_LINGER,
+                         &no_linger, sizeof no_linger);
+            socket->abort();
+            return;
+        }
         const QByteArray reply =
             !response.raw.isEmpty()
                 ? response.raw
                 : "HTTP/1.1 " + QByteArray::number(response.status) + ' ' +
-                      reason_phrase(response.status) + "\r\nContent-Type: " +
-                      response.content_type +
+                      reason_phrase(response.status) +
+                      "\r\nContent-Type: " + response.content_type +
                       "\r\nContent-Length: " + QByteArray::number(response.body.size()) +
                       "\r\nConnection: close\r\n\r\n" + response.body;
         socket->write(reply);
@@ -334,6 +347,10 @@ qint64 LoopbackHttpsServer::bytes_sent() const {
 
 int LoopbackHttpsServer::open_connections() const {
     return state_->worker ? state_->worker->open_connections.load() : 0;
+}
+
+int LoopbackHttpsServer::peak_connections() const {
+    return state_->worker ? state_->worker->peak_connections.load() : 0;
 }
 
 quint16 LoopbackHttpsServer::closed_port() {

@@ -34,6 +34,8 @@ public:
         // Sent again and again after the reply (or `raw`) until the client goes: an endless
         // body or header block. The connection then stays open.
         QByteArray repeat = {};
+        // No reply at all: the connection is reset (a TCP RST) once the request has arrived.
+        bool reset = false;
     };
     // Runs on the server's thread, once per complete request; an exception becomes a 500.
     using Handler = std::function<Response(const Request&)>;
@@ -72,8 +74,9 @@ public:
     // Bytes written to clients so far, replies and repeats together (what the TLS layer took,
     // before encryption).
     qint64 bytes_sent() const;
-    // Connections that are open now.
+    // Connections that are open now, and the most that were open at once so far.
     int open_connections() const;
+    int peak_connections() const;
 
     // A port on 127.0.0.1 on which nothing listens (bound, then released).
     static quint16 closed_port();

@@ -52,6 +52,38 @@ bool make_clip_with_title_bytes(const QString& path, const QString& lavfi_source
            shell.exitCode() == 0;
 }
 
+bool make_clip_with_late_video(const QString& path, double video_delay) {
+    // Matroska keeps each stream's own timestamps, where MP4 would shift the video to the start.
+    return run_ffmpeg(
+        {"-hide_banner",
+         "-loglevel",
+         "error",
+         "-y",
+         "-f",
+         "lavfi",
+         "-i",
+         "sine=frequency=440:sample_rate=44100:duration=" + QString::number(video_delay + 2),
+         "-f",
+         "lavfi",
+         "-i",
+         "color=c=red:s=160x120:r=25:d=2",
+         "-map",
+         "1:v",
+         "-map",
+         "0:a",
+         "-vf",
+         QStringLiteral("setpts=PTS+%1/TB").arg(video_delay),
+         "-c:v",
+         "libx264",
+         "-pix_fmt",
+         "yuv420p",
+         "-c:a",
+         "aac",
+         "-f",
+         "matroska",
+         path});
+}
+
 bool make_audio_only_clip(const QString& path, double seconds) {
     return run_ffmpeg({"-hide_banner", "-loglevel", "error", "-y", "-f", "lavfi", "-i",
                        "sine=frequency=440:sample_rate=44100", "-t", QString::number(seconds),

@@ -19,6 +19,10 @@ bool make_lavfi_clip(const QString& path, const QString& lavfi_source, double se
 bool make_clip_with_title_bytes(const QString& path, const QString& lavfi_source, double seconds,
                                 const QByteArray& title);
 
+// A Matroska file whose sound runs from the start but whose video stream starts only after
+// `video_delay` seconds, then runs for two seconds: until then a player has no picture to show.
+bool make_clip_with_late_video(const QString& path, double video_delay);
+
 // An AAC sound of `seconds` seconds in an MP4 file with no video stream.
 bool make_audio_only_clip(const QString& path, double seconds);
 
