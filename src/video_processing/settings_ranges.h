@@ -75,9 +75,10 @@ inline constexpr ValueRange zoom{-100, 20219};
 // Percent change of the collage's transition durations: every factor is raised to 0.01 at least,
 // so any number serves.
 inline constexpr ValueRange collage_speed = any_number;
-// Frames per second, the frame-rate spin box: 0 or less FFmpeg refuses, and a rate far above any
-// display's makes it duplicate frames without end.
-inline constexpr ValueRange frame_rate{1, 240};
+// Frames per second, a whole number: 0 or less FFmpeg refuses. It takes any rate below 2³² and
+// writes at most 1,001,000 frames a second whatever the rate asked, so a high rate makes a long
+// render, not a refused one.
+inline constexpr ValueRange frame_rate{1, any_number.high};
 
 // A side of a collage layer in pixels, also after the normalisation: below one pixel FFmpeg's
 // scale reads the size as 0, which keeps the input's size, and above the largest side no picture

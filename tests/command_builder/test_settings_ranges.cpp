@@ -9,6 +9,7 @@
 #include "video_processing/command_build_error.h"
 #include "video_processing/generate_ffmpeg_filters.h"
 
+#include <QStandardPaths>
 #include <QTemporaryDir>
 #include <QTest>
 
@@ -207,12 +208,9 @@ private slots:
         QTest::newRow("noise 100.5") << "general.add_noise.max" << 100.5 << "general.add_noise.max"
                                      << "0 to 100";
         QTest::newRow("0 fps") << "general.FPS.amount" << 0.0 << "general.FPS.amount"
-                               << "1 to 240";
-        // FFmpeg was still duplicating frames after two minutes.
-        QTest::newRow("1e9 fps") << "general.FPS.amount" << 1e9 << "general.FPS.amount"
-                                 << "1 to 240";
-        QTest::newRow("241 fps") << "general.FPS.amount" << 241.0 << "general.FPS.amount"
-                                 << "1 to 240";
+                               << "1 to " + most;
+        QTest::newRow("1e9 + 1 fps") << "general.FPS.amount" << 1e9 + 1 << "general.FPS.amount"
+                                     << "1 to " + most;
         QTest::newRow("layer width 0") << "general.add_collage.coordinates.0.width" << 0.0
                                        << "general.add_collage.coordinates[0].width"
                                        << "1 to 16255";
@@ -279,6 +277,8 @@ private slots:
             at_path(settings, parts[0] + ".min") = end;
             at_path(settings, parts[0] + ".max") = end;
         }
+        // The top frame rate renders alone, over a tiny source: here it would write a million
+        // frames.
         settings["general"]["FPS"]["amount"] = high ? 240 : 1;
         for (const char* field : {"width", "height"})
             at_path(settings, QString("general.add_collage.coordinates.0.") + field) =
@@ -302,6 +302,29 @@ private slots:
             quiet_build(only_picture_size(entry, number_value(top.toDouble())), one_frame_);
         const QString failed = render(built.command);
         QVERIFY2(failed.isEmpty(), qPrintable(failed));
+    }
+
+    // The top frame rate builds and renders: FFmpeg writes up to 1,001,000 frames a second
+    // however high the rate, so three frames of a hundredth of a second each become tens of
+    // thousands (240 frames a second would give 7).
+    void the_top_frame_rate_renders() {
+        const QString source = dir_.filePath("three hundredths.mp4");
+        QVERIFY(test_support::make_lavfi_clip(source, "testsrc2=s=16x16:r=100", 0.03));
+        json settings = test_support::all_off_settings();
+        settings["general"]["FPS"] = {{"status", true}, {"amount", 1000000000}};
+        const BuiltCommand built = quiet_build(settings, source);
+        const qsizetype rate = built.command.indexOf("-r");
+        QVERIFY(rate > 0);
+        QCOMPARE(built.command.value(rate + 1), QString("1000000000"));
+        const QString failed = render(built.command);
+        QVERIFY2(failed.isEmpty(), qPrintable(failed));
+        const platform::ChildProcessResult probed = platform::run_child_process(
+            QStandardPaths::findExecutable("ffprobe"),
+            {"-v", "error", "-select_streams", "v:0", "-show_entries", "stream=nb_frames", "-of",
+             "default=noprint_wrappers=1:nokey=1", dir_.filePath("copy.mp4")});
+        QVERIFY(probed.succeeded());
+        const QString frames = QString::fromUtf8(probed.standard_output).trimmed();
+        QVERIFY2(frames.toLongLong() > 20000, qPrintable(frames));
     }
 
     // Values a settings form gives, which the builder once refused for ranges of its own, all in
