@@ -62,6 +62,21 @@ function(varionne_add_test source)
     ENVIRONMENT "QT_QPA_PLATFORM=offscreen;ASAN_OPTIONS=detect_leaks=0:new_delete_type_mismatch=0;UBSAN_OPTIONS=print_stacktrace=1;VARIONNE_SOURCE_DIR=${PROJECT_SOURCE_DIR}")
 endfunction()
 
+# Registers the test program `name` once more as "<name>_on_x", run on a virtual X server of the
+# given screen size ("1920x1080x24") where xvfb-run is installed, for what only a real X server
+# shows (the screen's pixels, a window manager's placement).
+function(varionne_add_test_on_x name screen)
+  find_program(VARIONNE_XVFB_RUN xvfb-run)
+  if(NOT VARIONNE_XVFB_RUN)
+    return()
+  endif()
+  add_test(NAME ${name}_on_x
+    COMMAND ${VARIONNE_XVFB_RUN} -a -s "-screen 0 ${screen}" $<TARGET_FILE:${name}>)
+  set_tests_properties(${name}_on_x PROPERTIES
+    TIMEOUT 600
+    ENVIRONMENT "QT_QPA_PLATFORM=xcb;ASAN_OPTIONS=detect_leaks=0:new_delete_type_mismatch=0;UBSAN_OPTIONS=print_stacktrace=1")
+endfunction()
+
 # FFmpeg is looked up beside the program, in "extensions". On Linux that is a
 # link to the system's FFmpeg.
 function(varionne_place_ffmpeg bindir)
