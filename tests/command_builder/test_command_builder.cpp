@@ -111,9 +111,12 @@ private slots:
 
     void every_feature_off_gives_the_plain_command() {
         ScriptedRandom random;
-        test_support::StdoutCapture capture;
-        const BuiltCommand built = build(test_support::all_off_settings(), &random);
-        const QStringList printed = capture.lines();
+        // The capture ends before the checks, so that a failing one shows in the test's output.
+        const auto [built, printed] = [&] {
+            test_support::StdoutCapture capture;
+            BuiltCommand command = build(test_support::all_off_settings(), &random);
+            return std::pair{std::move(command), capture.lines()};
+        }();
 
         const QString graph = "[0:v]null[main_video];[main_video]null[video_ready_for_watermark];"
                               "[video_ready_for_watermark]null[video_main_effects];"
