@@ -4,6 +4,7 @@
 #include "support/gui/screenshots.h"
 #include <QGuiApplication>
 #include <QLabel>
+#include <QMediaPlayer>
 #include <QPushButton>
 #include <QScreen>
 #include <QTemporaryDir>
@@ -16,6 +17,7 @@
 #include "support/core/media.h"
 #include "support/core/programs.h"
 #include "support/gui/main_window_fixture.h"
+#include "ui_managment/ui_setup/media_player_controls.h"
 #include "ui_managment/ui_setup/qt_designer_template/ui_varionne_design.h"
 
 class TestMainWindowScreenshots : public QObject {
@@ -55,11 +57,28 @@ private Q_SLOTS:
         test_support::choose_video(*window, false, copy);
         QTRY_VERIFY_WITH_TIMEOUT(window->ui->videoTotalDurationRightTextLable->text() != "00:00:00",
                                  20000);
-        // Move both previews a little into their clips, as a person looking at them would.
-        window->ui->videoDurationLeftSlider->setValue(4000);
-        Q_EMIT window->ui->videoDurationLeftSlider->sliderReleased();
-        window->ui->videoDurationRightSlider->setValue(4000);
-        Q_EMIT window->ui->videoDurationRightSlider->sliderReleased();
+        // A seek asked of a player that is still loading its video is lost.
+        for (QMediaPlayer* player :
+             {window->media_controls->mediaPlayerLeft, window->media_controls->mediaPlayerRight})
+            QTRY_VERIFY_WITH_TIMEOUT(player->mediaStatus() == QMediaPlayer::LoadedMedia ||
+                                         player->mediaStatus() == QMediaPlayer::BufferedMedia,
+                                     20000);
+        // Move both previews a little into their clips, as a person looking at them would, and
+        // wait for the frames at 4 s. GStreamer now and then shows no new frame after a seek of a
+        // paused player; a person would move the slider again, and so does this.
+        for (const auto& [slider, preview] :
+             {std::pair{window->ui->videoDurationLeftSlider, window->ui->videoPreviewLeft},
+              std::pair{window->ui->videoDurationRightSlider, window->ui->videoPreviewRight}}) {
+            const auto at_4_s = [preview] {
+                return preview->videoSink()->videoFrame().startTime() >= 3900000;
+            };
+            for (int attempt = 0; attempt < 5 && !at_4_s(); ++attempt) {
+                slider->setValue(4000);
+                Q_EMIT slider->sliderReleased();
+                QTest::qWaitFor(at_4_s, 4000);
+            }
+            QVERIFY(at_4_s());
+        }
         shoot(*window, QStringLiteral("main_window_two_videos.png"));
 
         QTest::mouseClick(window->ui->compareTwoVideosButton, Qt::LeftButton);
