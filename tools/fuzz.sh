@@ -22,6 +22,7 @@ targets=(
   ffmpeg_output=varionne_fingerprint
   version_compare=varionne_services
   registry_stand_in=varionne_services
+  http_reply=varionne_platform
 )
 
 seconds=${1:-60}

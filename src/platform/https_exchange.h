@@ -8,6 +8,8 @@
 #include <QTimer>
 #include <QUrl>
 
+#include "platform/http_reply_parser.h"
+
 #include <chrono>
 #include <functional>
 #include <optional>
@@ -47,8 +49,8 @@ struct HttpsExchangeOptions {
 // breaks off or is no HTTP; no call to the maker's server may be repeated, so the exchange
 // speaks HTTP itself. It follows redirects within https (a redirect is a new request, not a
 // repeated one; 307 and 308 keep the method and body, the others become a GET), frames the body
-// by its length, by chunks or by the end of the connection, and never holds more than its
-// bounds: the header block and each chunk-size line are bounded too.
+// by its length, by chunks or by the end of the connection (HttpReplyParser), and never holds
+// more than its bounds: the header block and each chunk-size line are bounded too.
 class HttpsExchange : public QObject {
 public:
     using Finished = std::function<void(const HttpsReply&)>;
@@ -68,16 +70,12 @@ public:
     void abort(const QString& reason);
 
 private:
-    enum class Stage { head, length_body, chunk_size, chunk_data, chunk_end, trailers, close_body };
-
     void connect_to(const QUrl& url);
     void send_request();
     void take_bytes();
     void on_connection_closed();
-    // Each returns false when it needs more bytes than have come.
-    bool parse_head();
-    bool parse_body();
-    bool take_body_bytes(qint64 count);
+    // Acts on what the parser made of the bytes so far.
+    void on_parsed();
     void follow_redirect(const QUrl& location);
     void succeed();
     void fail(const QString& error, bool timed_out = false);
@@ -93,15 +91,8 @@ private:
 
     QSslSocket* socket_ = nullptr;
     QTimer deadline_;
-    QByteArray buffer_; // bytes received and not parsed yet
-    Stage stage_ = Stage::head;
-    int status_ = 0;
-    std::optional<QUrl> location_;
-    qint64 remaining_ = 0; // of the announced body or of the current chunk
-    QByteArray body_;
-    qint64 body_bytes_ = 0;
+    HttpReplyParser parser_;
     int redirects_ = 0;
-    bool answered_ = false;
     bool ended_ = false;
 };
 
