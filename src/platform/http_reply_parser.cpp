@@ -15,13 +15,18 @@ namespace {
 using Headers = QList<QPair<QByteArray, QByteArray>>; // names in lower case
 
 // Where the block of lines at the start of `bytes` ends (after its empty line), or -1 while
-// the empty line has not come. Lines end in CR LF or in a bare LF.
-qsizetype end_of_line_block(const QByteArray& bytes) {
+// the empty line has not come. Lines end in CR LF or in a bare LF. `searched` says how far an
+// earlier search of the same block went, and is moved on: a block that comes a byte at a time is
+// searched once, not once a byte from its start.
+qsizetype end_of_line_block(const QByteArray& bytes, qsizetype& searched) {
     if (bytes.startsWith("\r\n"))
         return 2;
     if (bytes.startsWith('\n'))
         return 1;
-    for (qsizetype i = bytes.indexOf('\n'); i >= 0; i = bytes.indexOf('\n', i + 1)) {
+    // The last two bytes searched may begin an end that the next bytes complete.
+    const qsizetype from = std::max<qsizetype>(0, searched - 2);
+    searched = bytes.size();
+    for (qsizetype i = bytes.indexOf('\n', from); i >= 0; i = bytes.indexOf('\n', i + 1)) {
         if (i + 1 < bytes.size() && bytes[i + 1] == '\n')
             return i + 2;
         if (i + 2 < bytes.size() && bytes[i + 1] == '\r' && bytes[i + 2] == '\n')
@@ -138,7 +143,7 @@ void HttpReplyParser::restart() {
 }
 
 bool HttpReplyParser::parse_head() {
-    const qsizetype end = end_of_line_block(buffer_);
+    const qsizetype end = end_of_line_block(buffer_, block_searched_);
     if (end < 0 || end > HEAD_LIMIT) {
         if (end > HEAD_LIMIT || buffer_.size() > HEAD_LIMIT)
             fail(QStringLiteral("the reply's header lines are longer than %1 bytes")
@@ -147,6 +152,7 @@ bool HttpReplyParser::parse_head() {
     }
     const QList<QByteArray> lines = lines_of(buffer_.left(end));
     buffer_.remove(0, end);
+    block_searched_ = 0;
     if (lines.isEmpty())
         return true; // an empty line before the status line
     const int status = status_of(lines.first());
@@ -266,7 +272,7 @@ bool HttpReplyParser::parse_body() {
         fail(QStringLiteral("the reply's chunk is malformed"));
         return false;
     case Stage::trailers: {
-        const qsizetype end = end_of_line_block(buffer_);
+        const qsizetype end = end_of_line_block(buffer_, block_searched_);
         if (end >= 0 && end <= HEAD_LIMIT)
             end_with(State::whole);
         else if (end > HEAD_LIMIT || buffer_.size() > HEAD_LIMIT)

@@ -71,6 +71,9 @@ private:
     bool keep_body_;
 
     QByteArray buffer_;
+    // How much of the header or trailer block at the front of buffer_ has been searched for its
+    // end.
+    qsizetype block_searched_ = 0;
     State state_ = State::incomplete;
     Stage stage_ = Stage::head;
     int status_ = 0;

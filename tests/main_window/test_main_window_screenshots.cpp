@@ -72,10 +72,11 @@ private Q_SLOTS:
             const auto at_4_s = [preview] {
                 return preview->videoSink()->videoFrame().startTime() >= 3900000;
             };
-            for (int attempt = 0; attempt < 5 && !at_4_s(); ++attempt) {
+            for (int attempt = 0; attempt < 5; ++attempt) {
                 slider->setValue(4000);
                 Q_EMIT slider->sliderReleased();
-                QTest::qWaitFor(at_4_s, 4000);
+                if (QTest::qWaitFor(at_4_s, 4000))
+                    break;
             }
             QVERIFY(at_4_s());
         }
