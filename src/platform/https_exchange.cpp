@@ -98,8 +98,10 @@ void HttpsExchange::take_bytes() {
 void HttpsExchange::on_connection_closed() {
     if (ended_)
         return;
+    const QSslSocket* const closed = socket_;
     take_bytes(); // what came with the end of the connection
-    if (ended_)
+    // Those bytes may have ended the exchange, or led it on to a connection of its own.
+    if (ended_ || socket_ != closed)
         return;
     parser_.close();
     on_parsed();
