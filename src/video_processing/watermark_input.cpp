@@ -111,7 +111,8 @@ Decoded decode_one_picture(const QString& program, const QStringList& reading, c
     const platform::ChildProcessResult result =
         platform::run_child_process(program, arguments, options);
     Decoded decoded;
-    if (!result.started)
+    // A run the time limit stopped before it began was asked all the same: the time was up.
+    if (!result.started && !result.stopped)
         return decoded;
     decoded.asked = true;
     decoded.timed_out = result.stopped;

@@ -3,6 +3,7 @@
 // enough to go through its script file, and the collage fixed and moving.
 #include "json_text.h"
 #include "platform/child_process.h"
+#include "support/core/jobs.h"
 #include "support/core/media.h"
 #include "support/core/programs.h"
 #include "support/core/scripted_random.h"
@@ -435,6 +436,36 @@ private slots:
         } catch (const CommandBuildError& error) {
             QCOMPARE(error.key_path(), QString("general.add_watermark.watermark_path"));
             QVERIFY2(error.message().contains("names no regular file"),
+                     qPrintable(error.message()));
+        }
+    }
+
+    // FFmpeg still reading the file when the time is up: a name that may be a sequence is asked
+    // twice, and the second ask, left no time, is a time-out too, not an FFmpeg that never ran.
+    void a_watermark_ffmpeg_takes_too_long_for_ends_the_build_data() {
+        QTest::addColumn<QString>("name");
+        QTest::newRow("a plain name") << "picture.svg";
+        QTest::newRow("a name like a sequence") << "picture%d.svg";
+    }
+    void a_watermark_ffmpeg_takes_too_long_for_ends_the_build() {
+        QFETCH(QString, name);
+        QTemporaryDir pictures;
+        const QString picture = pictures.filePath(name);
+        QVERIFY(write_svg(picture, "yellow"));
+        // The stand-in reads its script from the environment, as the check passes FFmpeg's own
+        // arguments, and waits for the "q" of the stop.
+        const QByteArray script =
+            QFile::encodeName(test_support::write_fake_script(pictures.path(), {"wait"}));
+        qputenv("FAKE_FFMPEG_SCRIPT", script);
+        const auto unset = qScopeGuard([] { qunsetenv("FAKE_FFMPEG_SCRIPT"); });
+        try {
+            const WatermarkInput input = watermark_input(
+                test_support::fake_ffmpeg_program(), picture,
+                "general.add_watermark.watermark_path", std::chrono::milliseconds(300));
+            QFAIL(qPrintable("taken unchecked: " + input.options.join(' ')));
+        } catch (const CommandBuildError& error) {
+            QCOMPARE(error.key_path(), QString("general.add_watermark.watermark_path"));
+            QVERIFY2(error.message().contains("decoded no picture within 0.3 s"),
                      qPrintable(error.message()));
         }
     }
