@@ -921,6 +921,16 @@ void TestLabeledSliders::typing_in_a_handle_label_moves_its_handle() {
     QCOMPARE(slider->_handle_labels[0]->text(), "20");
     QCOMPARE(slider->_handle_labels[1]->text(), "21");
     QCOMPARE(finished.size(), 3);
+    // Tracking off, the edit moves the handle and leaves the value: the label reads where the
+    // handle now stands, not the value it left, and past the neighbour the step short of it.
+    slider->setTracking(false);
+    type_into(slider->_handle_labels[1], "60");
+    QCOMPARE(slider->value(), (QList<int>{20, 21}));
+    QCOMPARE(slider->_slider->sliderPosition(), (QList<double>{20, 60}));
+    QCOMPARE(slider->_handle_labels[1]->text(), "60");
+    type_into(slider->_handle_labels[0], "90");
+    QCOMPARE(slider->_slider->sliderPosition(), (QList<double>{59, 60}));
+    QCOMPARE(slider->_handle_labels[0]->text(), "59");
 }
 
 void TestLabeledSliders::edge_labels_only_looked_at_change_nothing() {

@@ -789,9 +789,10 @@ SliderLabel* LabeledRangeSlider::makeHandleLabel_(int index) {
             return;
         _slider->setSliderPosition(val, index);
         // A number the handle refused (its neighbour holds it back, or it rounds to where it
-        // stands) changes no value, and no value change would bring the label back to it.
+        // stands) changes no value, and no value change would bring the label back to it. The
+        // label reads where the handle stands: with tracking off the value stays behind.
         if (index < _handle_labels.size())
-            _handle_labels[index]->setValue(_slider->value()[index]);
+            _handle_labels[index]->setValue(_slider->sliderPosition()[index]);
     });
     connect(label, &QDoubleSpinBox::editingFinished, this, &LabeledRangeSlider::editingFinished);
     // What the earlier labels were given holds for the new ones too.
