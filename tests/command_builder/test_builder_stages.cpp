@@ -193,6 +193,10 @@ private slots:
             << "u0.96"
             << "eq=brightness=-0.00040000000000000034:contrast=1"
             << QStringList{"random_brightness=-0.0%"};
+        QTest::newRow("contrast 10")
+            << R"({"general": {"contrast": {"status": true, "min": 10, "max": 10}}})"
+            << "u0.4"
+            << "eq=brightness=0:contrast=1.1" << QStringList{"random_contrast=+10.0%"};
         QTest::newRow("contrast 0 is a real 1.0")
             << R"({"general": {"contrast": {"status": true, "min": 0, "max": 0}}})"
             << "u0.4"

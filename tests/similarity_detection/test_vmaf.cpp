@@ -21,31 +21,6 @@
 using namespace similarity_detection;
 namespace fx = test_support;
 
-namespace {
-
-// The FFmpeg build with libvmaf beside the test programs, or why it cannot be used.
-QString vmaf_ffmpeg(QString* missing_reason) {
-    const QString path =
-        QDir(QCoreApplication::applicationDirPath()).filePath("extensions/vmaf/ffmpeg");
-    if (!QFileInfo(path).isExecutable()) {
-        *missing_reason = path + " is not there (bash tools/setup.sh fetches it)";
-        return {};
-    }
-    QProcess help;
-    help.start(path, {"-hide_banner", "-h", "filter=libvmaf"});
-    help.waitForFinished(60000);
-    const QString text = QString::fromUtf8(help.readAllStandardOutput());
-    const auto match = QRegularExpression("model_path\\s.*\\(default \"([^\"]+)\"\\)").match(text);
-    if (match.hasMatch() && !QFileInfo::exists(match.captured(1))) {
-        *missing_reason = "the VMAF model is not at " + match.captured(1) +
-                          " (bash tools/setup.sh copies it from data/vmaf/)";
-        return {};
-    }
-    return path;
-}
-
-} // namespace
-
 class TestVmaf : public QObject {
     Q_OBJECT
 
@@ -224,7 +199,7 @@ private slots:
 
     void real_scores_from_the_libvmaf_build() {
         QString reason;
-        const QString ffmpeg = vmaf_ffmpeg(&reason);
+        const QString ffmpeg = test_support::vmaf_ffmpeg(&reason);
         if (ffmpeg.isEmpty()) {
             if (qEnvironmentVariable("CI") == "true") {
                 QFAIL(qPrintable("the FFmpeg build with libvmaf is needed under CI: " + reason));

@@ -189,6 +189,41 @@ private slots:
             << "100" << 3 << true << true << true << false << QStringList{making};
     }
 
+    // Only a job with a row and a cell callback reports a copy to delete; without them the job
+    // says "keep" while the VMAF check records the copy as "delete" all the same.
+    void without_a_row_the_job_keeps_what_the_bookkeeping_deletes() {
+        QFETCH(bool, with_row);
+        QFETCH(bool, with_cells);
+        QTemporaryDir dir;
+        ProcessFileArguments a;
+        a.command = jf::fake_command(jf::write_fake_script(dir.path(), {"exit 0"}));
+        a.input_file = ORIGINAL;
+        a.output_file = COPY;
+        if (with_cells) {
+            a.update_cell_callback = [](int, int, const QString&) {};
+        }
+        if (with_row) {
+            a.row_index = 0;
+        }
+        a.batch_video_creation = true;
+        a.similarity_check = true;
+        a.similarity_threshold = 90;
+        a.bookkeeping = std::make_shared<similarity_detection::BatchBookkeeping>();
+        a.measure_vmaf = [](const similarity_detection::VmafArguments&) -> VmafMeasurement {
+            return {95.5, QString()};
+        };
+        QCOMPARE(process_file(a), std::make_pair(true, with_row && with_cells));
+        QCOMPARE(a.bookkeeping->shared_json[ORIGINAL.toStdString()][COPY.toStdString()]["status"],
+                 "delete");
+    }
+    void without_a_row_the_job_keeps_what_the_bookkeeping_deletes_data() {
+        QTest::addColumn<bool>("with_row");
+        QTest::addColumn<bool>("with_cells");
+        QTest::newRow("row 0 and cells") << true << true;
+        QTest::newRow("no row") << false << true;
+        QTest::newRow("no cell callback") << true << false;
+    }
+
     void a_score_without_a_threshold_is_an_error() {
         QTemporaryDir dir;
         ProcessFileArguments a;

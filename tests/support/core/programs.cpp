@@ -1,9 +1,12 @@
 // Programs for tests: the system's FFmpeg and Python, and stand-in programs written at run time.
 #include "support/core/programs.h"
 
+#include <QCoreApplication>
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QProcess>
+#include <QRegularExpression>
 #include <QStandardPaths>
 
 namespace test_support {
@@ -28,6 +31,28 @@ QString log_lines(const QString& log) {
 QString system_ffmpeg() {
     const QString found = QStandardPaths::findExecutable(QStringLiteral("ffmpeg"));
     return found.isEmpty() ? QStringLiteral("/usr/bin/ffmpeg") : found;
+}
+
+QString vmaf_ffmpeg(QString* missing_reason) {
+    const QString path = QDir(QCoreApplication::applicationDirPath())
+                             .filePath(QStringLiteral("extensions/vmaf/ffmpeg"));
+    if (!QFileInfo(path).isExecutable()) {
+        *missing_reason = path + QStringLiteral(" is not there (bash tools/setup.sh fetches it)");
+        return {};
+    }
+    QProcess help;
+    help.start(path, {QStringLiteral("-hide_banner"), QStringLiteral("-h"),
+                      QStringLiteral("filter=libvmaf")});
+    help.waitForFinished(60000);
+    const QString text = QString::fromUtf8(help.readAllStandardOutput());
+    const auto match =
+        QRegularExpression(QStringLiteral("model_path\\s.*\\(default \"([^\"]+)\"\\)")).match(text);
+    if (match.hasMatch() && !QFileInfo::exists(match.captured(1))) {
+        *missing_reason = QStringLiteral("the VMAF model is not at ") + match.captured(1) +
+                          QStringLiteral(" (bash tools/setup.sh copies it from data/vmaf/)");
+        return {};
+    }
+    return path;
 }
 
 bool run_ffmpeg(const QStringList& arguments, QString* error_output) {

@@ -11,6 +11,10 @@ namespace test_support {
 // The system's FFmpeg, used by tests to make their own clips.
 QString system_ffmpeg();
 
+// The FFmpeg build with libvmaf beside the test programs ("extensions/vmaf/ffmpeg"), or empty with
+// `missing_reason` saying why it cannot be used (not there, or its model missing).
+QString vmaf_ffmpeg(QString* missing_reason);
+
 // Runs the system FFmpeg with the arguments; true when it exited with status 0.
 bool run_ffmpeg(const QStringList& arguments, QString* error_output = nullptr);
 
