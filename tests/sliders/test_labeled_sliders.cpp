@@ -973,12 +973,13 @@ void TestLabeledSliders::edge_labels_only_looked_at_change_nothing() {
     QCOMPARE(slider->maximum(), 2500000.0);
     QCOMPARE(slider->value(), (QList<double>{-5e11, 2500000}));
     QCOMPARE(slider->_max_label->text(), "2500000.00");
-    // An end without bound, as a real slider takes it.
+    // An end without bound keeps the end it would replace, and the label shows that one.
     slider->setRange(0, qInf());
     QTest::mouseClick(slider->_max_label, Qt::LeftButton);
     QTest::keyClick(slider->_max_label, Qt::Key_Return);
-    QCOMPARE(slider->maximum(), qInf());
-    QCOMPARE(slider->_max_label->value(), qInf());
+    QCOMPARE(slider->minimum(), 0.0);
+    QCOMPARE(slider->maximum(), 2500000.0);
+    QCOMPARE(slider->_max_label->text(), "2500000.00");
 }
 
 void TestLabeledSliders::rebuild_while_a_handle_label_is_edited() {

@@ -65,6 +65,17 @@ bool send_wheel(QWidget& widget, QPoint angle, Qt::KeyboardModifiers modifiers,
     return event.isAccepted();
 }
 
+// A wheel event over `target` as the window system delivers it: to the window, and from there
+// to the widget under the pointer; no pixel delta.
+void window_wheel(QWidget& window, QWidget& target, QPoint angle,
+                  Qt::KeyboardModifiers modifiers) {
+    const QPointF at = target.mapTo(&window, target.rect().center());
+    QWheelEvent event(at, window.mapToGlobal(at), QPoint(), angle, Qt::NoButton, modifiers,
+                      Qt::NoScrollPhase, false);
+    QSpontaneKeyEvent::setSpontaneous(&event);
+    QApplication::instance()->notify(window.windowHandle(), &event);
+}
+
 } // namespace
 
 class TestRangeSliderInput : public QObject {
@@ -100,6 +111,7 @@ private Q_SLOTS:
     void stacked_handles_come_apart_data();
     void stacked_handles_come_apart();
     void wheel_draws_a_loose_bar_together();
+    void infinite_range_ends_are_kept_out();
     void real_slider_wheel_steps();
     void hover_shows_what_a_press_would_take();
 };
@@ -379,11 +391,7 @@ void TestRangeSliderInput::wheel_on_a_shown_slider() {
     window.show();
     QVERIFY(QTest::qWaitForWindowExposed(&window));
     for (const QList<double>& value : std::as_const(values)) {
-        const QPointF at = slider->geometry().center();
-        QWheelEvent event(at, window.mapToGlobal(at), QPoint(), angle, Qt::NoButton, modifiers,
-                          Qt::NoScrollPhase, false);
-        QSpontaneKeyEvent::setSpontaneous(&event);
-        QApplication::instance()->notify(window.windowHandle(), &event);
+        window_wheel(window, *slider, angle, modifiers);
         QTRY_COMPARE(slider->value(), value);
     }
 }
@@ -450,6 +458,39 @@ void TestRangeSliderInput::wheel_draws_a_loose_bar_together() {
     QVERIFY(!send_wheel(*slider, QPoint(0, 120), Qt::NoModifier));
     QVERIFY(!press(*slider, 50));
     QCOMPARE(slider->_pressedControl, SC_NONE);
+}
+
+void TestRangeSliderInput::infinite_range_ends_are_kept_out() {
+    // An infinite end would make the Control wheel's step (a share of the range) and the value
+    // under a press infinite: each end stays as it was.
+    QWidget window;
+    auto* range = new DoubleRangeSlider(Qt::Horizontal, &window);
+    range->setGeometry(10, 10, 300, 30);
+    auto* single = new DoubleSlider(Qt::Horizontal, &window);
+    single->setGeometry(10, 50, 300, 30);
+    window.resize(320, 90);
+    window.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&window));
+    range->setRange(0, qInf());
+    single->setRange(0, qInf());
+    QCOMPARE(range->maximum(), 99.0);
+    QCOMPARE(single->maximum(), 99.0);
+    window_wheel(window, *range, QPoint(0, 120), Qt::ControlModifier);
+    window_wheel(window, *single, QPoint(0, 120), Qt::ControlModifier);
+    QTRY_COMPARE(range->value(), (QList<double>{23.96, 83.96}));
+    QTRY_COMPARE(single->value(), 3.96);
+
+    range->setRange(-qInf(), qInf());
+    single->setRange(-qInf(), qInf());
+    QCOMPARE(range->minimum(), 0.0);
+    QCOMPARE(single->minimum(), 0.0);
+    // A press past the last handle, and one on the groove of the one-handle slider.
+    QTest::mouseClick(range, Qt::LeftButton, Qt::NoModifier, QPoint(295, 15));
+    QTest::mouseClick(single, Qt::LeftButton, Qt::NoModifier, QPoint(225, 15));
+    QTRY_VERIFY(range->value()[1] > 83.96);
+    QVERIFY(range->value()[1] <= 99);
+    QVERIFY(single->value() > 3.96);
+    QVERIFY(single->value() <= 99);
 }
 
 void TestRangeSliderInput::real_slider_wheel_steps() {
