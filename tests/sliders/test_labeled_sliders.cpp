@@ -230,6 +230,8 @@ private Q_SLOTS:
     void edge_label_edits();
     void typing_in_a_handle_label_moves_its_handle();
     void an_edit_that_changes_nothing_tells_nothing_data();
+    void crossed_handles_stay_on_their_side_data();
+    void crossed_handles_stay_on_their_side();
     void an_edit_that_changes_nothing_tells_nothing();
     void edge_labels_only_looked_at_change_nothing();
     void rebuild_while_a_handle_label_is_edited();
@@ -968,6 +970,53 @@ void TestLabeledSliders::an_edit_that_changes_nothing_tells_nothing() {
     QCOMPARE(values.size(), 0);
     QCOMPARE(finished.size(), 1);
     QCOMPARE(slider->_handle_labels[label]->value(), double(value[label]));
+}
+
+void TestLabeledSliders::crossed_handles_stay_on_their_side_data() {
+    QTest::addColumn<int>("minimum");
+    QTest::addColumn<QList<int>>("value");
+    QTest::addColumn<QString>("typed");
+    QTest::addColumn<QList<int>>("expected");
+    QTest::newRow("80 over 20, 85 typed") << 0 << QList<int>{80, 20} << "85" << QList<int>{85, 20};
+    QTest::newRow("30 over -30, 25 typed")
+        << -30 << QList<int>{30, -30} << "25" << QList<int>{25, -30};
+    QTest::newRow("90 over 80, 95 typed") << 0 << QList<int>{90, 80} << "95" << QList<int>{95, 80};
+    // Past the neighbour it stands beside, the handle stops a step short of it, on its side.
+    QTest::newRow("90 over 80, 50 typed") << 0 << QList<int>{90, 80} << "50" << QList<int>{81, 80};
+    // As a user comes to crossed handles: 90 typed into the minimum edge label of (20, 80).
+    QTest::newRow("crossed through the edge label, 95 typed")
+        << 0 << QList<int>{} << "95" << QList<int>{95, 80};
+}
+
+void TestLabeledSliders::crossed_handles_stay_on_their_side() {
+    QFETCH(int, minimum);
+    QFETCH(QList<int>, value);
+    QFETCH(QString, typed);
+    QWidget window;
+    auto* slider = new OpenRange(&window);
+    slider->resize(400, 60);
+    slider->setRange(minimum, minimum < 0 ? 30 : 99);
+    show_active(window);
+    if (value.isEmpty()) {
+        slider->setEdgeLabelMode(EdgeLabelMode::LabelIsValue);
+        type_into(slider->_min_label, "90");
+        value = {90, 80};
+    } else {
+        slider->setValue(value);
+    }
+    QCOMPARE(slider->value(), value);
+    // A click on either handle's centre, without a move, changes nothing.
+    QSignalSpy values(slider, &LabeledRangeSlider::valueChanged);
+    for (int i = 0; i < 2; ++i) {
+        const QPoint centre = slider->_slider->_handleRect(i).center();
+        QTest::mouseClick(slider->_slider, Qt::LeftButton, Qt::NoModifier, centre);
+        QCOMPARE(slider->value(), value);
+    }
+    QCOMPARE(values.size(), 0);
+    // A number typed into the upper-standing handle's label puts it there.
+    type_into(slider->_handle_labels[0], typed);
+    QTEST(slider->value(), "expected");
+    QCOMPARE(slider->_handle_labels[0]->value(), double(slider->value()[0]));
 }
 
 void TestLabeledSliders::edge_labels_only_looked_at_change_nothing() {

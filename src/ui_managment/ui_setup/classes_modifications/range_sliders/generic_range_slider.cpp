@@ -93,7 +93,10 @@ void GenericRangeSlider::triggerAction(SliderAction action) {
 }
 
 double GenericRangeSlider::_bound(double value, int index) const {
-    return _type_cast(_neighbor_bound(_bound(value), index));
+    // A handle that stands on the other side of a neighbour than their order puts it (as setValue
+    // and an edge label may leave them) stays on its side: bounded by the order, a press on it or
+    // a number typed for it would throw it past that neighbour.
+    return _type_cast(_neighbor_bound(_bound(value), index, &_position));
 }
 
 double GenericRangeSlider::_neighbor_bound(double val, int index,

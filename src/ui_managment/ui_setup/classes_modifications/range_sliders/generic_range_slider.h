@@ -28,7 +28,8 @@ inline constexpr QStyle::SubControl SC_BAR = QStyle::SC_ScrollBarSubPage;
 // refused with std::invalid_argument before anything changes. setSliderPosition moves handles:
 // each one is clamped and then kept singleStep() away from its neighbours as they stand at that
 // moment (the upper neighbour wins a conflict, so a position may end outside the range until the
-// commit clamps it). A handle index that names no handle (below 0, or the count or more) is
+// commit clamps it); one handle moved alone stays on the side of each neighbour it stands on, so
+// a crossed handle is not thrown past its neighbour. A handle index that names no handle (below 0, or the count or more) is
 // refused with std::out_of_range before anything changes.
 //
 // The base's value, sliderPosition and setValue(double) are hidden by the list versions here;
@@ -110,7 +111,8 @@ protected:
     // base's drag.
     void mouseMoveEvent(QMouseEvent* ev) override;
 
-    // One number for one handle: clamped, kept from the neighbours, converted.
+    // One number for one handle: clamped, kept from the neighbours on the side they stand on
+    // now, converted.
     double _bound(double value, int index) const;
     using GenericSlider::_bound;
     // At least a single step above the lower neighbour and below the upper one (the upper one
