@@ -153,8 +153,9 @@ protected:
     std::pair<QStyle::SubControl, int> _getControlAtPos(QPointF pos,
                                                         QStyleOptionSlider* opt = nullptr) const;
     bool _updateHoverControl(const QPoint& pos) override;
-    // What the hit test takes; of handles that stand on one another under the press, the first
-    // that can move the way the press or the drag goes (the hit test's own where it can).
+    // What the hit test takes. A press on handles that stand on one another (their rectangles
+    // under the press, or within a single step of one that is) moves nothing: the first move of
+    // the drag takes the one of them standing furthest its way that can go there.
     void _updatePressedControl(const QPoint& pos) override;
     void _setClickOffset(const QPoint& pos) override;
 
@@ -183,11 +184,11 @@ private:
     // Whether the handle can move at all up (direction above 0) or down.
     bool canMove_(int index, int direction) const;
     // While handles stacked under the press wait for a direction: for a move of `pixels` along
-    // the slider, keeps the pressed handle if it can go that way, else takes the first of them
-    // that can. Once one can, the wait ends.
+    // the slider, takes the one of them standing furthest that way that can go there. Once one
+    // can, the wait ends.
     void chooseStackedHandle_(int pixels);
 
-    // Handles whose rectangles all held the press point, while the press has not yet gone
+    // The stacked handles under the press, in index order, while the press has not yet gone
     // anywhere; empty otherwise.
     QList<int> stackedAtPress_;
     QPoint pressPoint_;
