@@ -191,6 +191,28 @@ struct ShownRange {
     }
 };
 
+// With tracking off, 60 typed into the label of handle 1 and a drag of handle 0: the labels
+// stand over their handles after each.
+template <class Slider> void edit_with_tracking_off(QWidget& window, Slider* slider) {
+    slider->setGeometry(0, 0, 500, 60);
+    window.resize(500, 60);
+    slider->setTracking(false);
+    show_active(window);
+    const QList<double> start = slider->_slider->value();
+    type_into(slider->_handle_labels[1], "60");
+    // The value waits; the handle and its label stand at 60.
+    QCOMPARE(slider->_slider->value(), start);
+    QCOMPARE(slider->_slider->sliderPosition(), (QList<double>{20, 60}));
+    QCOMPARE(slider->_handle_labels[1]->value(), 60.0);
+    QCOMPARE(label_places(*slider), beside_the_handles(*slider));
+    // A drag of the other handle, committed at the release, takes both along.
+    RangeSlider* inner = slider->_slider;
+    drag_handle(inner, inner->_handleRect(0), inner->_handleRect(0).center() + QPoint(40, 0));
+    QVERIFY(inner->value()[0] > 20);
+    QCOMPARE(inner->value()[1], 60.0);
+    QCOMPARE(label_places(*slider), beside_the_handles(*slider));
+}
+
 } // namespace
 
 Q_DECLARE_METATYPE(RangeMaker)
@@ -230,6 +252,8 @@ private Q_SLOTS:
     void edge_label_edits();
     void typing_in_a_handle_label_moves_its_handle();
     void an_edit_that_changes_nothing_tells_nothing_data();
+    void with_tracking_off_an_edited_label_stands_over_its_handle_data();
+    void with_tracking_off_an_edited_label_stands_over_its_handle();
     void crossed_handles_stay_on_their_side_data();
     void crossed_handles_stay_on_their_side();
     void an_edit_that_changes_nothing_tells_nothing();
@@ -970,6 +994,21 @@ void TestLabeledSliders::an_edit_that_changes_nothing_tells_nothing() {
     QCOMPARE(values.size(), 0);
     QCOMPARE(finished.size(), 1);
     QCOMPARE(slider->_handle_labels[label]->value(), double(value[label]));
+}
+
+void TestLabeledSliders::with_tracking_off_an_edited_label_stands_over_its_handle_data() {
+    QTest::addColumn<bool>("real");
+    QTest::newRow("whole numbers") << false;
+    QTest::newRow("real numbers") << true;
+}
+
+void TestLabeledSliders::with_tracking_off_an_edited_label_stands_over_its_handle() {
+    QFETCH(bool, real);
+    QWidget window;
+    if (real)
+        edit_with_tracking_off(window, new OpenDoubleRange(&window));
+    else
+        edit_with_tracking_off(window, new OpenRange(&window));
 }
 
 void TestLabeledSliders::crossed_handles_stay_on_their_side_data() {

@@ -793,6 +793,8 @@ SliderLabel* LabeledRangeSlider::makeHandleLabel_(int index) {
         // label reads where the handle stands: with tracking off the value stays behind.
         if (index < _handle_labels.size())
             _handle_labels[index]->setValue(_slider->sliderPosition()[index]);
+        // With tracking off no value change places the labels: the label goes with its handle.
+        _reposition_labels();
     });
     connect(label, &QDoubleSpinBox::editingFinished, this, &LabeledRangeSlider::editingFinished);
     // What the earlier labels were given holds for the new ones too.
