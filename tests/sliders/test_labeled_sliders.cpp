@@ -104,9 +104,11 @@ template <class Slider> QList<QPoint> beside_the_handles(Slider& s) {
     for (int i : std::as_const(order))
         spots.append({s._slider->mapToParent(s._slider->_handleRect(i).center()),
                       s._handle_labels[i]->size()});
-    const QList<QPoint> visited =
-        place_handle_labels(spots, s.orientation() == Qt::Horizontal, s.handleLabelPosition(),
-                            s.label_shift_x, s.label_shift_y, s.size());
+    const bool horizontal = s.orientation() == Qt::Horizontal;
+    const QRect band = s._slider->handle_band().translated(s._slider->pos());
+    const QList<QPoint> visited = place_handle_labels(
+        spots, horizontal, s.handleLabelPosition(), s.label_shift_x, s.label_shift_y, s.size(),
+        horizontal ? std::pair(band.top(), band.bottom()) : std::pair(band.left(), band.right()));
     QList<QPoint> places(visited.size());
     for (int k = 0; k < order.size(); ++k)
         places[order[k]] = visited[k];
@@ -162,6 +164,16 @@ QString label_geometries(const Opened& s) {
         .arg(s.slider->width())
         .arg(s.slider->height())
         .arg(parts.join(", "));
+}
+
+// Where a label's rectangle (in the slider's coordinates) stands over the inner slider's handles
+// or groove, across the slider's axis: an invalid rectangle where it does not.
+QRect off_the_handles(const Opened& s, const QRect& label) {
+    const QRect band = s.inner->handle_band().translated(s.inner->pos());
+    const bool horizontal = s.slider->orientation() == Qt::Horizontal;
+    const QRect across = horizontal ? QRect(label.left(), band.top(), label.width(), band.height())
+                                    : QRect(band.left(), label.top(), band.width(), label.height());
+    return label.intersected(across);
 }
 
 // Drags a handle of the inner slider with the mouse to `to`, in two moves, taking it at its edge
@@ -246,6 +258,8 @@ private Q_SLOTS:
     void handle_labels_follow_the_inner_slider();
     void handle_labels_stay_whole_inside_data();
     void handle_labels_stay_whole_inside();
+    void a_press_on_a_handle_reaches_it_data();
+    void a_press_on_a_handle_reaches_it();
     void labels_stand_over_their_own_handles_data();
     void labels_stand_over_their_own_handles();
     void edge_label_modes();
@@ -784,6 +798,8 @@ void TestLabeledSliders::handle_labels_stay_whole_inside() {
         for (const SliderLabel* label : s.handle_labels()) {
             QVERIFY2(slider->rect().contains(label->geometry()), qPrintable(label_geometries(s)));
             QVERIFY(label->fontMetrics().horizontalAdvance(label->text()) < label->width());
+            QVERIFY2(!off_the_handles(s, label->geometry()).isValid(),
+                     qPrintable(label_geometries(s)));
         }
     };
     QTRY_VERIFY(s.inner->width() > 0);
@@ -812,6 +828,54 @@ void TestLabeledSliders::handle_labels_stay_whole_inside() {
                 return;
         }
     }
+}
+
+void TestLabeledSliders::a_press_on_a_handle_reaches_it_data() {
+    QTest::addColumn<RangeMaker>("make");
+    QTest::addColumn<int>("drag");
+    using P = LabelPosition;
+    QTest::newRow("vertical, labels left, dragged down")
+        << vertical<LabeledRangeSlider>(P::LabelsLeft) << 30;
+    QTest::newRow("vertical, labels left, dragged up")
+        << vertical<LabeledRangeSlider>(P::LabelsLeft) << -30;
+    QTest::newRow("vertical real, labels left, dragged down")
+        << vertical<LabeledDoubleRangeSlider>(P::LabelsLeft) << 30;
+    QTest::newRow("vertical real, labels left, dragged up")
+        << vertical<LabeledDoubleRangeSlider>(P::LabelsLeft) << -30;
+    QTest::newRow("vertical, labels right") << vertical<LabeledRangeSlider>(P::LabelsRight) << 30;
+    QTest::newRow("vertical real, labels right")
+        << vertical<LabeledDoubleRangeSlider>(P::LabelsRight) << -30;
+    QTest::newRow("horizontal") << maker<LabeledRangeSlider>() << 30;
+}
+
+void TestLabeledSliders::a_press_on_a_handle_reaches_it() {
+    // At the widget's own size, with the labels of (49, 50) beside their handles: a press on a
+    // handle's centre, delivered through the window to whatever stands there, takes the handle.
+    QFETCH(RangeMaker, make);
+    QFETCH(int, drag);
+    QWidget window;
+    const Opened s = make(&window);
+    s.slider->setValue({49, 50});
+    s.slider->setGeometry(QRect(QPoint(0, 0), s.slider->sizeHint()));
+    window.resize(s.slider->size());
+    show_active(window);
+    QTRY_VERIFY(s.inner->height() > 0);
+    for (const SliderLabel* label : s.handle_labels()) {
+        QVERIFY2(s.slider->rect().contains(label->geometry()), qPrintable(label_geometries(s)));
+        QVERIFY2(!off_the_handles(s, label->geometry()).isValid(), qPrintable(label_geometries(s)));
+    }
+    const bool horizontal = s.slider->orientation() == Qt::Horizontal;
+    const QPoint at = s.inner->mapTo(&window, s.inner->_handleRect(1).center());
+    QCOMPARE(window.childAt(at), s.inner);
+    const QPoint by = horizontal ? QPoint(drag, 0) : QPoint(0, drag);
+    QSignalSpy values(s.slider, &LabeledRangeSlider::sliderMoved);
+    QTest::mousePress(window.windowHandle(), Qt::LeftButton, Qt::NoModifier, at);
+    QTest::mouseMove(window.windowHandle(), at + by / 2);
+    QTest::mouseMove(window.windowHandle(), at + by);
+    QTest::mouseRelease(window.windowHandle(), Qt::LeftButton, Qt::NoModifier, at + by);
+    QVERIFY(!values.isEmpty());
+    QVERIFY2(s.slider->value() != (QList<int>{49, 50}),
+             qPrintable(QStringLiteral("%1 %2").arg(s.slider->value()[0]).arg(s.slider->value()[1])));
 }
 
 void TestLabeledSliders::labels_stand_over_their_own_handles_data() {

@@ -246,6 +246,11 @@ QRect GenericRangeSlider::_handleRect(int handle_index, QStyleOptionSlider* opt)
     return style()->subControlRect(CC_SLIDER, opt, SC_HANDLE, this);
 }
 
+QRect GenericRangeSlider::handle_band() const {
+    QStyleOptionSlider opt = _styleOption();
+    return style()->subControlRect(CC_SLIDER, &opt, SC_GROOVE, this).united(_handleRect(0, &opt));
+}
+
 QRectF GenericRangeSlider::_barRect(QStyleOptionSlider& opt) const {
     QRectF bar(style()->subControlRect(CC_SLIDER, &opt, SC_GROOVE, this));
     const QRect first = _handleRect(0, &opt);

@@ -92,6 +92,9 @@ public:
     // used and its sliderPosition overwritten. Throws std::out_of_range for an index that names
     // no handle.
     QRect _handleRect(int handle_index, QStyleOptionSlider* opt = nullptr) const;
+    // The groove's rectangle united with the first handle's: across the axis, where the handles
+    // (which all stand on one line) and the groove are, for what must stay off them.
+    QRect handle_band() const;
 
     // The bar brush for the widget's current colour group and tick setting.
     QBrush _getBarColor() const;
