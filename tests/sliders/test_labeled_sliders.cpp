@@ -874,8 +874,9 @@ void TestLabeledSliders::a_press_on_a_handle_reaches_it() {
     QTest::mouseMove(window.windowHandle(), at + by);
     QTest::mouseRelease(window.windowHandle(), Qt::LeftButton, Qt::NoModifier, at + by);
     QVERIFY(!values.isEmpty());
-    QVERIFY2(s.slider->value() != (QList<int>{49, 50}),
-             qPrintable(QStringLiteral("%1 %2").arg(s.slider->value()[0]).arg(s.slider->value()[1])));
+    QVERIFY2(
+        s.slider->value() != (QList<int>{49, 50}),
+        qPrintable(QStringLiteral("%1 %2").arg(s.slider->value()[0]).arg(s.slider->value()[1])));
 }
 
 void TestLabeledSliders::labels_stand_over_their_own_handles_data() {

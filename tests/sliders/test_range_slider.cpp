@@ -240,7 +240,8 @@ void TestRangeSlider::value_model_data() {
                s.setSliderDown(true);
                s.setSliderPosition(5, 0);
            })
-        << L{0, 10} << L{0, 10} << QStringList{"range 0 10", "pressed", "moved -10 10", "moved 0 10"};
+        << L{0, 10} << L{0, 10}
+        << QStringList{"range 0 10", "pressed", "moved -10 10", "moved 0 10"};
     // Brought back by the commit, the value is what it was: no valueChanged.
     QTest::newRow("both at the maximum: past it, then back")
         << false << L{99, 99} << RangeAct([](auto& s) { s.setSliderPosition(99, 1); }) << L{99, 99}

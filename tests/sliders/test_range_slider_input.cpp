@@ -68,8 +68,7 @@ bool send_wheel(QWidget& widget, QPoint angle, Qt::KeyboardModifiers modifiers,
 
 // A wheel event over `target` as the window system delivers it: to the window, and from there
 // to the widget under the pointer; no pixel delta.
-void window_wheel(QWidget& window, QWidget& target, QPoint angle,
-                  Qt::KeyboardModifiers modifiers) {
+void window_wheel(QWidget& window, QWidget& target, QPoint angle, Qt::KeyboardModifiers modifiers) {
     const QPointF at = target.mapTo(&window, target.rect().center());
     QWheelEvent event(at, window.mapToGlobal(at), QPoint(), angle, Qt::NoButton, modifiers,
                       Qt::NoScrollPhase, false);

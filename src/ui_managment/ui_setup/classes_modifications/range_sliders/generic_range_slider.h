@@ -29,8 +29,8 @@ inline constexpr QStyle::SubControl SC_BAR = QStyle::SC_ScrollBarSubPage;
 // each one is clamped and then kept singleStep() away from its neighbours as they stand at that
 // moment (the upper neighbour wins a conflict, so a position may end outside the range until the
 // commit clamps it); one handle moved alone stays on the side of each neighbour it stands on, so
-// a crossed handle is not thrown past its neighbour. A handle index that names no handle (below 0, or the count or more) is
-// refused with std::out_of_range before anything changes.
+// a crossed handle is not thrown past its neighbour. A handle index that names no handle (below 0,
+// or the count or more) is refused with std::out_of_range before anything changes.
 //
 // The base's value, sliderPosition and setValue(double) are hidden by the list versions here;
 // through a GenericSlider pointer they would read or write handle 0 alone.
