@@ -265,12 +265,10 @@ private Q_SLOTS:
     void edge_label_modes();
     void edge_label_edits();
     void typing_in_a_handle_label_moves_its_handle();
-    void an_edit_that_changes_nothing_tells_nothing_data();
     void with_tracking_off_an_edited_label_stands_over_its_handle_data();
     void with_tracking_off_an_edited_label_stands_over_its_handle();
     void crossed_handles_stay_on_their_side_data();
     void crossed_handles_stay_on_their_side();
-    void an_edit_that_changes_nothing_tells_nothing();
     void edge_labels_only_looked_at_change_nothing();
     void rebuild_while_a_handle_label_is_edited();
     void new_handle_labels_keep_the_settings();
@@ -1024,41 +1022,6 @@ void TestLabeledSliders::typing_in_a_handle_label_moves_its_handle() {
     type_into(slider->_handle_labels[0], "90");
     QCOMPARE(slider->_slider->sliderPosition(), (QList<double>{59, 60}));
     QCOMPARE(slider->_handle_labels[0]->text(), "59");
-}
-
-void TestLabeledSliders::an_edit_that_changes_nothing_tells_nothing_data() {
-    QTest::addColumn<int>("minimum");
-    QTest::addColumn<QList<int>>("value");
-    QTest::addColumn<int>("label");
-    QTest::addColumn<QString>("typed");
-    // The neighbour rule puts the handle a step past the minimum, and the commit brings it back.
-    QTest::newRow("meeting at the minimum, the minimum typed")
-        << -30 << QList<int>{-30, -30} << 0 << "-30";
-    QTest::newRow("meeting at the minimum, a number above typed")
-        << 27 << QList<int>{27, 27} << 0 << "80";
-    QTest::newRow("meeting at the maximum, the maximum typed")
-        << 0 << QList<int>{99, 99} << 1 << "99";
-}
-
-void TestLabeledSliders::an_edit_that_changes_nothing_tells_nothing() {
-    QFETCH(int, minimum);
-    QFETCH(QList<int>, value);
-    QFETCH(int, label);
-    QFETCH(QString, typed);
-    QWidget window;
-    auto* slider = new OpenRange(&window);
-    slider->resize(300, 60);
-    slider->setRange(minimum, minimum < 0 ? 30 : 99);
-    slider->setValue(value);
-    show_active(window);
-    QSignalSpy values(slider, &LabeledRangeSlider::valueChanged);
-    QSignalSpy finished(slider, &LabeledRangeSlider::editingFinished);
-    type_into(slider->_handle_labels[label], typed);
-    QCOMPARE(slider->value(), value);
-    QCOMPARE(slider->_slider->sliderPosition(), QList<double>(value.begin(), value.end()));
-    QCOMPARE(values.size(), 0);
-    QCOMPARE(finished.size(), 1);
-    QCOMPARE(slider->_handle_labels[label]->value(), double(value[label]));
 }
 
 void TestLabeledSliders::with_tracking_off_an_edited_label_stands_over_its_handle_data() {

@@ -5,7 +5,6 @@
 
 #include <QApplication>
 #include <QMouseEvent>
-#include <QSignalSpy>
 #include <QSpontaneKeyEvent>
 #include <QTest>
 #include <QWheelEvent>
@@ -112,7 +111,6 @@ private Q_SLOTS:
     void stacked_handles_come_apart();
     void wheel_draws_a_loose_bar_together();
     void infinite_range_ends_are_kept_out();
-    void a_wheel_that_changes_nothing_tells_nothing();
     void real_slider_wheel_steps();
     void hover_shows_what_a_press_would_take();
 };
@@ -489,29 +487,6 @@ void TestRangeSliderInput::wheel_draws_a_loose_bar_together() {
     QVERIFY(!send_wheel(*slider, QPoint(0, 120), Qt::NoModifier));
     QVERIFY(!press(*slider, 50));
     QCOMPARE(slider->_pressedControl, SC_NONE);
-}
-
-void TestRangeSliderInput::a_wheel_that_changes_nothing_tells_nothing() {
-    // Handles that meet at the minimum, a page down: the neighbour rule puts the first a step
-    // below the minimum, and the commit brings it back.
-    QWidget window;
-    auto* slider = new RangeSlider(Qt::Horizontal, &window);
-    slider->setGeometry(10, 10, 200, 30);
-    slider->setRange(8, 99);
-    slider->setValue({8, 8});
-    window.resize(220, 50);
-    window.show();
-    QVERIFY(QTest::qWaitForWindowExposed(&window));
-    QSignalSpy values(slider, &RangeSlider::valueChanged);
-    window_wheel(window, *slider, QPoint(0, -120), Qt::ShiftModifier);
-    window_wheel(window, *slider, QPoint(0, -120), Qt::NoModifier);
-    QCOMPARE(slider->value(), (QList<double>{8, 8}));
-    QCOMPARE(slider->sliderPosition(), (QList<double>{8, 8}));
-    QCOMPARE(values.size(), 0);
-    // A page up still moves them.
-    window_wheel(window, *slider, QPoint(0, 120), Qt::ShiftModifier);
-    QTRY_COMPARE(values.size(), 1);
-    QCOMPARE(slider->value(), (QList<double>{17, 18}));
 }
 
 void TestRangeSliderInput::infinite_range_ends_are_kept_out() {

@@ -78,20 +78,6 @@ void GenericRangeSlider::setSliderPosition(double pos) {
     setSliderPosition(pos, _pressedIndex);
 }
 
-void GenericRangeSlider::triggerAction(SliderAction action) {
-    const QList<double> bounded = GenericSlider::_bound(_position);
-    if (bounded != _value || bounded == _position) {
-        GenericSlider::triggerAction(action);
-        return;
-    }
-    // From (-30, -30) on -30 to 30, handle 0 placed at -30 stands at -31 until this commit: the
-    // value is what it was, and a listener told of a change would hear of none.
-    _setPosition(bounded);
-    if (isSliderDown())
-        _emitSliderMoved();
-    update();
-}
-
 double GenericRangeSlider::_bound(double value, int index) const {
     // A handle that stands on the other side of a neighbour than their order puts it (as setValue
     // and an edge label may leave them) stays on its side: bounded by the order, a press on it or

@@ -82,11 +82,6 @@ public:
     // The given text followed by the two transparent-page rules.
     void setStyleSheet(const QString& styleSheet) override;
 
-    // Commits the positions as the value. Positions that the commit only brings back into the
-    // range (the neighbour rule had pushed a handle past an end) change no value: they come back
-    // with sliderMoved while down, and without valueChanged.
-    void triggerAction(SliderAction action) override;
-
     // The rectangle the style gives the handle (negative indexes count from the end); the one
     // source of handle geometry, also for placing labels beside the handles. A given option is
     // used and its sliderPosition overwritten. Throws std::out_of_range for an index that names
