@@ -405,10 +405,10 @@ void TestGenericSlider::whole_slider_range_ends_saturate() {
     QCOMPARE(slider->value(), slider->maximum());
     QVERIFY(slider->value() <= INT_MAX);
 
-    // A real slider takes any end.
+    // A real slider takes any finite end.
     auto [real, real_log] = make(false);
-    real->setRange(0, inf);
-    QCOMPARE(real->maximum(), inf);
+    real->setRange(0, 1e300);
+    QCOMPARE(real->maximum(), 1e300);
 }
 
 void TestGenericSlider::real_sliders_keep_an_end_that_is_no_number() {
@@ -432,6 +432,18 @@ void TestGenericSlider::real_sliders_keep_an_end_that_is_no_number() {
     QCOMPARE(range.value(), (QList<double>{-2.5, 7}));
     range.setRange(NaN, NaN);
     QCOMPARE(ranges.size(), 1);
+    // An infinite end likewise: every step that is a share of the range would be infinite.
+    range.setRange(-qInf(), qInf());
+    single.setMaximum(qInf());
+    single.setMinimum(-qInf());
+    QCOMPARE(ranges.size(), 1);
+    QCOMPARE(range.minimum(), -5.0);
+    QCOMPARE(range.maximum(), 99.0);
+    QCOMPARE(single.minimum(), 0.0);
+    QCOMPARE(single.maximum(), 10.0);
+    range.setRange(qInf(), 20);
+    QCOMPARE(range.minimum(), -5.0);
+    QCOMPARE(range.maximum(), 20.0);
 }
 
 void TestGenericSlider::whole_slider_range_end_set_from_the_event_loop() {
@@ -462,9 +474,11 @@ void TestGenericSlider::integer_space_data() {
     QTest::newRow("zero range gives the minimum") << 7. << 7. << 3. << 7;
     QTest::newRow("zero range at 1e12 saturates") << 1e12 << 1e12 << 0. << INT_MAX;
     QTest::newRow("zero range at -1e12 saturates") << -1e12 << -1e12 << 0. << INT_MIN;
-    // Both ends infinite: the range is no number.
-    QTest::newRow("range not a number is capped") << inf << inf << 1. << INT_MAX;
-    QTest::newRow("infinite ends are capped") << -inf << inf << 1. << 0;
+    // The largest ends a real slider takes: their distance overflows to infinity.
+    QTest::newRow("infinite distance of the ends")
+        << -std::numeric_limits<double>::max() << std::numeric_limits<double>::max() << 1. << 0;
+    // Infinite ends are not taken: 0..99 stays.
+    QTest::newRow("infinite ends kept out") << -inf << inf << 1. << 50;
 }
 
 void TestGenericSlider::integer_space() {

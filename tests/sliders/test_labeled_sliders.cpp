@@ -104,9 +104,11 @@ template <class Slider> QList<QPoint> beside_the_handles(Slider& s) {
     for (int i : std::as_const(order))
         spots.append({s._slider->mapToParent(s._slider->_handleRect(i).center()),
                       s._handle_labels[i]->size()});
-    const QList<QPoint> visited =
-        place_handle_labels(spots, s.orientation() == Qt::Horizontal, s.handleLabelPosition(),
-                            s.label_shift_x, s.label_shift_y, s.size());
+    const bool horizontal = s.orientation() == Qt::Horizontal;
+    const QRect band = s._slider->handle_band().translated(s._slider->pos());
+    const QList<QPoint> visited = place_handle_labels(
+        spots, horizontal, s.handleLabelPosition(), s.label_shift_x, s.label_shift_y, s.size(),
+        horizontal ? std::pair(band.top(), band.bottom()) : std::pair(band.left(), band.right()));
     QList<QPoint> places(visited.size());
     for (int k = 0; k < order.size(); ++k)
         places[order[k]] = visited[k];
@@ -164,6 +166,16 @@ QString label_geometries(const Opened& s) {
         .arg(parts.join(", "));
 }
 
+// Where a label's rectangle (in the slider's coordinates) stands over the inner slider's handles
+// or groove, across the slider's axis: an invalid rectangle where it does not.
+QRect off_the_handles(const Opened& s, const QRect& label) {
+    const QRect band = s.inner->handle_band().translated(s.inner->pos());
+    const bool horizontal = s.slider->orientation() == Qt::Horizontal;
+    const QRect across = horizontal ? QRect(label.left(), band.top(), label.width(), band.height())
+                                    : QRect(band.left(), label.top(), band.width(), label.height());
+    return label.intersected(across);
+}
+
 // Drags a handle of the inner slider with the mouse to `to`, in two moves, taking it at its edge
 // on that side, which the other handle does not cover.
 void drag_handle(RangeSlider* inner, const QRect& handle, QPoint to) {
@@ -190,6 +202,28 @@ struct ShownRange {
         return QTest::qWaitForWindowExposed(&window);
     }
 };
+
+// With tracking off, 60 typed into the label of handle 1 and a drag of handle 0: the labels
+// stand over their handles after each.
+template <class Slider> void edit_with_tracking_off(QWidget& window, Slider* slider) {
+    slider->setGeometry(0, 0, 500, 60);
+    window.resize(500, 60);
+    slider->setTracking(false);
+    show_active(window);
+    const QList<double> start = slider->_slider->value();
+    type_into(slider->_handle_labels[1], "60");
+    // The value waits; the handle and its label stand at 60.
+    QCOMPARE(slider->_slider->value(), start);
+    QCOMPARE(slider->_slider->sliderPosition(), (QList<double>{20, 60}));
+    QCOMPARE(slider->_handle_labels[1]->value(), 60.0);
+    QCOMPARE(label_places(*slider), beside_the_handles(*slider));
+    // A drag of the other handle, committed at the release, takes both along.
+    RangeSlider* inner = slider->_slider;
+    drag_handle(inner, inner->_handleRect(0), inner->_handleRect(0).center() + QPoint(40, 0));
+    QVERIFY(inner->value()[0] > 20);
+    QCOMPARE(inner->value()[1], 60.0);
+    QCOMPARE(label_places(*slider), beside_the_handles(*slider));
+}
 
 } // namespace
 
@@ -224,11 +258,17 @@ private Q_SLOTS:
     void handle_labels_follow_the_inner_slider();
     void handle_labels_stay_whole_inside_data();
     void handle_labels_stay_whole_inside();
+    void a_press_on_a_handle_reaches_it_data();
+    void a_press_on_a_handle_reaches_it();
     void labels_stand_over_their_own_handles_data();
     void labels_stand_over_their_own_handles();
     void edge_label_modes();
     void edge_label_edits();
     void typing_in_a_handle_label_moves_its_handle();
+    void with_tracking_off_an_edited_label_stands_over_its_handle_data();
+    void with_tracking_off_an_edited_label_stands_over_its_handle();
+    void crossed_handles_stay_on_their_side_data();
+    void crossed_handles_stay_on_their_side();
     void edge_labels_only_looked_at_change_nothing();
     void rebuild_while_a_handle_label_is_edited();
     void new_handle_labels_keep_the_settings();
@@ -756,6 +796,8 @@ void TestLabeledSliders::handle_labels_stay_whole_inside() {
         for (const SliderLabel* label : s.handle_labels()) {
             QVERIFY2(slider->rect().contains(label->geometry()), qPrintable(label_geometries(s)));
             QVERIFY(label->fontMetrics().horizontalAdvance(label->text()) < label->width());
+            QVERIFY2(!off_the_handles(s, label->geometry()).isValid(),
+                     qPrintable(label_geometries(s)));
         }
     };
     QTRY_VERIFY(s.inner->width() > 0);
@@ -784,6 +826,55 @@ void TestLabeledSliders::handle_labels_stay_whole_inside() {
                 return;
         }
     }
+}
+
+void TestLabeledSliders::a_press_on_a_handle_reaches_it_data() {
+    QTest::addColumn<RangeMaker>("make");
+    QTest::addColumn<int>("drag");
+    using P = LabelPosition;
+    QTest::newRow("vertical, labels left, dragged down")
+        << vertical<LabeledRangeSlider>(P::LabelsLeft) << 30;
+    QTest::newRow("vertical, labels left, dragged up")
+        << vertical<LabeledRangeSlider>(P::LabelsLeft) << -30;
+    QTest::newRow("vertical real, labels left, dragged down")
+        << vertical<LabeledDoubleRangeSlider>(P::LabelsLeft) << 30;
+    QTest::newRow("vertical real, labels left, dragged up")
+        << vertical<LabeledDoubleRangeSlider>(P::LabelsLeft) << -30;
+    QTest::newRow("vertical, labels right") << vertical<LabeledRangeSlider>(P::LabelsRight) << 30;
+    QTest::newRow("vertical real, labels right")
+        << vertical<LabeledDoubleRangeSlider>(P::LabelsRight) << -30;
+    QTest::newRow("horizontal") << maker<LabeledRangeSlider>() << 30;
+}
+
+void TestLabeledSliders::a_press_on_a_handle_reaches_it() {
+    // At the widget's own size, with the labels of (49, 50) beside their handles: a press on a
+    // handle's centre, delivered through the window to whatever stands there, takes the handle.
+    QFETCH(RangeMaker, make);
+    QFETCH(int, drag);
+    QWidget window;
+    const Opened s = make(&window);
+    s.slider->setValue({49, 50});
+    s.slider->setGeometry(QRect(QPoint(0, 0), s.slider->sizeHint()));
+    window.resize(s.slider->size());
+    show_active(window);
+    QTRY_VERIFY(s.inner->height() > 0);
+    for (const SliderLabel* label : s.handle_labels()) {
+        QVERIFY2(s.slider->rect().contains(label->geometry()), qPrintable(label_geometries(s)));
+        QVERIFY2(!off_the_handles(s, label->geometry()).isValid(), qPrintable(label_geometries(s)));
+    }
+    const bool horizontal = s.slider->orientation() == Qt::Horizontal;
+    const QPoint at = s.inner->mapTo(&window, s.inner->_handleRect(1).center());
+    QCOMPARE(window.childAt(at), s.inner);
+    const QPoint by = horizontal ? QPoint(drag, 0) : QPoint(0, drag);
+    QSignalSpy values(s.slider, &LabeledRangeSlider::sliderMoved);
+    QTest::mousePress(window.windowHandle(), Qt::LeftButton, Qt::NoModifier, at);
+    QTest::mouseMove(window.windowHandle(), at + by / 2);
+    QTest::mouseMove(window.windowHandle(), at + by);
+    QTest::mouseRelease(window.windowHandle(), Qt::LeftButton, Qt::NoModifier, at + by);
+    QVERIFY(!values.isEmpty());
+    QVERIFY2(
+        s.slider->value() != (QList<int>{49, 50}),
+        qPrintable(QStringLiteral("%1 %2").arg(s.slider->value()[0]).arg(s.slider->value()[1])));
 }
 
 void TestLabeledSliders::labels_stand_over_their_own_handles_data() {
@@ -933,6 +1024,68 @@ void TestLabeledSliders::typing_in_a_handle_label_moves_its_handle() {
     QCOMPARE(slider->_handle_labels[0]->text(), "59");
 }
 
+void TestLabeledSliders::with_tracking_off_an_edited_label_stands_over_its_handle_data() {
+    QTest::addColumn<bool>("real");
+    QTest::newRow("whole numbers") << false;
+    QTest::newRow("real numbers") << true;
+}
+
+void TestLabeledSliders::with_tracking_off_an_edited_label_stands_over_its_handle() {
+    QFETCH(bool, real);
+    QWidget window;
+    if (real)
+        edit_with_tracking_off(window, new OpenDoubleRange(&window));
+    else
+        edit_with_tracking_off(window, new OpenRange(&window));
+}
+
+void TestLabeledSliders::crossed_handles_stay_on_their_side_data() {
+    QTest::addColumn<int>("minimum");
+    QTest::addColumn<QList<int>>("value");
+    QTest::addColumn<QString>("typed");
+    QTest::addColumn<QList<int>>("expected");
+    QTest::newRow("80 over 20, 85 typed") << 0 << QList<int>{80, 20} << "85" << QList<int>{85, 20};
+    QTest::newRow("30 over -30, 25 typed")
+        << -30 << QList<int>{30, -30} << "25" << QList<int>{25, -30};
+    QTest::newRow("90 over 80, 95 typed") << 0 << QList<int>{90, 80} << "95" << QList<int>{95, 80};
+    // Past the neighbour it stands beside, the handle stops a step short of it, on its side.
+    QTest::newRow("90 over 80, 50 typed") << 0 << QList<int>{90, 80} << "50" << QList<int>{81, 80};
+    // As a user comes to crossed handles: 90 typed into the minimum edge label of (20, 80).
+    QTest::newRow("crossed through the edge label, 95 typed")
+        << 0 << QList<int>{} << "95" << QList<int>{95, 80};
+}
+
+void TestLabeledSliders::crossed_handles_stay_on_their_side() {
+    QFETCH(int, minimum);
+    QFETCH(QList<int>, value);
+    QFETCH(QString, typed);
+    QWidget window;
+    auto* slider = new OpenRange(&window);
+    slider->resize(400, 60);
+    slider->setRange(minimum, minimum < 0 ? 30 : 99);
+    show_active(window);
+    if (value.isEmpty()) {
+        slider->setEdgeLabelMode(EdgeLabelMode::LabelIsValue);
+        type_into(slider->_min_label, "90");
+        value = {90, 80};
+    } else {
+        slider->setValue(value);
+    }
+    QCOMPARE(slider->value(), value);
+    // A click on either handle's centre, without a move, changes nothing.
+    QSignalSpy values(slider, &LabeledRangeSlider::valueChanged);
+    for (int i = 0; i < 2; ++i) {
+        const QPoint centre = slider->_slider->_handleRect(i).center();
+        QTest::mouseClick(slider->_slider, Qt::LeftButton, Qt::NoModifier, centre);
+        QCOMPARE(slider->value(), value);
+    }
+    QCOMPARE(values.size(), 0);
+    // A number typed into the upper-standing handle's label puts it there.
+    type_into(slider->_handle_labels[0], typed);
+    QTEST(slider->value(), "expected");
+    QCOMPARE(slider->_handle_labels[0]->value(), double(slider->value()[0]));
+}
+
 void TestLabeledSliders::edge_labels_only_looked_at_change_nothing() {
     QWidget window;
     auto* slider = new OpenDoubleRange(&window);
@@ -973,12 +1126,13 @@ void TestLabeledSliders::edge_labels_only_looked_at_change_nothing() {
     QCOMPARE(slider->maximum(), 2500000.0);
     QCOMPARE(slider->value(), (QList<double>{-5e11, 2500000}));
     QCOMPARE(slider->_max_label->text(), "2500000.00");
-    // An end without bound, as a real slider takes it.
+    // An end without bound keeps the end it would replace, and the label shows that one.
     slider->setRange(0, qInf());
     QTest::mouseClick(slider->_max_label, Qt::LeftButton);
     QTest::keyClick(slider->_max_label, Qt::Key_Return);
-    QCOMPARE(slider->maximum(), qInf());
-    QCOMPARE(slider->_max_label->value(), qInf());
+    QCOMPARE(slider->minimum(), 0.0);
+    QCOMPARE(slider->maximum(), 2500000.0);
+    QCOMPARE(slider->_max_label->text(), "2500000.00");
 }
 
 void TestLabeledSliders::rebuild_while_a_handle_label_is_edited() {

@@ -5,6 +5,7 @@
 
 #include <QApplication>
 #include <QMouseEvent>
+#include <QSignalSpy>
 #include <QSpontaneKeyEvent>
 #include <QTest>
 #include <QWheelEvent>
@@ -65,6 +66,16 @@ bool send_wheel(QWidget& widget, QPoint angle, Qt::KeyboardModifiers modifiers,
     return event.isAccepted();
 }
 
+// A wheel event over `target` as the window system delivers it: to the window, and from there
+// to the widget under the pointer; no pixel delta.
+void window_wheel(QWidget& window, QWidget& target, QPoint angle, Qt::KeyboardModifiers modifiers) {
+    const QPointF at = target.mapTo(&window, target.rect().center());
+    QWheelEvent event(at, window.mapToGlobal(at), QPoint(), angle, Qt::NoButton, modifiers,
+                      Qt::NoScrollPhase, false);
+    QSpontaneKeyEvent::setSpontaneous(&event);
+    QApplication::instance()->notify(window.windowHandle(), &event);
+}
+
 } // namespace
 
 class TestRangeSliderInput : public QObject {
@@ -100,6 +111,7 @@ private Q_SLOTS:
     void stacked_handles_come_apart_data();
     void stacked_handles_come_apart();
     void wheel_draws_a_loose_bar_together();
+    void infinite_range_ends_are_kept_out();
     void real_slider_wheel_steps();
     void hover_shows_what_a_press_would_take();
 };
@@ -139,9 +151,9 @@ void TestRangeSliderInput::press_takes_data() {
         << L{0, 80} << true << -5 << SC_BAR << 1 << L{0, 80} << pressed_only;
     QTest::newRow("handle at 0, before the groove, bar off: handle 0 stays")
         << L{0, 80} << false << -5 << SC_HANDLE << 0 << L{0, 80} << pressed_only;
-    QTest::newRow("meeting handles: their rectangle takes the lower one")
-        << L{50, 50} << true << 55 << SC_HANDLE << 0 << L{46, 50}
-        << QStringList{"value 46 50", "pressed"};
+    // Which of them moves waits for the drag's direction.
+    QTest::newRow("meeting handles: their rectangle takes the lower one, nothing moves")
+        << L{50, 50} << true << 55 << SC_HANDLE << 0 << L{50, 50} << pressed_only;
     QTest::newRow("meeting handles: after them the upper one")
         << L{50, 50} << true << 75 << SC_HANDLE << 1 << L{50, 66}
         << QStringList{"value 50 66", "pressed"};
@@ -379,11 +391,7 @@ void TestRangeSliderInput::wheel_on_a_shown_slider() {
     window.show();
     QVERIFY(QTest::qWaitForWindowExposed(&window));
     for (const QList<double>& value : std::as_const(values)) {
-        const QPointF at = slider->geometry().center();
-        QWheelEvent event(at, window.mapToGlobal(at), QPoint(), angle, Qt::NoButton, modifiers,
-                          Qt::NoScrollPhase, false);
-        QSpontaneKeyEvent::setSpontaneous(&event);
-        QApplication::instance()->notify(window.windowHandle(), &event);
+        window_wheel(window, *slider, angle, modifiers);
         QTRY_COMPARE(slider->value(), value);
     }
 }
@@ -391,48 +399,78 @@ void TestRangeSliderInput::wheel_on_a_shown_slider() {
 void TestRangeSliderInput::stacked_handles_come_apart_data() {
     QTest::addColumn<double>("minimum");
     QTest::addColumn<double>("maximum");
+    QTest::addColumn<int>("width");
     QTest::addColumn<QList<double>>("start");
+    QTest::addColumn<int>("pressed");
+    QTest::addColumn<bool>("at_far_edge");
     QTest::addColumn<int>("drag");
     QTest::addColumn<int>("moved");
     using L = QList<double>;
-    QTest::newRow("at the low end, dragged up: the upper one") << 1. << 500. << L{1, 2} << 60 << 1;
+    QTest::newRow("at the low end, dragged up: the upper one")
+        << 1. << 500. << 300 << L{1, 2} << 1 << false << 60 << 1;
     QTest::newRow("at the low end, dragged down: neither can")
-        << 1. << 500. << L{1, 2} << -60 << -1;
+        << 1. << 500. << 300 << L{1, 2} << 1 << false << -60 << -1;
     QTest::newRow("at the high end, dragged down: the lower one")
-        << 1. << 500. << L{499, 500} << -60 << 0;
-    QTest::newRow("meeting, dragged up: the upper one") << 0. << 99. << L{50, 50} << 40 << 1;
-    QTest::newRow("meeting, dragged down: the lower one") << 0. << 99. << L{50, 50} << -40 << 0;
+        << 1. << 500. << 300 << L{499, 500} << 1 << false << -60 << 0;
+    QTest::newRow("meeting, dragged up: the upper one")
+        << 0. << 99. << 300 << L{50, 50} << 1 << false << 40 << 1;
+    QTest::newRow("meeting, dragged down: the lower one")
+        << 0. << 99. << 300 << L{50, 50} << 1 << false << -40 << 0;
+    // Pressed on the upper one's centre, which lies on the lower one's right half.
+    QTest::newRow("a step apart, dragged left: the lower one")
+        << 0. << 99. << 400 << L{50, 51} << 1 << false << -60 << 0;
+    QTest::newRow("a step apart, dragged right: the upper one")
+        << 0. << 99. << 400 << L{50, 51} << 1 << false << 60 << 1;
+    QTest::newRow("three a step apart, pressed on the top one, dragged left: the lowest")
+        << 0. << 99. << 400 << L{50, 51, 52} << 2 << false << -60 << 0;
+    QTest::newRow("three a step apart, pressed on the top one, dragged right: the top one")
+        << 0. << 99. << 400 << L{50, 51, 52} << 2 << false << 60 << 2;
+    // Where the upper one stands alone, beyond the lower one's rectangle.
+    QTest::newRow("a step apart, pressed at the upper one's far edge, dragged left")
+        << 0. << 99. << 400 << L{50, 51} << 1 << true << -60 << 0;
+    QTest::newRow("a step apart, pressed at the lower one's far edge, dragged right")
+        << 0. << 99. << 400 << L{50, 51} << 0 << true << 60 << 1;
 }
 
 void TestRangeSliderInput::stacked_handles_come_apart() {
     QFETCH(double, minimum);
     QFETCH(double, maximum);
+    QFETCH(int, width);
     QFETCH(QList<double>, start);
+    QFETCH(int, pressed);
+    QFETCH(bool, at_far_edge);
     QFETCH(int, drag);
     QFETCH(int, moved);
     QWidget window;
     auto* slider = new OpenRangeSlider(Qt::Horizontal, &window);
-    slider->setGeometry(10, 10, 300, 30);
+    slider->setGeometry(10, 10, width, 30);
     slider->setRange(minimum, maximum);
     slider->setValue(start);
-    window.resize(320, 50);
+    window.resize(width + 20, 50);
     window.show();
     QVERIFY(QTest::qWaitForWindowExposed(&window));
-    // The middle of the handle drawn on top, where a user takes the pair, and a drag from there
-    // in steps, as the pointer goes.
-    const QPoint at = slider->_handleRect(1).center();
+    QSignalSpy values(slider, &RangeSlider::valueChanged);
+    // The middle of the handle drawn on top, where a user takes the pair (or its edge away from
+    // the others), and a drag from there in steps, as the pointer goes.
+    const QRect handle = slider->_handleRect(pressed);
+    QPoint at = handle.center();
+    if (at_far_edge)
+        at.setX(pressed == 0 ? handle.left() + 1 : handle.right() - 1);
     QTest::mousePress(slider, Qt::LeftButton, Qt::NoModifier, at);
+    // The press alone moves none of them.
+    QCOMPARE(slider->value(), start);
     for (int step = 1; step <= 4; ++step)
         QTest::mouseMove(slider, at + QPoint(drag * step / 4, 0));
     QTest::mouseRelease(slider, Qt::LeftButton, Qt::NoModifier, at + QPoint(drag, 0));
     const QList<double> value = slider->value();
-    for (int i = 0; i < 2; ++i) {
+    for (int i = 0; i < start.size(); ++i) {
         if (i == moved)
-            QVERIFY2(drag > 0 ? value[i] > start[i] : value[i] < start[i],
+            QVERIFY2(drag > 0 ? value[i] > start[i] + 5 : value[i] < start[i] - 5,
                      qPrintable(list_text(value)));
         else
             QCOMPARE(value[i], start[i]);
     }
+    QCOMPARE(values.isEmpty(), moved < 0);
 }
 
 void TestRangeSliderInput::wheel_draws_a_loose_bar_together() {
@@ -450,6 +488,39 @@ void TestRangeSliderInput::wheel_draws_a_loose_bar_together() {
     QVERIFY(!send_wheel(*slider, QPoint(0, 120), Qt::NoModifier));
     QVERIFY(!press(*slider, 50));
     QCOMPARE(slider->_pressedControl, SC_NONE);
+}
+
+void TestRangeSliderInput::infinite_range_ends_are_kept_out() {
+    // An infinite end would make the Control wheel's step (a share of the range) and the value
+    // under a press infinite: each end stays as it was.
+    QWidget window;
+    auto* range = new DoubleRangeSlider(Qt::Horizontal, &window);
+    range->setGeometry(10, 10, 300, 30);
+    auto* single = new DoubleSlider(Qt::Horizontal, &window);
+    single->setGeometry(10, 50, 300, 30);
+    window.resize(320, 90);
+    window.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&window));
+    range->setRange(0, qInf());
+    single->setRange(0, qInf());
+    QCOMPARE(range->maximum(), 99.0);
+    QCOMPARE(single->maximum(), 99.0);
+    window_wheel(window, *range, QPoint(0, 120), Qt::ControlModifier);
+    window_wheel(window, *single, QPoint(0, 120), Qt::ControlModifier);
+    QTRY_COMPARE(range->value(), (QList<double>{23.96, 83.96}));
+    QTRY_COMPARE(single->value(), 3.96);
+
+    range->setRange(-qInf(), qInf());
+    single->setRange(-qInf(), qInf());
+    QCOMPARE(range->minimum(), 0.0);
+    QCOMPARE(single->minimum(), 0.0);
+    // A press past the last handle, and one on the groove of the one-handle slider.
+    QTest::mouseClick(range, Qt::LeftButton, Qt::NoModifier, QPoint(295, 15));
+    QTest::mouseClick(single, Qt::LeftButton, Qt::NoModifier, QPoint(225, 15));
+    QTRY_VERIFY(range->value()[1] > 83.96);
+    QVERIFY(range->value()[1] <= 99);
+    QVERIFY(single->value() > 3.96);
+    QVERIFY(single->value() <= 99);
 }
 
 void TestRangeSliderInput::real_slider_wheel_steps() {

@@ -79,7 +79,10 @@ void GenericRangeSlider::setSliderPosition(double pos) {
 }
 
 double GenericRangeSlider::_bound(double value, int index) const {
-    return _type_cast(_neighbor_bound(_bound(value), index));
+    // A handle that stands on the other side of a neighbour than their order puts it (as setValue
+    // and an edge label may leave them) stays on its side: bounded by the order, a press on it or
+    // a number typed for it would throw it past that neighbour.
+    return _type_cast(_neighbor_bound(_bound(value), index, &_position));
 }
 
 double GenericRangeSlider::_neighbor_bound(double val, int index,
@@ -229,6 +232,11 @@ QRect GenericRangeSlider::_handleRect(int handle_index, QStyleOptionSlider* opt)
     return style()->subControlRect(CC_SLIDER, opt, SC_HANDLE, this);
 }
 
+QRect GenericRangeSlider::handle_band() const {
+    QStyleOptionSlider opt = _styleOption();
+    return style()->subControlRect(CC_SLIDER, &opt, SC_GROOVE, this).united(_handleRect(0, &opt));
+}
+
 QRectF GenericRangeSlider::_barRect(QStyleOptionSlider& opt) const {
     QRectF bar(style()->subControlRect(CC_SLIDER, &opt, SC_GROOVE, this));
     const QRect first = _handleRect(0, &opt);
@@ -325,16 +333,32 @@ void GenericRangeSlider::_updatePressedControl(const QPoint& pos) {
     stackedAtPress_.clear();
     if (_pressedControl != SC_HANDLE)
         return;
-    for (int i = 0; i < _position.size(); ++i)
-        if (_handleRect(i, &opt).contains(pos))
-            stackedAtPress_.append(i);
-    if (stackedAtPress_.size() < 2) {
-        stackedAtPress_.clear();
-        return;
+    int low = int(_position.size());
+    int high = -1;
+    for (int i = 0; i < _position.size(); ++i) {
+        if (_handleRect(i, &opt).contains(pos)) {
+            low = std::min(low, i);
+            high = std::max(high, i);
+        }
     }
+    if (high < 0)
+        return;
+    // With them the handles that stand within a step of one under the press: neither can move
+    // toward the other, and the press may land on the part of one that the other leaves free.
+    const auto touching = [&](int a, int b) {
+        return std::abs(_position[a] - _position[b]) <= singleStep();
+    };
+    while (low > 0 && touching(low - 1, low))
+        --low;
+    while (high < _position.size() - 1 && touching(high, high + 1))
+        ++high;
+    if (high == low)
+        return;
+    for (int i = low; i <= high; ++i)
+        stackedAtPress_.append(i);
+    // Which of them the press takes waits for the drag: from the side of a centre the press
+    // lands on, a press on the upper of (50, 51) would take the one that cannot go down.
     pressPoint_ = pos;
-    // The press puts the centre of the handle under the pointer: that is its first move.
-    chooseStackedHandle_(_pick(pos) - _pick(_handleRect(_pressedIndex, &opt).center()));
 }
 
 bool GenericRangeSlider::canMove_(int index, int direction) const {
@@ -347,12 +371,19 @@ void GenericRangeSlider::chooseStackedHandle_(int pixels) {
         return;
     // Upside down, the values run against the pixels.
     const int direction = (pixels > 0) != _styleOption().upsideDown ? 1 : -1;
-    if (canMove_(_pressedIndex, direction)) {
-        stackedAtPress_.clear();
-        return;
-    }
-    for (int i : std::as_const(stackedAtPress_)) {
-        if (i < _position.size() && canMove_(i, direction)) {
+    // The handle standing furthest the way the drag goes comes out first: going up the highest
+    // of them (the last of equal ones), going down the lowest (the first of equal ones).
+    QList<int> candidates;
+    for (int i : std::as_const(stackedAtPress_))
+        if (i < _position.size())
+            candidates.append(i);
+    std::stable_sort(candidates.begin(), candidates.end(), [&](int a, int b) {
+        if (_position[a] != _position[b])
+            return direction > 0 ? _position[a] > _position[b] : _position[a] < _position[b];
+        return direction > 0 ? a > b : a < b;
+    });
+    for (int i : std::as_const(candidates)) {
+        if (canMove_(i, direction)) {
             _pressedIndex = i;
             stackedAtPress_.clear();
             return;

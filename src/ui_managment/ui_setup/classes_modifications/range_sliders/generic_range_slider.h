@@ -28,8 +28,9 @@ inline constexpr QStyle::SubControl SC_BAR = QStyle::SC_ScrollBarSubPage;
 // refused with std::invalid_argument before anything changes. setSliderPosition moves handles:
 // each one is clamped and then kept singleStep() away from its neighbours as they stand at that
 // moment (the upper neighbour wins a conflict, so a position may end outside the range until the
-// commit clamps it). A handle index that names no handle (below 0, or the count or more) is
-// refused with std::out_of_range before anything changes.
+// commit clamps it); one handle moved alone stays on the side of each neighbour it stands on, so
+// a crossed handle is not thrown past its neighbour. A handle index that names no handle (below 0,
+// or the count or more) is refused with std::out_of_range before anything changes.
 //
 // The base's value, sliderPosition and setValue(double) are hidden by the list versions here;
 // through a GenericSlider pointer they would read or write handle 0 alone.
@@ -86,6 +87,9 @@ public:
     // used and its sliderPosition overwritten. Throws std::out_of_range for an index that names
     // no handle.
     QRect _handleRect(int handle_index, QStyleOptionSlider* opt = nullptr) const;
+    // The groove's rectangle united with the first handle's: across the axis, where the handles
+    // (which all stand on one line) and the groove are, for what must stay off them.
+    QRect handle_band() const;
 
     // The bar brush for the widget's current colour group and tick setting.
     QBrush _getBarColor() const;
@@ -105,7 +109,8 @@ protected:
     // base's drag.
     void mouseMoveEvent(QMouseEvent* ev) override;
 
-    // One number for one handle: clamped, kept from the neighbours, converted.
+    // One number for one handle: clamped, kept from the neighbours on the side they stand on
+    // now, converted.
     double _bound(double value, int index) const;
     using GenericSlider::_bound;
     // At least a single step above the lower neighbour and below the upper one (the upper one
@@ -146,8 +151,9 @@ protected:
     std::pair<QStyle::SubControl, int> _getControlAtPos(QPointF pos,
                                                         QStyleOptionSlider* opt = nullptr) const;
     bool _updateHoverControl(const QPoint& pos) override;
-    // What the hit test takes; of handles that stand on one another under the press, the first
-    // that can move the way the press or the drag goes (the hit test's own where it can).
+    // What the hit test takes. A press on handles that stand on one another (their rectangles
+    // under the press, or within a single step of one that is) moves nothing: the first move of
+    // the drag takes the one of them standing furthest its way that can go there.
     void _updatePressedControl(const QPoint& pos) override;
     void _setClickOffset(const QPoint& pos) override;
 
@@ -176,11 +182,11 @@ private:
     // Whether the handle can move at all up (direction above 0) or down.
     bool canMove_(int index, int direction) const;
     // While handles stacked under the press wait for a direction: for a move of `pixels` along
-    // the slider, keeps the pressed handle if it can go that way, else takes the first of them
-    // that can. Once one can, the wait ends.
+    // the slider, takes the one of them standing furthest that way that can go there. Once one
+    // can, the wait ends.
     void chooseStackedHandle_(int pixels);
 
-    // Handles whose rectangles all held the press point, while the press has not yet gone
+    // The stacked handles under the press, in index order, while the press has not yet gone
     // anywhere; empty otherwise.
     QList<int> stackedAtPress_;
     QPoint pressPoint_;

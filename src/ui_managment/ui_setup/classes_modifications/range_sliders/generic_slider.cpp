@@ -180,8 +180,11 @@ double GenericSlider::rangeEnd_(double end, double current) const {
     // both ends and every value bounded by them no number either.
     if (std::isnan(end))
         return current;
-    if (kind_ != ValueKind::Integer)
-        return end;
+    if (kind_ != ValueKind::Integer) {
+        // So does an infinite one on a real slider: the wheel's and the groove's steps are a
+        // share of the range, and an infinite range makes them infinite or no number.
+        return std::isinf(end) ? current : end;
+    }
     // Saturated, as values are, so that every value and position fits an int.
     return std::clamp(std::nearbyint(end), double(INT_MIN), double(INT_MAX));
 }

@@ -67,7 +67,8 @@ double _sliderValueFromPosition(double min, double max, double position, int spa
 // ends to the nearest whole number, halves to even (std::nearbyint); Real keeps them. Steps are
 // never rounded. An Integer slider's range ends are saturated into the int range (an infinite end
 // too), so every value and position it holds fits an int and no range setter fails. On either
-// kind a range end that is not a number leaves that end as it is.
+// kind a range end that is not a number leaves that end as it is, and so does an infinite end on
+// a Real slider.
 //
 // The toolkit's own int model (QAbstractSlider's value, position, range, steps, tick interval,
 // inverted appearance) is never read or written, and its int signals valueChanged, sliderMoved,
@@ -237,7 +238,8 @@ protected:
 
 private:
     // A range end as the value kind can hold it: the current end in place of one that is not a
-    // number, and on an Integer slider rounded and saturated into the int range.
+    // number (or, on a Real slider, is infinite), and on an Integer slider rounded and saturated
+    // into the int range.
     double rangeEnd_(double end, double current) const;
     // The option's tick interval, widened where its marks would run together.
     int thinnedTickInterval_(const QStyleOptionSlider& option) const;

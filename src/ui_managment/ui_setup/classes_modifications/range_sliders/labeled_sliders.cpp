@@ -28,6 +28,9 @@ namespace {
 // The range an edge label holds while it shows (and edits) the slider's range.
 constexpr double RANGE_LABEL_LIMIT = 9999999;
 
+// The pixels a vertical slider's size hint leaves between a handle label and the handles.
+constexpr int LABEL_ROOM_GAP = 2;
+
 } // namespace
 
 // --- SliderLabel ------------------------------------------------------------------------------
@@ -185,7 +188,8 @@ int _fm_width(const QFontMetrics& fm, const QString& text) {
 
 QList<QPoint> place_handle_labels(const QList<HandleLabelSpot>& spots, bool horizontal,
                                   LabelPosition position, double shift_x, double shift_y,
-                                  std::optional<QSize> area) {
+                                  std::optional<QSize> area,
+                                  std::optional<std::pair<int, int>> keep_off) {
     const auto T = [](double v) { return whole_value(std::trunc(v)); };
     const bool above = position == LabelPosition::LabelsAbove;
     const bool on_handle = position == LabelPosition::LabelsOnHandle;
@@ -229,8 +233,31 @@ QList<QPoint> place_handle_labels(const QList<HandleLabelSpot>& spots, bool hori
         }
         places.append(pos);
     }
-    if (!area)
+    // Across the slider's axis a label beside the handles never stands over them or the groove,
+    // where it would take the presses meant for them; where the owner is too narrow for that
+    // (its size hint asks for the room), this wins over staying inside.
+    const auto keep_beside = [&] {
+        if (!keep_off || on_handle)
+            return;
+        // Above a horizontal slider and left of a vertical one the label stands before the band.
+        const bool before = horizontal == above;
+        for (qsizetype k = 0; k < places.size(); ++k) {
+            const QSize size = spots[k].label_size;
+            QPoint& pos = places[k];
+            const int across = horizontal ? pos.y() : pos.x();
+            const int extent = horizontal ? size.height() : size.width();
+            const int kept = before ? std::min(across, keep_off->first - extent)
+                                    : std::max(across, keep_off->second + 1);
+            if (horizontal)
+                pos.setY(kept);
+            else
+                pos.setX(kept);
+        }
+    };
+    if (!area) {
+        keep_beside();
         return places;
+    }
     // From the far edge back: each label inside the owner and as far from the next one as the
     // push keeps them; where the owner is too small for that, inside it all the same.
     for (qsizetype k = places.size() - 1; k >= 0; --k) {
@@ -259,6 +286,7 @@ QList<QPoint> place_handle_labels(const QList<HandleLabelSpot>& spots, bool hori
         else
             pos.setX(std::clamp(pos.x(), 0, std::max(area->width() - size.width(), 0)));
     }
+    keep_beside();
     return places;
 }
 
@@ -744,6 +772,11 @@ void LabeledRangeSlider::wheelEvent(QWheelEvent* event) {
 void LabeledRangeSlider::_reposition_labels() {
     if (_handle_labels.isEmpty() || _handle_label_position == LabelPosition::NoLabel)
         return;
+    // The labels' sizes follow the range and the decimals: the size hint may ask for other room.
+    if (labelRoom_() != askedRoom_) {
+        askedRoom_ = labelRoom_();
+        updateGeometry();
+    }
     const int placement = ++placements_;
     // A receiver of valueChanged can get here before the labels follow a new handle count.
     const int count = int(std::min(_handle_labels.size(), _slider->value().size()));
@@ -766,8 +799,9 @@ void LabeledRangeSlider::_reposition_labels() {
     QList<labeled_sliders::HandleLabelSpot> spots;
     for (int i : std::as_const(order))
         spots.append({centres[i], _handle_labels[i]->size()});
-    const QList<QPoint> places = labeled_sliders::place_handle_labels(
-        spots, horizontal, _handle_label_position, label_shift_x, label_shift_y, size());
+    const QList<QPoint> places =
+        labeled_sliders::place_handle_labels(spots, horizontal, _handle_label_position,
+                                             label_shift_x, label_shift_y, size(), handleBand_());
     for (int k = 0; k < count; ++k) {
         SliderLabel* label = _handle_labels[order[k]];
         label->move(places[k]);
@@ -782,6 +816,40 @@ void LabeledRangeSlider::_reposition_labels() {
     update();
 }
 
+std::pair<int, int> LabeledRangeSlider::handleBand_() const {
+    const QRect band = _slider->handle_band().translated(_slider->pos());
+    return orientation() == Qt::Horizontal ? std::pair(band.top(), band.bottom())
+                                           : std::pair(band.left(), band.right());
+}
+
+int LabeledRangeSlider::labelRoom_() const {
+    if (orientation() != Qt::Vertical || _handle_labels.isEmpty() ||
+        (_handle_label_position != LabelPosition::LabelsLeft &&
+         _handle_label_position != LabelPosition::LabelsRight))
+        return 0;
+    int widest = 0;
+    for (const SliderLabel* label : _handle_labels)
+        widest = std::max(widest, label->width());
+    // Where the layout, at its own size hint, puts the band: the inner slider, as narrow as it
+    // asks to be, stands at the left of the layout's contents.
+    const QRect band = _slider->handle_band();
+    const int left = layout() ? layout()->contentsMargins().left() : 0;
+    const int width = QAbstractSlider::sizeHint().width();
+    const int lacking = _handle_label_position == LabelPosition::LabelsLeft
+                            ? widest + LABEL_ROOM_GAP - (left + band.left())
+                            : widest + LABEL_ROOM_GAP - (width - 1 - (left + band.right()));
+    // The layout stands centred in a wider widget, so the band moves by half what is added.
+    return 2 * std::max(lacking, 0);
+}
+
+QSize LabeledRangeSlider::sizeHint() const {
+    return QAbstractSlider::sizeHint() + QSize(labelRoom_(), 0);
+}
+
+QSize LabeledRangeSlider::minimumSizeHint() const {
+    return QAbstractSlider::minimumSizeHint() + QSize(labelRoom_(), 0);
+}
+
 SliderLabel* LabeledRangeSlider::makeHandleLabel_(int index) {
     auto* label = new SliderLabel(labelSource_(), this, Qt::AlignCenter, [this, index](double val) {
         // A label of a handle that no longer exists has nothing to move.
@@ -793,6 +861,8 @@ SliderLabel* LabeledRangeSlider::makeHandleLabel_(int index) {
         // label reads where the handle stands: with tracking off the value stays behind.
         if (index < _handle_labels.size())
             _handle_labels[index]->setValue(_slider->sliderPosition()[index]);
+        // With tracking off no value change places the labels: the label goes with its handle.
+        _reposition_labels();
     });
     connect(label, &QDoubleSpinBox::editingFinished, this, &LabeledRangeSlider::editingFinished);
     // What the earlier labels were given holds for the new ones too.

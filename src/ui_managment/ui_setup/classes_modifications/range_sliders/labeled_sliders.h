@@ -19,6 +19,7 @@
 #include <functional>
 #include <initializer_list>
 #include <optional>
+#include <utility>
 
 class QBoxLayout;
 class QFocusEvent;
@@ -160,10 +161,14 @@ struct HandleLabelSpot {
 // each pushed away from the one placed before it (to the right when horizontal, upward when
 // vertical). A position other than LabelsAbove and LabelsOnHandle places as LabelsBelow. With the
 // size of the owner, every label is kept whole inside it: pushed from its near edge, held back
-// from its far edge together with the labels before it, and inside it across the push.
+// from its far edge together with the labels before it, and inside it across the push. With
+// `keep_off`, the first and last pixel across the slider's axis (y when horizontal, x when
+// vertical) that the handles and the groove take, labels beside the handles stay off them on
+// their own side, also where that takes them out of an owner too small for them.
 QList<QPoint> place_handle_labels(const QList<HandleLabelSpot>& spots, bool horizontal,
                                   LabelPosition position, double shift_x, double shift_y,
-                                  std::optional<QSize> area = std::nullopt);
+                                  std::optional<QSize> area = std::nullopt,
+                                  std::optional<std::pair<int, int>> keep_off = std::nullopt);
 
 } // namespace labeled_sliders
 
@@ -415,6 +420,11 @@ public:
     // Set orientation, value will be 'horizontal' or 'vertical'.
     void setOrientation(Qt::Orientation orientation);
 
+    // The layout's, widened where the handle labels beside a vertical slider would not fit whole
+    // beside its handles.
+    QSize sizeHint() const override;
+    QSize minimumSizeHint() const override;
+
     // The inner slider's bar brush and its active bar brush.
     QBrush _getBarColor() const;
     void _setBarColor(const RangeSliderBrushValue& color);
@@ -474,8 +484,16 @@ protected:
 
 private:
     SliderLabel* makeHandleLabel_(int index);
+    // The first and last pixel across the inner slider's axis, in this widget's coordinates,
+    // that its handles and groove take.
+    std::pair<int, int> handleBand_() const;
+    // The width a vertical slider needs beyond its layout's for whole handle labels beside the
+    // handles, a little off them.
+    int labelRoom_() const;
     // Counts placements of the handle labels, so that one interrupted by another stops.
     int placements_ = 0;
+    // The room the size hint last asked for, so that the parent hears when it changes.
+    int askedRoom_ = 0;
 };
 
 // LabeledRangeSlider over a DoubleRangeSlider: real values, two decimals in every label, and
