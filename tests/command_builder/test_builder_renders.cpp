@@ -442,20 +442,29 @@ private slots:
 
     // FFmpeg still reading the file when the time is up: a name that may be a sequence is asked
     // twice, and the second ask, left no time, is a time-out too, not an FFmpeg that never ran.
+    // An FFmpeg that floods its error stream meanwhile is held to the same time, and what the
+    // check keeps of that stream to its bound.
     void a_watermark_ffmpeg_takes_too_long_for_ends_the_build_data() {
         QTest::addColumn<QString>("name");
-        QTest::newRow("a plain name") << "picture.svg";
-        QTest::newRow("a name like a sequence") << "picture%d.svg";
+        QTest::addColumn<QString>("meanwhile");
+        QTest::newRow("a plain name") << "picture.svg"
+                                      << "wait";
+        QTest::newRow("a name like a sequence") << "picture%d.svg"
+                                                << "wait";
+        // A terabyte of log lines, as fast as the pipe takes them.
+        QTest::newRow("a flood on the error stream") << "picture.svg"
+                                                     << "flood 1048576 0";
     }
     void a_watermark_ffmpeg_takes_too_long_for_ends_the_build() {
         QFETCH(QString, name);
+        QFETCH(QString, meanwhile);
         QTemporaryDir pictures;
         const QString picture = pictures.filePath(name);
         QVERIFY(write_svg(picture, "yellow"));
         // The stand-in reads its script from the environment, as the check passes FFmpeg's own
-        // arguments, and waits for the "q" of the stop.
+        // arguments, and ends on the "q" of the stop.
         const QByteArray script =
-            QFile::encodeName(test_support::write_fake_script(pictures.path(), {"wait"}));
+            QFile::encodeName(test_support::write_fake_script(pictures.path(), {meanwhile}));
         qputenv("FAKE_FFMPEG_SCRIPT", script);
         const auto unset = qScopeGuard([] { qunsetenv("FAKE_FFMPEG_SCRIPT"); });
         try {
