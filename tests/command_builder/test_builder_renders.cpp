@@ -478,6 +478,47 @@ private slots:
                      qPrintable(error.message()));
         }
     }
+
+    // A check that ran out of time leaves no answer behind: the next build with the same file
+    // asks FFmpeg again, and takes the picture it decodes then.
+    void a_watermark_check_that_timed_out_is_asked_again() {
+        QTemporaryDir pictures;
+        const QString picture = pictures.filePath("slow.png");
+        QVERIFY(make_picture(picture, "testsrc2=s=96x64"));
+        const QString key = "general.add_watermark.watermark_path";
+        const QString log = pictures.filePath("runs.log");
+        const auto unset = qScopeGuard([] { qunsetenv("FAKE_FFMPEG_SCRIPT"); });
+        const auto play = [&](const QStringList& directives) {
+            qputenv("FAKE_FFMPEG_SCRIPT",
+                    QFile::encodeName(test_support::write_fake_script(
+                        pictures.path(), QStringList{"log " + log} + directives)));
+        };
+
+        play({"wait"});
+        try {
+            watermark_input(test_support::fake_ffmpeg_program(), picture, key,
+                            std::chrono::milliseconds(300));
+            QFAIL("the first check did not run out of time");
+        } catch (const CommandBuildError& error) {
+            QVERIFY2(error.message().contains("decoded no picture within 0.3 s"),
+                     qPrintable(error.message()));
+        }
+        QCOMPARE(test_support::logged_runs(log).size(), 1);
+
+        // FFmpeg's framecrc of one 96x64 picture, as the real program writes it.
+        play({"err Input #0, png_pipe, from 'slow.png':\\n", "out #dimensions 0: 96x64\\n",
+              "out 0,          0,          0,        1,    18432, 0x5ad3b0c1\\n"});
+        WatermarkInput input;
+        try {
+            input = watermark_input(test_support::fake_ffmpeg_program(), picture, key,
+                                    std::chrono::milliseconds(300));
+        } catch (const CommandBuildError& error) {
+            QFAIL(qPrintable("the time-out was kept for the file: " + error.message()));
+        }
+        QCOMPARE(test_support::logged_runs(log).size(), 2);
+        QCOMPARE(input.width, std::optional<std::int64_t>(96));
+        QCOMPARE(input.height, std::optional<std::int64_t>(64));
+    }
 #endif
 
     // A relative output name is made absolute, so that FFmpeg takes it for the file it names and
