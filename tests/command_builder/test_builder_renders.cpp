@@ -19,11 +19,15 @@
 #include <QTemporaryDir>
 #include <QTest>
 
+#include <chrono>
 #include <cmath>
+#include <future>
 #include <tuple>
 
 #ifndef Q_OS_WIN
+#include <fcntl.h>
 #include <sys/stat.h>
+#include <unistd.h>
 #endif
 
 using namespace video_processing;
@@ -424,14 +428,28 @@ private slots:
     }
 
 #ifndef Q_OS_WIN
-    // A pipe put where the watermark stood is refused at once, not waited on.
+    // A pipe put where the watermark stood is refused at once, not waited on. The check runs on
+    // a thread of its own, so that one that waits on the pipe fails here within seconds: the
+    // pipe is then opened and closed for writing, which ends the wait with an empty read.
     void a_watermark_that_is_a_pipe_is_refused_at_once() {
         QTemporaryDir pictures;
         const QString pipe = pictures.filePath("watermark.png");
-        QCOMPARE(::mkfifo(QFile::encodeName(pipe).constData(), 0600), 0);
+        const QByteArray native = QFile::encodeName(pipe);
+        QCOMPARE(::mkfifo(native.constData(), 0600), 0);
+        std::future<WatermarkInput> check = std::async(std::launch::async, [&] {
+            return watermark_input(test_support::system_ffmpeg(), pipe,
+                                   "general.add_watermark.watermark_path");
+        });
+        constexpr auto limit = std::chrono::seconds(5);
+        const bool in_time = check.wait_for(limit) == std::future_status::ready;
+        while (check.wait_for(std::chrono::milliseconds(100)) != std::future_status::ready) {
+            const int writer = ::open(native.constData(), O_WRONLY | O_NONBLOCK | O_CLOEXEC);
+            if (writer >= 0)
+                ::close(writer);
+        }
+        QVERIFY2(in_time, "the check waited on the pipe for 5 s and more");
         try {
-            watermark_input(test_support::system_ffmpeg(), pipe,
-                            "general.add_watermark.watermark_path");
+            check.get();
             QFAIL("the pipe was taken");
         } catch (const CommandBuildError& error) {
             QCOMPARE(error.key_path(), QString("general.add_watermark.watermark_path"));
