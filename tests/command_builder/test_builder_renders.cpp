@@ -22,6 +22,7 @@
 #include <chrono>
 #include <cmath>
 #include <future>
+#include <map>
 #include <tuple>
 
 #ifndef Q_OS_WIN
@@ -565,6 +566,112 @@ private slots:
         QVERIFY(QFileInfo(folder.filePath(name)).isFile());
         QCOMPARE(QDir(folder.path()).entryList(QDir::Files), QStringList{name});
     }
+
+#ifndef Q_OS_WIN
+    // FFmpeg would cut an input named as the output under another spelling to nothing and write
+    // the copy over it: the build ends instead, naming the output, and every file stays as it
+    // was. A copy of the source under a name of its own is no input, and is written.
+    void an_output_that_is_an_input_ends_the_build_data() {
+        QTest::addColumn<QString>("input"); // the file in the working folder
+        QTest::addColumn<QString>("spelling");
+        QTest::addColumn<QString>("what"); // in the error; empty: the build goes on
+        QTest::newRow("./source.mp4") << "source.mp4"
+                                      << "./"
+                                      << "the source video";
+        QTest::newRow("sub/../source.mp4") << "source.mp4"
+                                           << "sub/../"
+                                           << "the source video";
+        // Windows takes the name apart by its text, so this is the source there.
+        QTest::newRow("missing/../source.mp4, the folder missing") << "source.mp4"
+                                                                   << "missing/../"
+                                                                   << "the source video";
+        QTest::newRow("a symbolic link to the source") << "source.mp4"
+                                                       << "symbolic link"
+                                                       << "the source video";
+        QTest::newRow("a hard link to the source") << "source.mp4"
+                                                   << "hard link"
+                                                   << "the source video";
+        QTest::newRow("./ the watermark") << "watermark.png"
+                                          << "./"
+                                          << "the watermark";
+        QTest::newRow("a symbolic link to the collage video") << "collage.mp4"
+                                                              << "symbolic link"
+                                                              << "the collage video";
+        QTest::newRow("a hard link to the additional audio") << "music.m4a"
+                                                             << "hard link"
+                                                             << "the additional audio";
+        QTest::newRow("a copy of the source") << "source.mp4"
+                                              << "copy"
+                                              << "";
+    }
+    void an_output_that_is_an_input_ends_the_build() {
+        QFETCH(QString, input);
+        QFETCH(QString, spelling);
+        QFETCH(QString, what);
+        QTemporaryDir folder;
+        const QString before = QDir::currentPath();
+        QVERIFY(QDir::setCurrent(folder.path()));
+        const auto back = qScopeGuard([&] { QDir::setCurrent(before); });
+        QVERIFY(QDir(folder.path()).mkdir("sub"));
+        const std::map<QString, QString> inputs{{"source.mp4", clips_.with_sound},
+                                                {"watermark.png", clips_.watermark},
+                                                {"collage.mp4", clips_.collage},
+                                                {"music.m4a", clips_.audio}};
+        std::map<QString, QByteArray> bytes;
+        for (const auto& [name, clip] : inputs) {
+            QVERIFY(QFile::copy(clip, name));
+            QFile file(name);
+            QVERIFY(file.open(QIODevice::ReadOnly));
+            bytes[name] = file.readAll();
+        }
+        QString output = spelling + input;
+        if (spelling == "symbolic link" || spelling == "hard link" || spelling == "copy") {
+            output = "copy.mp4";
+            const QByteArray target = QFile::encodeName(input);
+            const QByteArray name = QFile::encodeName(output);
+            if (spelling == "symbolic link")
+                QCOMPARE(::symlink(target.constData(), name.constData()), 0);
+            else if (spelling == "hard link")
+                QCOMPARE(::link(target.constData(), name.constData()), 0);
+            else
+                QVERIFY(QFile::copy(input, output));
+        }
+
+        // Every input in the working folder, the watermark and the audio under plain names.
+        json settings = test_support::all_on_settings(clips_);
+        settings["general"]["add_watermark"]["watermark_path"] = "watermark.png";
+        settings["general"]["add_additional_audio"]["files_path"] = {"music.m4a"};
+        settings["general"]["add_collage"] = test_support::collage_on(clips_, json::parse(R"json([
+              {"x": 0, "y": 0, "width": 320, "height": 240, "z_index": 1},
+              {"x": 160, "y": 120, "width": 160, "height": 90, "z_index": 2}
+            ])json"),
+                                                                      false);
+        settings["general"]["add_collage"]["videos_path"] = {"collage.mp4"};
+        // One second is enough for the copy that is written.
+        settings["preview"]["express"] = true;
+        const QStringList files_before = QDir(folder.path()).entryList(QDir::Files);
+        try {
+            const BuiltCommand built =
+                create_ffmpeg_command(settings, "source.mp4", output, std::nullopt);
+            QVERIFY2(what.isEmpty(), qPrintable("built: " + built.command.join(' ')));
+            const QString failure = render(built.command);
+            QVERIFY2(failure.isEmpty(), qPrintable(failure));
+            QFile written(output);
+            QVERIFY(written.open(QIODevice::ReadOnly));
+            QVERIFY(written.readAll() != bytes["source.mp4"]);
+        } catch (const CommandBuildError& error) {
+            QVERIFY2(!what.isEmpty(), qPrintable(error.message()));
+            const QString named = QString("The output \"%1\" is %2 \"").arg(output, what);
+            QVERIFY2(error.message().startsWith(named), qPrintable(error.message()));
+            QCOMPARE(QDir(folder.path()).entryList(QDir::Files), files_before);
+        }
+        for (const auto& [name, kept] : bytes) {
+            QFile file(name);
+            QVERIFY(file.open(QIODevice::ReadOnly));
+            QVERIFY2(file.readAll() == kept, qPrintable(name + " was written over"));
+        }
+    }
+#endif
 
     void a_spun_text_reaches_the_picture_as_written_data() {
         QTest::addColumn<QString>("text");
