@@ -103,7 +103,9 @@ bool wait_for_end_dropping_output(QProcess& process, int ms,
             // delivering, that wait keeps its time.
             process.waitForFinished(left());
         }
-        note_read(process.readAllStandardError().size());
+        if (process.processChannelMode() != QProcess::MergedChannels) {
+            note_read(process.readAllStandardError().size());
+        }
         note_read(process.readAllStandardOutput().size());
     }
     return true;
@@ -184,22 +186,27 @@ ChildProcessResult run_child_process(const QString& program, const QStringList& 
     auto note_read = [&](qsizetype bytes) {
         result.largest_read_bytes = std::max(result.largest_read_bytes, bytes);
     };
-    // A kept standard output is taken at each read, also inside QProcess's own waits (which
-    // would gather a flood whole), and holds its first max_kept_output_bytes.
+    // Appends to a kept stream what fits under max_kept_output_bytes; false once it is full.
+    auto keep = [&](QByteArray& stream, bool& cut, const QByteArray& bytes) {
+        const qsizetype room =
+            std::max<qsizetype>(0, options.max_kept_output_bytes - stream.size());
+        stream += bytes.size() > room ? bytes.left(room) : bytes;
+        cut = cut || bytes.size() > room;
+        return !cut;
+    };
+    // A kept standard output is taken at each read, also inside QProcess's waits for the error
+    // stream (which would gather a flood whole), and holds its first max_kept_output_bytes.
     QByteArray kept_output_for_lines;
     if (options.keep_streams) {
         QObject::connect(&process, &QProcess::readyReadStandardOutput, &process, [&] {
             const QByteArray out = process.readAllStandardOutput();
             note_read(out.size());
-            const qsizetype room = std::max<qsizetype>(
-                0, options.max_kept_output_bytes - result.standard_output.size());
-            const QByteArray kept = out.size() > room ? out.left(room) : out;
-            result.standard_output += kept;
+            const qsizetype before = result.standard_output.size();
+            const bool room_left = keep(result.standard_output, result.standard_output_cut, out);
             if (options.merge_output) {
-                kept_output_for_lines += kept;
+                kept_output_for_lines += result.standard_output.mid(before);
             }
-            if (kept.size() < out.size()) {
-                result.standard_output_cut = true;
+            if (!room_left) {
                 // QProcess drops the rest itself from here on.
                 process.closeReadChannel(QProcess::StandardOutput);
             }
@@ -226,8 +233,8 @@ ChildProcessResult run_child_process(const QString& program, const QStringList& 
             const QByteArray err = process.readAllStandardError();
             note_read(err.size());
             drained_bytes += err.size();
-            if (options.keep_streams) {
-                result.standard_error += err;
+            if (options.keep_streams && !result.standard_error_cut) {
+                keep(result.standard_error, result.standard_error_cut, err);
             }
             lines.feed(err);
         }
@@ -246,25 +253,25 @@ ChildProcessResult run_child_process(const QString& program, const QStringList& 
                          static_cast<bool>(options.on_error_line) ||
                          static_cast<bool>(options.is_question);
     const int wait_ms = polling ? std::max(1, options.poll_interval_ms) : -1;
-    // Without a kept copy the output is handled read by read: the child waits on a full pipe
-    // while its lines are handled, so memory stays bounded however much it writes.
-    const bool read_by_read = !options.keep_streams;
-    if (read_by_read) {
-        process.setReadChannel(options.merge_output ? QProcess::StandardOutput
-                                                    : QProcess::StandardError);
-    }
+    // The output is handled read by read: the child waits on a full pipe while its lines are
+    // handled, so memory stays bounded however much it writes, and the stop check comes round
+    // after every read. (QProcess's wait for the end would gather all that arrives before it.)
+    process.setReadChannel(options.merge_output ? QProcess::StandardOutput
+                                                : QProcess::StandardError);
     auto wait_ended = [&] {
-        if (read_by_read) {
-            // A child that writes a little at a time (FFmpeg writes each log line apart) would
-            // wake this thread for every write; a short pause after a small read lets the pipe
-            // gather them. A writer that fills the pipe gets no pause.
-            if (drained_bytes > 0 && drained_bytes < 8 * 1024) {
-                QThread::msleep(20);
-            }
-            process.waitForReadyRead(wait_ms);
-            return process.state() == QProcess::NotRunning;
+        if (options.merge_output && result.standard_output_cut) {
+            // The merged stream is full and QProcess drops what comes: only the end is left.
+            return process.waitForFinished(wait_ms);
         }
-        return process.waitForFinished(wait_ms);
+        // A child that writes a little at a time (FFmpeg writes each log line apart) would wake
+        // this thread for every write; a short pause after a small read lets the pipe gather
+        // them. A writer that fills the pipe gets no pause, and neither do the short probes
+        // that keep the streams, which the pause would only make slower.
+        if (!options.keep_streams && drained_bytes > 0 && drained_bytes < 8 * 1024) {
+            QThread::msleep(20);
+        }
+        process.waitForReadyRead(wait_ms);
+        return process.state() == QProcess::NotRunning;
     };
     try {
         while (process.state() != QProcess::NotRunning && !wait_ended()) {

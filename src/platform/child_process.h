@@ -38,18 +38,21 @@ struct ChildProcessOptions {
     int stop_grace_ms = 400;
     // Keep a copy of both streams in the result. A caller that reads only the lines turns it
     // off: FFmpeg at debug level writes hundreds of megabytes in one run. Off, and not merged,
-    // the child's standard output goes to the null device and the error stream is read a read
-    // at a time, so a flood costs no memory, and a stop takes its grace steps however much the
-    // child still writes (what it writes then is dropped).
+    // the child's standard output goes to the null device. Either way the streams are read a
+    // read at a time, so a flood costs no memory, the stop check is polled between reads
+    // however much comes, and a stop takes its grace steps however much the child still writes
+    // (what it writes then is dropped).
     bool keep_streams = true;
-    // The most bytes of standard output kept; the rest is dropped as it arrives. The callers
-    // that keep it read FFmpeg's version line, its help on one filter, the checksum line of one
-    // frame and yt-dlp's messages, a few KB each: a child that floods far past them only costs
-    // this much.
+    // The most bytes kept of each stream, standard output and standard error apart; the rest is
+    // dropped as it arrives (the lines and the log tail still see it). The callers that keep
+    // them read FFmpeg's version line, its help on one filter, the checksum line of one frame,
+    // the reader and duration lines of its input, crop values and yt-dlp's messages, a few KB
+    // each: a child that floods far past them only costs this much.
     qsizetype max_kept_output_bytes = 16 * 1024 * 1024;
     // The most bytes one line may hold while it waits for its end; the rest of a longer line is
-    // dropped up to its end. 0: no cap.
-    int max_line_bytes = 0;
+    // dropped up to its end, so the lines and the log tail stay bounded too. FFmpeg's longest
+    // lines (a filter graph echoed at debug level) stay far below it. 0: no cap.
+    int max_line_bytes = 64 * 1024;
 };
 
 struct ChildProcessResult {
@@ -68,8 +71,9 @@ struct ChildProcessResult {
     // Empty unless `keep_streams`.
     QByteArray standard_output;
     QByteArray standard_error;
-    // The standard output went past max_kept_output_bytes; its first bytes are kept.
+    // The stream went past max_kept_output_bytes; its first bytes are kept.
     bool standard_output_cut = false;
+    bool standard_error_cut = false;
     // The most bytes of output taken from the child in one read: what the runner held at once
     // before handing it on (a kept copy aside).
     qsizetype largest_read_bytes = 0;

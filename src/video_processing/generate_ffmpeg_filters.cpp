@@ -4,8 +4,10 @@
 
 #include "constants.h"
 #include "platform/app_paths.h"
+#include "platform/same_file.h"
 #include "video_processing/build_state.h"
 #include "video_processing/collage.h"
+#include "video_processing/command_build_error.h"
 #include "video_processing/get_video_data.h"
 #include "video_processing/watermark_input.h"
 
@@ -36,6 +38,30 @@ void add_additional_audio_input(BuildState& state) {
         random_start ? trim_time_randomizer(tracks, state.additional_audio, state.random) : 0;
     state.additional_audio_available = has_audio_stream(tracks);
 }
+
+namespace {
+
+// FFmpeg opens its output for writing before it reads a frame: an output that is one of the
+// inputs under another name ("./source.mp4", "sub/../source.mp4", a link to it, a second name of
+// the file) would be cut to nothing and written over from its own first frames.
+void refuse_an_output_that_is_an_input(const BuildState& state) {
+    for (const InputFile& input : state.input_files) {
+        if (!platform::is_same_file(state.output_file, input.path))
+            continue;
+        QString what = QStringLiteral("the source video");
+        if (input.label == watermark_label)
+            what = QStringLiteral("the watermark");
+        else if (input.label == collage_label)
+            what = QStringLiteral("the collage video");
+        else if (input.label == additional_audio_label)
+            what = QStringLiteral("the additional audio");
+        throw CommandBuildError(
+            QStringLiteral("The output \"%1\" is %2 \"%3\", which FFmpeg would write over")
+                .arg(state.output_file, what, input.path));
+    }
+}
+
+} // namespace
 
 void add_input_arguments(BuildState& state) {
     for (const InputFile& input : state.input_files) {
@@ -83,6 +109,7 @@ BuiltCommand create_ffmpeg_command(const nlohmann::ordered_json& settings,
     add_watermark_input(state);
     add_collage_input(state);
     add_additional_audio_input(state);
+    refuse_an_output_that_is_an_input(state);
 
     const std::optional<VideoInfo> info = get_video_info_with_mediainfo(input_tracks, input_file);
     if (!info)

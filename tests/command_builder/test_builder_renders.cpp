@@ -19,11 +19,16 @@
 #include <QTemporaryDir>
 #include <QTest>
 
+#include <chrono>
 #include <cmath>
+#include <future>
+#include <map>
 #include <tuple>
 
 #ifndef Q_OS_WIN
+#include <fcntl.h>
 #include <sys/stat.h>
+#include <unistd.h>
 #endif
 
 using namespace video_processing;
@@ -424,14 +429,28 @@ private slots:
     }
 
 #ifndef Q_OS_WIN
-    // A pipe put where the watermark stood is refused at once, not waited on.
+    // A pipe put where the watermark stood is refused at once, not waited on. The check runs on
+    // a thread of its own, so that one that waits on the pipe fails here within seconds: the
+    // pipe is then opened and closed for writing, which ends the wait with an empty read.
     void a_watermark_that_is_a_pipe_is_refused_at_once() {
         QTemporaryDir pictures;
         const QString pipe = pictures.filePath("watermark.png");
-        QCOMPARE(::mkfifo(QFile::encodeName(pipe).constData(), 0600), 0);
+        const QByteArray native = QFile::encodeName(pipe);
+        QCOMPARE(::mkfifo(native.constData(), 0600), 0);
+        std::future<WatermarkInput> check = std::async(std::launch::async, [&] {
+            return watermark_input(test_support::system_ffmpeg(), pipe,
+                                   "general.add_watermark.watermark_path");
+        });
+        constexpr auto limit = std::chrono::seconds(5);
+        const bool in_time = check.wait_for(limit) == std::future_status::ready;
+        while (check.wait_for(std::chrono::milliseconds(100)) != std::future_status::ready) {
+            const int writer = ::open(native.constData(), O_WRONLY | O_NONBLOCK | O_CLOEXEC);
+            if (writer >= 0)
+                ::close(writer);
+        }
+        QVERIFY2(in_time, "the check waited on the pipe for 5 s and more");
         try {
-            watermark_input(test_support::system_ffmpeg(), pipe,
-                            "general.add_watermark.watermark_path");
+            check.get();
             QFAIL("the pipe was taken");
         } catch (const CommandBuildError& error) {
             QCOMPARE(error.key_path(), QString("general.add_watermark.watermark_path"));
@@ -442,20 +461,29 @@ private slots:
 
     // FFmpeg still reading the file when the time is up: a name that may be a sequence is asked
     // twice, and the second ask, left no time, is a time-out too, not an FFmpeg that never ran.
+    // An FFmpeg that floods its error stream meanwhile is held to the same time, and what the
+    // check keeps of that stream to its bound.
     void a_watermark_ffmpeg_takes_too_long_for_ends_the_build_data() {
         QTest::addColumn<QString>("name");
-        QTest::newRow("a plain name") << "picture.svg";
-        QTest::newRow("a name like a sequence") << "picture%d.svg";
+        QTest::addColumn<QString>("meanwhile");
+        QTest::newRow("a plain name") << "picture.svg"
+                                      << "wait";
+        QTest::newRow("a name like a sequence") << "picture%d.svg"
+                                                << "wait";
+        // A terabyte of log lines, as fast as the pipe takes them.
+        QTest::newRow("a flood on the error stream") << "picture.svg"
+                                                     << "flood 1048576 0";
     }
     void a_watermark_ffmpeg_takes_too_long_for_ends_the_build() {
         QFETCH(QString, name);
+        QFETCH(QString, meanwhile);
         QTemporaryDir pictures;
         const QString picture = pictures.filePath(name);
         QVERIFY(write_svg(picture, "yellow"));
         // The stand-in reads its script from the environment, as the check passes FFmpeg's own
-        // arguments, and waits for the "q" of the stop.
+        // arguments, and ends on the "q" of the stop.
         const QByteArray script =
-            QFile::encodeName(test_support::write_fake_script(pictures.path(), {"wait"}));
+            QFile::encodeName(test_support::write_fake_script(pictures.path(), {meanwhile}));
         qputenv("FAKE_FFMPEG_SCRIPT", script);
         const auto unset = qScopeGuard([] { qunsetenv("FAKE_FFMPEG_SCRIPT"); });
         try {
@@ -468,6 +496,47 @@ private slots:
             QVERIFY2(error.message().contains("decoded no picture within 0.3 s"),
                      qPrintable(error.message()));
         }
+    }
+
+    // A check that ran out of time leaves no answer behind: the next build with the same file
+    // asks FFmpeg again, and takes the picture it decodes then.
+    void a_watermark_check_that_timed_out_is_asked_again() {
+        QTemporaryDir pictures;
+        const QString picture = pictures.filePath("slow.png");
+        QVERIFY(make_picture(picture, "testsrc2=s=96x64"));
+        const QString key = "general.add_watermark.watermark_path";
+        const QString log = pictures.filePath("runs.log");
+        const auto unset = qScopeGuard([] { qunsetenv("FAKE_FFMPEG_SCRIPT"); });
+        const auto play = [&](const QStringList& directives) {
+            qputenv("FAKE_FFMPEG_SCRIPT",
+                    QFile::encodeName(test_support::write_fake_script(
+                        pictures.path(), QStringList{"log " + log} + directives)));
+        };
+
+        play({"wait"});
+        try {
+            watermark_input(test_support::fake_ffmpeg_program(), picture, key,
+                            std::chrono::milliseconds(300));
+            QFAIL("the first check did not run out of time");
+        } catch (const CommandBuildError& error) {
+            QVERIFY2(error.message().contains("decoded no picture within 0.3 s"),
+                     qPrintable(error.message()));
+        }
+        QCOMPARE(test_support::logged_runs(log).size(), 1);
+
+        // FFmpeg's framecrc of one 96x64 picture, as the real program writes it.
+        play({"err Input #0, png_pipe, from 'slow.png':\\n", "out #dimensions 0: 96x64\\n",
+              "out 0,          0,          0,        1,    18432, 0x5ad3b0c1\\n"});
+        WatermarkInput input;
+        try {
+            input = watermark_input(test_support::fake_ffmpeg_program(), picture, key,
+                                    std::chrono::milliseconds(300));
+        } catch (const CommandBuildError& error) {
+            QFAIL(qPrintable("the time-out was kept for the file: " + error.message()));
+        }
+        QCOMPARE(test_support::logged_runs(log).size(), 2);
+        QCOMPARE(input.width, std::optional<std::int64_t>(96));
+        QCOMPARE(input.height, std::optional<std::int64_t>(64));
     }
 #endif
 
@@ -497,6 +566,112 @@ private slots:
         QVERIFY(QFileInfo(folder.filePath(name)).isFile());
         QCOMPARE(QDir(folder.path()).entryList(QDir::Files), QStringList{name});
     }
+
+#ifndef Q_OS_WIN
+    // FFmpeg would cut an input named as the output under another spelling to nothing and write
+    // the copy over it: the build ends instead, naming the output, and every file stays as it
+    // was. A copy of the source under a name of its own is no input, and is written.
+    void an_output_that_is_an_input_ends_the_build_data() {
+        QTest::addColumn<QString>("input"); // the file in the working folder
+        QTest::addColumn<QString>("spelling");
+        QTest::addColumn<QString>("what"); // in the error; empty: the build goes on
+        QTest::newRow("./source.mp4") << "source.mp4"
+                                      << "./"
+                                      << "the source video";
+        QTest::newRow("sub/../source.mp4") << "source.mp4"
+                                           << "sub/../"
+                                           << "the source video";
+        // Windows takes the name apart by its text, so this is the source there.
+        QTest::newRow("missing/../source.mp4, the folder missing") << "source.mp4"
+                                                                   << "missing/../"
+                                                                   << "the source video";
+        QTest::newRow("a symbolic link to the source") << "source.mp4"
+                                                       << "symbolic link"
+                                                       << "the source video";
+        QTest::newRow("a hard link to the source") << "source.mp4"
+                                                   << "hard link"
+                                                   << "the source video";
+        QTest::newRow("./ the watermark") << "watermark.png"
+                                          << "./"
+                                          << "the watermark";
+        QTest::newRow("a symbolic link to the collage video") << "collage.mp4"
+                                                              << "symbolic link"
+                                                              << "the collage video";
+        QTest::newRow("a hard link to the additional audio") << "music.m4a"
+                                                             << "hard link"
+                                                             << "the additional audio";
+        QTest::newRow("a copy of the source") << "source.mp4"
+                                              << "copy"
+                                              << "";
+    }
+    void an_output_that_is_an_input_ends_the_build() {
+        QFETCH(QString, input);
+        QFETCH(QString, spelling);
+        QFETCH(QString, what);
+        QTemporaryDir folder;
+        const QString before = QDir::currentPath();
+        QVERIFY(QDir::setCurrent(folder.path()));
+        const auto back = qScopeGuard([&] { QDir::setCurrent(before); });
+        QVERIFY(QDir(folder.path()).mkdir("sub"));
+        const std::map<QString, QString> inputs{{"source.mp4", clips_.with_sound},
+                                                {"watermark.png", clips_.watermark},
+                                                {"collage.mp4", clips_.collage},
+                                                {"music.m4a", clips_.audio}};
+        std::map<QString, QByteArray> bytes;
+        for (const auto& [name, clip] : inputs) {
+            QVERIFY(QFile::copy(clip, name));
+            QFile file(name);
+            QVERIFY(file.open(QIODevice::ReadOnly));
+            bytes[name] = file.readAll();
+        }
+        QString output = spelling + input;
+        if (spelling == "symbolic link" || spelling == "hard link" || spelling == "copy") {
+            output = "copy.mp4";
+            const QByteArray target = QFile::encodeName(input);
+            const QByteArray name = QFile::encodeName(output);
+            if (spelling == "symbolic link")
+                QCOMPARE(::symlink(target.constData(), name.constData()), 0);
+            else if (spelling == "hard link")
+                QCOMPARE(::link(target.constData(), name.constData()), 0);
+            else
+                QVERIFY(QFile::copy(input, output));
+        }
+
+        // Every input in the working folder, the watermark and the audio under plain names.
+        json settings = test_support::all_on_settings(clips_);
+        settings["general"]["add_watermark"]["watermark_path"] = "watermark.png";
+        settings["general"]["add_additional_audio"]["files_path"] = {"music.m4a"};
+        settings["general"]["add_collage"] = test_support::collage_on(clips_, json::parse(R"json([
+              {"x": 0, "y": 0, "width": 320, "height": 240, "z_index": 1},
+              {"x": 160, "y": 120, "width": 160, "height": 90, "z_index": 2}
+            ])json"),
+                                                                      false);
+        settings["general"]["add_collage"]["videos_path"] = {"collage.mp4"};
+        // One second is enough for the copy that is written.
+        settings["preview"]["express"] = true;
+        const QStringList files_before = QDir(folder.path()).entryList(QDir::Files);
+        try {
+            const BuiltCommand built =
+                create_ffmpeg_command(settings, "source.mp4", output, std::nullopt);
+            QVERIFY2(what.isEmpty(), qPrintable("built: " + built.command.join(' ')));
+            const QString failure = render(built.command);
+            QVERIFY2(failure.isEmpty(), qPrintable(failure));
+            QFile written(output);
+            QVERIFY(written.open(QIODevice::ReadOnly));
+            QVERIFY(written.readAll() != bytes["source.mp4"]);
+        } catch (const CommandBuildError& error) {
+            QVERIFY2(!what.isEmpty(), qPrintable(error.message()));
+            const QString named = QString("The output \"%1\" is %2 \"").arg(output, what);
+            QVERIFY2(error.message().startsWith(named), qPrintable(error.message()));
+            QCOMPARE(QDir(folder.path()).entryList(QDir::Files), files_before);
+        }
+        for (const auto& [name, kept] : bytes) {
+            QFile file(name);
+            QVERIFY(file.open(QIODevice::ReadOnly));
+            QVERIFY2(file.readAll() == kept, qPrintable(name + " was written over"));
+        }
+    }
+#endif
 
     void a_spun_text_reaches_the_picture_as_written_data() {
         QTest::addColumn<QString>("text");

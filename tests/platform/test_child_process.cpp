@@ -6,6 +6,7 @@
 #include "support/core/jobs.h"
 #include "support/core/programs.h"
 
+#include <QElapsedTimer>
 #include <QFile>
 #include <QTemporaryDir>
 #include <QtTest>
@@ -159,6 +160,63 @@ private slots:
         QTest::addColumn<bool>("keep_streams");
         QTest::newRow("lines only, as FFmpeg's jobs run") << false;
         QTest::newRow("streams kept, as the probes run") << true;
+    }
+
+    // A child that floods its error stream without end, as a hostile watermark check's FFmpeg
+    // may: the kept copy holds its bound, no read gathers the flood, the lines stay within
+    // their cap, and a time limit on the stop check holds.
+    void a_flood_on_the_error_stream_is_kept_to_its_bound_and_a_time_limit_holds() {
+        QFETCH(bool, keep_streams);
+        QFETCH(bool, merge_output);
+        QFETCH(QString, first_line);
+        QFETCH(QString, flood);
+        QTemporaryDir dir;
+        const QStringList command = test_support::fake_command(
+            test_support::write_fake_script(dir.path(), {"err " + first_line + "\\n", flood}));
+        ChildProcessOptions options;
+        options.keep_streams = keep_streams;
+        options.merge_output = merge_output;
+        options.max_kept_output_bytes = 1024 * 1024;
+        options.log_tail_lines = 3;
+        QElapsedTimer clock;
+        clock.start();
+        constexpr qint64 limit_ms = 1500;
+        options.stop_requested = [&] { return clock.elapsed() >= limit_ms; };
+        const auto result = run_child_process(command.first(), command.mid(1), options);
+        const qint64 took_ms = clock.elapsed();
+        QVERIFY(result.stopped);
+        // The stop's two steps of 400 ms on top of the limit, and room for a busy machine; a
+        // run that gathered the flood went on for tens of seconds after it.
+        QVERIFY2(took_ms < limit_ms + 8000, qPrintable(QString::number(took_ms)));
+        QVERIFY2(result.largest_read_bytes <= 1024 * 1024,
+                 qPrintable(QString::number(result.largest_read_bytes)));
+        const QByteArray& kept = merge_output ? result.standard_output : result.standard_error;
+        if (keep_streams) {
+            QCOMPARE(kept.size(), options.max_kept_output_bytes);
+            QVERIFY(kept.startsWith((first_line + "\n").toUtf8()));
+            QVERIFY(merge_output ? result.standard_output_cut : result.standard_error_cut);
+        } else {
+            QVERIFY(kept.isEmpty());
+        }
+        QVERIFY(!result.log_tail.empty());
+        for (const QString& line : result.log_tail)
+            QVERIFY2(line.size() <= options.max_line_bytes,
+                     qPrintable(QString::number(line.size())));
+    }
+
+    void a_flood_on_the_error_stream_is_kept_to_its_bound_and_a_time_limit_holds_data() {
+        QTest::addColumn<bool>("keep_streams");
+        QTest::addColumn<bool>("merge_output");
+        QTest::addColumn<QString>("first_line");
+        QTest::addColumn<QString>("flood"); // a terabyte: only the stop ends it
+        QTest::newRow("kept, as the checks keep it") << true << false << "Input #0, png_pipe"
+                                                     << "flood 1048576 0";
+        QTest::newRow("kept, merged") << true << true << "ffmpeg version"
+                                      << "flood 1048576 0";
+        QTest::newRow("kept, one line that never ends") << true << false << "Input #0, png_pipe"
+                                                        << "flood 1048576 -1";
+        QTest::newRow("lines only, as the jobs run") << false << false << "Input #0, png_pipe"
+                                                     << "flood 1048576 0";
     }
 
     void a_stop_while_both_streams_flood_ends_the_child() {

@@ -13,7 +13,8 @@
 //                   write MB megabytes of debug lines to standard error, every EVERY-th of them a
 //                   progress line "... time=HH:MM:SS.00 ..." ending in "\r"; STREAMS "out" writes
 //                   them to standard output instead, "both" to both in turns, 64 KiB at a time;
-//                   EVERY 0: no progress lines, the first 64 KiB written again and again
+//                   EVERY 0: no progress lines, the first 64 KiB written again and again;
+//                   EVERY -1: one line that never ends, 64 KiB of "x" again and again
 //   on_q TEXT       what to write to standard error when "q" arrives on standard input
 //   q_exit N        the exit code after "q" (default 0)
 //   deaf            never read standard input and ignore SIGTERM
@@ -115,8 +116,11 @@ void flood(long long megabytes, long long every, const std::string& streams) {
         }
         return streams == "both" && chunks % 2 == 1 ? STDOUT_FILENO : STDERR_FILENO;
     };
+    if (every < 0) {
+        chunk.assign(64 * 1024, 'x');
+    }
     while (written < total) {
-        if (every == 0 && chunks > 0) {
+        if (every <= 0 && (chunks > 0 || every < 0)) {
             // Without progress lines every chunk reads alike: the first one again, at the pace
             // of the writes alone.
             written += static_cast<long long>(chunk.size());
@@ -144,7 +148,7 @@ void flood(long long megabytes, long long every, const std::string& streams) {
             }
         }
     }
-    if (every != 0) {
+    if (every > 0) {
         write_all(stream(), chunk);
     }
 }
