@@ -76,6 +76,8 @@ void HttpsExchange::send_request() {
     if (url_.port() != -1 && url_.port() != 443)
         host += ':' + QByteArray::number(url_.port());
     QByteArray request = method_ + ' ' + target + " HTTP/1.1\r\nHost: " + host + "\r\n";
+    if (!options_.user_agent.isEmpty())
+        request += "User-Agent: " + options_.user_agent + "\r\n";
     if (json_body_) {
         request += "Content-Type: application/json\r\nContent-Length: " +
                    QByteArray::number(json_body_->size()) + "\r\n";

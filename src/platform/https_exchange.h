@@ -43,6 +43,9 @@ struct HttpsExchangeOptions {
     qint64 max_body_bytes = HTTPS_REPLY_LIMIT;
     // False: the body is dropped as it comes and no bound applies to it.
     bool keep_body = true;
+    // Sent as the User-Agent of every request, redirects included; servers and the filters in
+    // front of them may refuse a request without one. Empty: no such header.
+    QByteArray user_agent = {};
 };
 
 // Qt's network access manager sends a request again, up to three more times, when a reply

@@ -113,6 +113,7 @@ private slots:
         QCOMPARE(requests[0].method, QByteArray("POST"));
         QCOMPARE(requests[0].path, QByteArray("/events.php"));
         QCOMPARE(requests[0].headers.value("content-type"), QByteArray("application/json"));
+        QCOMPARE(requests[0].headers.value("user-agent"), QByteArray("Varionne/1.0.0"));
         QCOMPARE(opened_envelope(requests[0].body), envelope);
     }
 

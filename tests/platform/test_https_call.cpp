@@ -10,6 +10,10 @@ using test_support::LoopbackHttpsServer;
 
 using namespace std::chrono_literals;
 
+namespace {
+const QByteArray kAgent = "Varionne-test/2.0";
+} // namespace
+
 class TestHttpsCall : public QObject {
     Q_OBJECT
 private slots:
@@ -23,19 +27,22 @@ private slots:
         const QSslConfiguration context = platform::make_ssl_context(server.ca_file());
 
         platform::HttpsReply reply = platform::blocking_https_request(
-            "POST", QUrl(server.url("/script.php")), QByteArray("\"abc\""), context);
+            "POST", QUrl(server.url("/script.php")), QByteArray("\"abc\""), context, kAgent);
         QCOMPARE(reply.status, 200);
         QCOMPARE(reply.body, std::optional<QByteArray>("echo:\"abc\""));
         const LoopbackHttpsServer::Request request = server.requests().value(0);
         QCOMPARE(request.method, QByteArray("POST"));
         QCOMPARE(request.path, QByteArray("/script.php"));
         QCOMPARE(request.headers.value("content-type"), QByteArray("application/json"));
+        // Servers and the filters before them may refuse a request that names no program.
+        QCOMPARE(request.headers.value("user-agent"), kAgent);
 
         reply = platform::blocking_https_request("GET", QUrl(server.url("/missing")), std::nullopt,
-                                                 context);
+                                                 context, kAgent);
         QCOMPARE(reply.status, 500);
         QCOMPARE(reply.body, std::optional<QByteArray>("oops"));
         QCOMPARE(server.requests().value(1).body, QByteArray());
+        QCOMPARE(server.requests().value(1).headers.value("user-agent"), kAgent);
         // A GET sends no header of its own: no body length, no content type.
         QVERIFY(!server.requests().value(1).headers.contains("content-length"));
         QVERIFY(!server.requests().value(1).headers.contains("content-type"));
@@ -43,7 +50,7 @@ private slots:
         // The certificate names localhost too.
         reply = platform::blocking_https_request(
             "GET", QUrl(QStringLiteral("https://localhost:%1/").arg(server.port())), std::nullopt,
-            context);
+            context, kAgent);
         QCOMPARE(reply.status, 200);
     }
 
@@ -52,24 +59,26 @@ private slots:
         QVERIFY2(foreign.is_ready(), qPrintable(foreign.error()));
         const QUrl url(foreign.url("/"));
         QCOMPARE(platform::blocking_https_request("GET", url, std::nullopt,
-                                                  platform::make_ssl_context(foreign.ca_file()))
+                                                  platform::make_ssl_context(foreign.ca_file()),
+                                                  kAgent)
                      .body,
                  std::nullopt);
         // No CA file at all trusts nobody, not even the system's authorities.
         QCOMPARE(platform::blocking_https_request("GET", url, std::nullopt,
-                                                  platform::make_ssl_context(QString()))
+                                                  platform::make_ssl_context(QString()), kAgent)
                      .body,
                  std::nullopt);
         QCOMPARE(platform::blocking_https_request("GET", url, std::nullopt,
-                                                  platform::make_ssl_context("/nonexistent/ca.pem"))
+                                                  platform::make_ssl_context("/nonexistent/ca.pem"),
+                                                  kAgent)
                      .body,
                  std::nullopt);
         // The foreign CA itself is accepted once it is the configured one.
-        QCOMPARE(
-            platform::blocking_https_request("GET", url, std::nullopt,
-                                             platform::make_ssl_context(foreign.foreign_ca_file()))
-                .status,
-            404);
+        QCOMPARE(platform::blocking_https_request(
+                     "GET", url, std::nullopt,
+                     platform::make_ssl_context(foreign.foreign_ca_file()), kAgent)
+                     .status,
+                 404);
     }
 
     void a_closed_port_and_a_silent_server_fail() {
@@ -80,13 +89,13 @@ private slots:
         const QSslConfiguration context = platform::make_ssl_context(silent.ca_file());
 
         const platform::HttpsReply refused = platform::blocking_https_request(
-            "GET", QUrl(QStringLiteral("https://127.0.0.1:%1/").arg(closed)), std::nullopt,
-            context);
+            "GET", QUrl(QStringLiteral("https://127.0.0.1:%1/").arg(closed)), std::nullopt, context,
+            kAgent);
         QCOMPARE(refused.body, std::nullopt);
         QVERIFY(!refused.error.isEmpty());
 
         const platform::HttpsReply unanswered = platform::blocking_https_request(
-            "GET", QUrl(silent.url("/")), std::nullopt, context, 300ms);
+            "GET", QUrl(silent.url("/")), std::nullopt, context, kAgent, 300ms);
         QCOMPARE(unanswered.body, std::nullopt);
         QCOMPARE(silent.requests().size(), 1); // it arrived, and no answer came
     }
@@ -143,9 +152,9 @@ private slots:
         });
         QVERIFY2(server.is_ready(), qPrintable(server.error()));
         // A time-out far beyond the test's own waits: it must not be what ends the call.
-        const platform::HttpsReply reply =
-            platform::blocking_https_request("GET", QUrl(server.url("/")), std::nullopt,
-                                             platform::make_ssl_context(server.ca_file()), 120s);
+        const platform::HttpsReply reply = platform::blocking_https_request(
+            "GET", QUrl(server.url("/")), std::nullopt,
+            platform::make_ssl_context(server.ca_file()), kAgent, 120s);
         if (status != 0) {
             QCOMPARE(reply.status, status);
             QCOMPARE(reply.body, std::optional<QByteArray>(body));
@@ -185,9 +194,9 @@ private slots:
         QVERIFY2(server.is_ready(), qPrintable(server.error()));
         const std::optional<QByteArray> body =
             method == "POST" ? std::optional<QByteArray>("\"sealed\"") : std::nullopt;
-        const platform::HttpsReply reply =
-            platform::blocking_https_request(method, QUrl(server.url("/manifest.json")), body,
-                                             platform::make_ssl_context(server.ca_file()), 60s);
+        const platform::HttpsReply reply = platform::blocking_https_request(
+            method, QUrl(server.url("/manifest.json")), body,
+            platform::make_ssl_context(server.ca_file()), kAgent, 60s);
         QCOMPARE(reply.body, std::nullopt);
         QVERIFY2(reply.error != "no reply in time", qPrintable(reply.error));
         // Anything sent again would have arrived by now: the call itself took no longer.
@@ -233,8 +242,9 @@ private slots:
         QVERIFY2(server.is_ready(), qPrintable(server.error()));
         const std::optional<QByteArray> body =
             method == "POST" ? std::optional<QByteArray>("\"b\"") : std::nullopt;
-        const platform::HttpsReply reply = platform::blocking_https_request(
-            method, QUrl(server.url("/old")), body, platform::make_ssl_context(server.ca_file()));
+        const platform::HttpsReply reply =
+            platform::blocking_https_request(method, QUrl(server.url("/old")), body,
+                                             platform::make_ssl_context(server.ca_file()), kAgent);
         QCOMPARE(reply.status, final_status);
         QCOMPARE(reply.body, final_status ? std::optional<QByteArray>("here") : std::nullopt);
         QStringList arrived;
