@@ -205,38 +205,62 @@ private slots:
     }
 
     // A redirect is a new request, not a repeated one: it is followed, within https and a bound,
-    // and the final reply counts.
+    // and the final reply counts. No address is asked twice with the same method in one call,
+    // so a body is posted at most once per address.
     void redirects_are_followed_data() {
         QTest::addColumn<QByteArray>("method");
         QTest::addColumn<int>("status");
-        QTest::addColumn<QByteArray>("location");
+        QTest::addColumn<QStringList>("hops");     // where each reply leads, one after another
         QTest::addColumn<QStringList>("requests"); // method, path and body of each
         QTest::addColumn<int>("final_status");
-        QTest::newRow("GET, 302") << QByteArray("GET") << 302 << QByteArray("/new?x=1")
+        QTest::newRow("GET, 302") << QByteArray("GET") << 302 << QStringList{"/new?x=1"}
                                   << QStringList{"GET /old ", "GET /new?x=1 "} << 200;
         QTest::newRow("POST, 307 keeps the body")
-            << QByteArray("POST") << 307 << QByteArray("/new")
+            << QByteArray("POST") << 307 << QStringList{"/new"}
             << QStringList{"POST /old \"b\"", "POST /new \"b\""} << 200;
         QTest::newRow("POST, 303 becomes a GET")
-            << QByteArray("POST") << 303 << QByteArray("/new")
+            << QByteArray("POST") << 303 << QStringList{"/new"}
             << QStringList{"POST /old \"b\"", "GET /new "} << 200;
+        QTest::newRow("POST, 303 to itself becomes a GET there")
+            << QByteArray("POST") << 303 << QStringList{"/old"}
+            << QStringList{"POST /old \"b\"", "GET /old "} << 200;
         QTest::newRow("to plain http")
-            << QByteArray("GET") << 301 << QByteArray("http://127.0.0.1/new")
+            << QByteArray("GET") << 301 << QStringList{"http://127.0.0.1/new"}
             << QStringList{"GET /old "} << 0;
-        QTest::newRow("in a circle")
-            << QByteArray("GET") << 302 << QByteArray("/old") << QStringList(51, "GET /old ") << 0;
+        QTest::newRow("POST, 307 to itself") << QByteArray("POST") << 307 << QStringList{"/old"}
+                                             << QStringList{"POST /old \"b\""} << 0;
+        QTest::newRow("POST, 308 to itself spelt otherwise")
+            << QByteArray("POST") << 308 << QStringList{"/x/../old#top"}
+            << QStringList{"POST /old \"b\""} << 0;
+        QTest::newRow("POST, 308 back after a hop")
+            << QByteArray("POST") << 308 << QStringList{"/new", "/old"}
+            << QStringList{"POST /old \"b\"", "POST /new \"b\""} << 0;
+        QTest::newRow("GET, in a circle") << QByteArray("GET") << 302 << QStringList{"/new", "/old"}
+                                          << QStringList{"GET /old ", "GET /new "} << 0;
+        QStringList chain;
+        QStringList chain_requests{"GET /old "};
+        for (int i = 1; i <= 60; ++i) {
+            chain << QStringLiteral("/hop%1").arg(i);
+            if (i <= 50)
+                chain_requests << QStringLiteral("GET /hop%1 ").arg(i);
+        }
+        QTest::newRow("GET, new addresses past the limit")
+            << QByteArray("GET") << 302 << chain << chain_requests << 0;
     }
     void redirects_are_followed() {
         QFETCH(QByteArray, method);
         QFETCH(int, status);
-        QFETCH(QByteArray, location);
+        QFETCH(QStringList, hops);
         QFETCH(QStringList, requests);
         QFETCH(int, final_status);
-        LoopbackHttpsServer server([&](const LoopbackHttpsServer::Request& request) {
+        int replies = 0; // only the server's thread counts them
+        LoopbackHttpsServer server([&](const LoopbackHttpsServer::Request&) {
             LoopbackHttpsServer::Response response{200, "here"};
-            if (request.path == "/old")
+            if (replies < hops.size())
                 response.raw = "HTTP/1.1 " + QByteArray::number(status) +
-                               " Moved\r\nLocation: " + location + "\r\nContent-Length: 0\r\n\r\n";
+                               " Moved\r\nLocation: " + hops[replies].toLatin1() +
+                               "\r\nContent-Length: 0\r\n\r\n";
+            ++replies;
             return response;
         });
         QVERIFY2(server.is_ready(), qPrintable(server.error()));
@@ -248,9 +272,12 @@ private slots:
         QCOMPARE(reply.status, final_status);
         QCOMPARE(reply.body, final_status ? std::optional<QByteArray>("here") : std::nullopt);
         QStringList arrived;
-        for (const LoopbackHttpsServer::Request& request : server.requests())
+        for (const LoopbackHttpsServer::Request& request : server.requests()) {
             arrived << QString::fromLatin1(request.method + ' ' + request.path + ' ' +
                                            request.body);
+            // Every request names the program, a redirected one too.
+            QCOMPARE(request.headers.value("user-agent"), kAgent);
+        }
         QCOMPARE(arrived, requests);
     }
 
