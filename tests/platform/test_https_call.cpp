@@ -134,6 +134,8 @@ private slots:
         QTest::newRow("endless header lines") << QByteArray("HTTP/1.1 200 OK\r\n") << QByteArray()
                                               << "X-Filler: " + QByteArray(1000, 'x') + "\r\n"
                                               << 0;
+        const QByteArray interim = "HTTP/1.1 100 Continue\r\n\r\n";
+        QTest::newRow("endless interim replies") << interim << QByteArray() << interim << 0;
         QTest::newRow("endless, chunked")
             << QByteArray("HTTP/1.1 200 OK\r\nTransfer-Encoding: chunked\r\n\r\n") << QByteArray()
             << "4000\r\n" + QByteArray(0x4000, 'x') + "\r\n"
