@@ -81,6 +81,27 @@ private slots:
                  404);
     }
 
+    // A certificate from the configured authority, but for another host: the call fails in the
+    // handshake, before any request is sent.
+    void a_certificate_for_another_host_is_refused() {
+        LoopbackHttpsServer server(
+            [](const LoopbackHttpsServer::Request&) {
+                return LoopbackHttpsServer::Response{200, "here"};
+            },
+            {.certificate_host = "maker.example"});
+        QVERIFY2(server.is_ready(), qPrintable(server.error()));
+        const QSslConfiguration context = platform::make_ssl_context(server.ca_file());
+        for (const QString& host : {QStringLiteral("127.0.0.1"), QStringLiteral("localhost")}) {
+            const platform::HttpsReply reply = platform::blocking_https_request(
+                "POST", QUrl(QStringLiteral("https://%1:%2/").arg(host).arg(server.port())),
+                QByteArray("\"sealed\""), context, kAgent);
+            QCOMPARE(reply.body, std::nullopt);
+            QVERIFY(!reply.answered);
+            QVERIFY(!reply.error.isEmpty());
+        }
+        QCOMPARE(server.requests().size(), 0);
+    }
+
     void a_closed_port_and_a_silent_server_fail() {
         const quint16 closed = LoopbackHttpsServer::closed_port();
         QVERIFY(closed != 0);

@@ -47,19 +47,23 @@ QString make_ca(const QString& folder, const QString& name, const QString& commo
                        folder);
 }
 
-QString make_server_certificate(const QString& folder, const QString& ca_name) {
+QString make_server_certificate(const QString& folder, const QString& ca_name,
+                                const QString& host) {
     QFile extensions(QDir(folder).filePath("server.ext"));
     if (!extensions.open(QIODevice::WriteOnly))
         return QStringLiteral("cannot write server.ext");
-    extensions.write("basicConstraints=CA:FALSE\n"
-                     "keyUsage=critical,digitalSignature,keyEncipherment\n"
-                     "extendedKeyUsage=serverAuth\n"
-                     "subjectAltName=DNS:localhost,IP:127.0.0.1\n");
+    extensions.write(
+        "basicConstraints=CA:FALSE\n"
+        "keyUsage=critical,digitalSignature,keyEncipherment\n"
+        "extendedKeyUsage=serverAuth\n"
+        "subjectAltName=" +
+        (host.isEmpty() ? QByteArray("DNS:localhost,IP:127.0.0.1") : "DNS:" + host.toLatin1()) +
+        "\n");
     extensions.close();
-    QString error =
-        run_openssl({"req", "-newkey", "ec", "-pkeyopt", "ec_paramgen_curve:prime256v1", "-nodes",
-                     "-keyout", "server.key", "-out", "server.csr", "-subj", "/CN=localhost"},
-                    folder);
+    QString error = run_openssl({"req", "-newkey", "ec", "-pkeyopt", "ec_paramgen_curve:prime256v1",
+                                 "-nodes", "-keyout", "server.key", "-out", "server.csr", "-subj",
+                                 "/CN=" + (host.isEmpty() ? QStringLiteral("localhost") : host)},
+                                folder);
     if (!error.isEmpty())
         return error;
     return run_openssl({"x509", "-req", "-in", "server.csr", "-CA", ca_name + ".pem", "-CAkey",
@@ -173,8 +177,9 @@ LoopbackHttpsServer::LoopbackHttpsServer(Handler handler, Options options)
     if (s.error.isEmpty() && options.certificate_from_foreign_ca)
         s.error = make_ca(folder, "foreign_ca", "Foreign Test CA");
     if (s.error.isEmpty())
-        s.error = make_server_certificate(folder, options.certificate_from_foreign_ca ? "foreign_ca"
-                                                                                      : "ca");
+        s.error = make_server_certificate(folder,
+                                          options.certificate_from_foreign_ca ? "foreign_ca" : "ca",
+                                          options.certificate_host);
     if (!s.error.isEmpty())
         return;
     s.ca_file = QDir(folder).filePath("ca.pem");

@@ -15,7 +15,8 @@ namespace test_support {
 // own thread (a blocking call, a drain) while the server answers. At construction it makes,
 // with the openssl program in a temporary folder, a CA and a server certificate for
 // "localhost" and 127.0.0.1 signed by it; on request the server certificate is signed by a
-// second, foreign CA instead, which clients trusting ca_file() must refuse.
+// second, foreign CA instead, which clients trusting ca_file() must refuse, or names another
+// host.
 class LoopbackHttpsServer {
 public:
     struct Request {
@@ -43,6 +44,9 @@ public:
     struct Options {
         bool certificate_from_foreign_ca = false;
         bool silent = false; // accept and read requests but never answer
+        // The one name of the server certificate, in place of "localhost" and 127.0.0.1: a
+        // certificate from the right authority for the wrong host.
+        QString certificate_host = {};
     };
 
     explicit LoopbackHttpsServer(Handler handler = {});
