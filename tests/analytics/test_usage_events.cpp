@@ -282,8 +282,16 @@ private slots:
     // A burst of events goes out a few at a time, and every one of them arrives.
     void a_burst_is_sent_a_few_at_a_time() {
         constexpr int burst = 400;
-        LoopbackHttpsServer server(
-            [](const LoopbackHttpsServer::Request&) { return LoopbackHttpsServer::Response{}; });
+        // The first replies are held, as a slow server's are: while they wait, every event sent
+        // beyond the bound would be one more connection open at once.
+        constexpr int held = 2 * USAGE_EVENTS_IN_FLIGHT;
+        int replies = 0; // only the server's thread counts them
+        LoopbackHttpsServer server([&](const LoopbackHttpsServer::Request&) {
+            LoopbackHttpsServer::Response response;
+            if (replies++ < held)
+                response.hold_ms = 300;
+            return response;
+        });
         QVERIFY2(server.is_ready(), qPrintable(server.error()));
         auto loop = loop_for(server, server.url("/e"));
         loop->start();

@@ -37,6 +37,9 @@ public:
         QByteArray repeat = {};
         // No reply at all: the connection is reset (a TCP RST) once the request has arrived.
         bool reset = false;
+        // The reply waits this long after the request has arrived, its connection held open,
+        // as a slow server's would.
+        int hold_ms = 0;
     };
     // Runs on the server's thread, once per complete request; an exception becomes a 500.
     using Handler = std::function<Response(const Request&)>;
@@ -78,7 +81,8 @@ public:
     // Bytes written to clients so far, replies and repeats together (what the TLS layer took,
     // before encryption).
     qint64 bytes_sent() const;
-    // Connections that are open now, and the most that were open at once so far.
+    // Connections that are open now (accepted and not yet ended by either side), and the most
+    // that were open at once so far.
     int open_connections() const;
     int peak_connections() const;
 
