@@ -48,18 +48,34 @@ function(varionne_check_widget_free)
   endforeach()
 endfunction()
 
-# varionne_add_test(<source> LINKS <targets...>)
+# varionne_add_test(<source> LINKS <targets...> [FUNCTION_TIMEOUT <seconds> TIMEOUT <seconds>])
 # One test executable named after its source file, linking Qt Test and exactly the targets it
 # tests (and the test support it uses), registered with CTest.
+# Qt Test aborts a test function (all its rows together) after 300 s with a message and a stack
+# trace; CTest ends the whole program after TIMEOUT (600 s unless given). A program whose
+# functions run real FFmpeg for a minute or more on a quiet machine takes four to eleven times as
+# long on a loaded one, so it gives its own FUNCTION_TIMEOUT, and a TIMEOUT above it that the
+# whole program stays within when loaded: a hang still ends in Qt Test's message, not in CTest's.
 function(varionne_add_test source)
-  cmake_parse_arguments(arg "" "" "LINKS" ${ARGN})
+  cmake_parse_arguments(arg "" "FUNCTION_TIMEOUT;TIMEOUT" "LINKS" ${ARGN})
   get_filename_component(name ${source} NAME_WE)
   add_executable(${name} ${source})
   target_link_libraries(${name} PRIVATE ${arg_LINKS} Qt6::Test)
   add_test(NAME ${name} COMMAND ${name})
-  set_tests_properties(${name} PROPERTIES
-    TIMEOUT 600
-    ENVIRONMENT "QT_QPA_PLATFORM=offscreen;ASAN_OPTIONS=detect_leaks=0:new_delete_type_mismatch=0;UBSAN_OPTIONS=print_stacktrace=1;VARIONNE_SOURCE_DIR=${PROJECT_SOURCE_DIR}")
+  set(environment "QT_QPA_PLATFORM=offscreen;ASAN_OPTIONS=detect_leaks=0:new_delete_type_mismatch=0;UBSAN_OPTIONS=print_stacktrace=1;VARIONNE_SOURCE_DIR=${PROJECT_SOURCE_DIR}")
+  set(timeout 600)
+  if(arg_TIMEOUT)
+    set(timeout ${arg_TIMEOUT})
+  endif()
+  if(arg_FUNCTION_TIMEOUT)
+    if(NOT timeout GREATER arg_FUNCTION_TIMEOUT)
+      message(FATAL_ERROR "${name}: TIMEOUT ${timeout} must be above FUNCTION_TIMEOUT "
+        "${arg_FUNCTION_TIMEOUT}, or CTest ends a hang before Qt Test names it")
+    endif()
+    math(EXPR function_timeout_ms "${arg_FUNCTION_TIMEOUT} * 1000")
+    list(APPEND environment "QTEST_FUNCTION_TIMEOUT=${function_timeout_ms}")
+  endif()
+  set_tests_properties(${name} PROPERTIES TIMEOUT ${timeout} ENVIRONMENT "${environment}")
 endfunction()
 
 # Registers the test program `name` once more as "<name>_on_x", run on a virtual X server of the

@@ -8,6 +8,10 @@
 #include "platform/app_paths.h"
 #include "platform/user_data_dir.h"
 
+QByteArray USER_AGENT() {
+    return "Varionne/" + APP_VERSION.toLatin1();
+}
+
 QString UPDATE_CHECK_URL() {
     return QStringLiteral("https://") + deployment_settings().server_host +
            QStringLiteral("/free_tools/Varionne/updates/update_info.json");

@@ -8,6 +8,9 @@
 
 inline const QString APP_VERSION = QStringLiteral("1.0.0");
 
+// What every call to the maker's server names itself by: "Varionne/" and APP_VERSION.
+QByteArray USER_AGENT();
+
 // https://<server host>/free_tools/Varionne/updates/update_info.json
 QString UPDATE_CHECK_URL();
 

@@ -31,7 +31,9 @@ build() { # build <dir> [cmake options...]
 }
 
 run_tests() { # run_tests <dir>
-  # A build without tests must fail here, not pass with nothing run.
+  # A build without tests must fail here, not pass with nothing run. --timeout is only the
+  # default for a test that sets no time-out of its own: each test program registered by
+  # varionne_add_test has one (600 s, longer for the slow FFmpeg programs), which it keeps.
   (cd "$here/$1" && ctest --output-on-failure --no-tests=error -j "$jobs" --timeout 600)
 }
 

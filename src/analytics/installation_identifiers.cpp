@@ -112,7 +112,7 @@ QString request_user_id(const QSslConfiguration& ssl_context, std::chrono::milli
     if (!endpoint)
         return kUserIdFallback;
     return user_id_in_reply(platform::blocking_https_request("GET", *endpoint, std::nullopt,
-                                                             ssl_context, timeout))
+                                                             ssl_context, USER_AGENT(), timeout))
         .value_or(kUserIdFallback);
 }
 
@@ -129,8 +129,8 @@ QString request_client_id(const QString& user_id, const QSslConfiguration& ssl_c
     } catch (const SealingError&) {
         return user_id;
     }
-    return client_id_in_reply(
-               platform::blocking_https_request("POST", *endpoint, body, ssl_context, timeout))
+    return client_id_in_reply(platform::blocking_https_request("POST", *endpoint, body, ssl_context,
+                                                               USER_AGENT(), timeout))
         .value_or(user_id);
 }
 

@@ -4,6 +4,7 @@
 
 #include "analytics/usage_event_loop.h"
 #include "console_line.h"
+#include "constants.h"
 #include "deployment_settings.h"
 #include "json_text.h"
 #include "platform/https_call.h"
@@ -64,7 +65,8 @@ bool UsageEventSender::post(const QueuedEvent& event) {
         std::chrono::ceil<std::chrono::milliseconds>(event.limit.remainingTimeAsDuration()));
     auto exchange_holder = std::make_shared<platform::HttpsExchange*>(nullptr);
     auto* exchange = new platform::HttpsExchange(
-        "POST", *endpoint, body, ssl_context_, {.timeout = time_left, .keep_body = false},
+        "POST", *endpoint, body, ssl_context_,
+        {.timeout = time_left, .keep_body = false, .user_agent = USER_AGENT()},
         [this, exchange_holder](const platform::HttpsReply& reply) {
             (*exchange_holder)->deleteLater();
             // Any HTTP status means the event reached the server; only a missing reply is a

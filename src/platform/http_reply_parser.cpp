@@ -143,9 +143,12 @@ void HttpReplyParser::restart() {
 }
 
 bool HttpReplyParser::parse_head() {
+    // Interim replies and blank lines before the status line share the bound with the final
+    // header block: an endless run of them is as endless as one header block.
+    const qsizetype room = HEAD_LIMIT - head_bytes_;
     const qsizetype end = end_of_line_block(buffer_, block_searched_);
-    if (end < 0 || end > HEAD_LIMIT) {
-        if (end > HEAD_LIMIT || buffer_.size() > HEAD_LIMIT)
+    if (end < 0 || end > room) {
+        if (end > room || buffer_.size() > room)
             fail(QStringLiteral("the reply's header lines are longer than %1 bytes")
                      .arg(HEAD_LIMIT));
         return false;
@@ -153,6 +156,7 @@ bool HttpReplyParser::parse_head() {
     const QList<QByteArray> lines = lines_of(buffer_.left(end));
     buffer_.remove(0, end);
     block_searched_ = 0;
+    head_bytes_ += end;
     if (lines.isEmpty())
         return true; // an empty line before the status line
     const int status = status_of(lines.first());

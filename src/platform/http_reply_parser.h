@@ -11,11 +11,11 @@ namespace platform {
 
 // Takes the bytes a server sends, in pieces of any size, and the end of the connection, and
 // tells when the reply is whole, has failed or is a redirect; however the bytes are cut into
-// pieces, the outcome is the same. Interim (1xx) replies are skipped; the body is framed by its
-// length, by chunks (trailers skipped) or by the end of the connection. It never holds more than
-// its bounds: the header block, the trailer block and each chunk-size line are bounded, and a
-// body that is kept is bounded by the caller, failing as soon as it is announced or has come
-// past that bound.
+// pieces, the outcome is the same. Interim (1xx) replies are skipped, within the header bound;
+// the body is framed by its length, by chunks (trailers skipped) or by the end of the
+// connection. It never holds more than its bounds: the header blocks, the trailer block and each
+// chunk-size line are bounded, and a body that is kept is bounded by the caller, failing as soon
+// as it is announced or has come past that bound.
 class HttpReplyParser {
 public:
     enum class State {
@@ -25,8 +25,8 @@ public:
         redirect,   // status() and location() say where the reply leads
     };
 
-    // The status line and header lines of one reply, and the trailer lines of a chunked body;
-    // real ones are a few hundred bytes.
+    // The status line and header lines of one reply, interim replies before it included, and
+    // the trailer lines of a chunked body; real ones are a few hundred bytes.
     static constexpr qsizetype HEAD_LIMIT = 64 * 1024;
     // A chunk-size line with extensions; the size itself is at most 15 hexadecimal digits.
     static constexpr qsizetype CHUNK_SIZE_LINE_LIMIT = 1024;
@@ -74,6 +74,8 @@ private:
     // How much of the header or trailer block at the front of buffer_ has been searched for its
     // end.
     qsizetype block_searched_ = 0;
+    // The header blocks parsed so far: interim replies, blank lines and the final one.
+    qsizetype head_bytes_ = 0;
     State state_ = State::incomplete;
     Stage stage_ = Stage::head;
     int status_ = 0;

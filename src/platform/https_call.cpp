@@ -21,19 +21,20 @@ QSslConfiguration make_ssl_context(const QString& ca_file) {
 HttpsReply blocking_https_request(const QByteArray& method, const QUrl& url,
                                   const std::optional<QByteArray>& json_body,
                                   const QSslConfiguration& ssl_context,
-                                  std::chrono::milliseconds timeout,
+                                  const QByteArray& user_agent, std::chrono::milliseconds timeout,
                                   const StopRequestedCallback& stop_requested,
                                   qint64 max_body_bytes) {
     HttpsReply result;
     bool done = false;
     QEventLoop loop;
-    HttpsExchange exchange(method, url, json_body, ssl_context,
-                           {.timeout = timeout, .max_body_bytes = max_body_bytes},
-                           [&](const HttpsReply& reply) {
-                               result = reply;
-                               done = true;
-                               loop.quit();
-                           });
+    HttpsExchange exchange(
+        method, url, json_body, ssl_context,
+        {.timeout = timeout, .max_body_bytes = max_body_bytes, .user_agent = user_agent},
+        [&](const HttpsReply& reply) {
+            result = reply;
+            done = true;
+            loop.quit();
+        });
     QTimer cancel_poll;
     if (stop_requested) {
         QObject::connect(&cancel_poll, &QTimer::timeout, &exchange, [&] {

@@ -25,10 +25,12 @@ QSslConfiguration make_ssl_context(const QString& ca_file);
 // limit). A `json_body` is sent with the content type "application/json". Nothing carries over
 // between calls. While it waits, `stop_requested` (when given) is asked every 100 ms; true
 // abandons the request, which then fails. A body longer than `max_body_bytes` is never held:
-// the request is abandoned as soon as the reply announces or brings more.
+// the request is abandoned as soon as the reply announces or brings more. `user_agent` names
+// the program and its version to the server.
 HttpsReply blocking_https_request(const QByteArray& method, const QUrl& url,
                                   const std::optional<QByteArray>& json_body,
                                   const QSslConfiguration& ssl_context,
+                                  const QByteArray& user_agent,
                                   std::chrono::milliseconds timeout = HTTPS_CALL_TIMEOUT,
                                   const StopRequestedCallback& stop_requested = {},
                                   qint64 max_body_bytes = HTTPS_REPLY_LIMIT);

@@ -10,6 +10,15 @@ namespace {
 // As many as Qt's network access manager follows.
 constexpr int REDIRECT_LIMIT = 50;
 
+// One request of an exchange: its method and its address, spelt alike however the server wrote
+// it (no fragment, dot segments resolved, no default port).
+QString request_key(const QByteArray& method, const QUrl& url) {
+    QUrl address = url.adjusted(QUrl::RemoveFragment | QUrl::NormalizePathSegments);
+    if (address.port() == 443)
+        address.setPort(-1);
+    return QString::fromLatin1(method) + QLatin1Char(' ') + address.toString(QUrl::FullyEncoded);
+}
+
 } // namespace
 
 HttpsExchange::HttpsExchange(QByteArray method, QUrl url, std::optional<QByteArray> json_body,
@@ -35,6 +44,7 @@ void HttpsExchange::start() {
         return;
     }
     deadline_.start(options_.timeout);
+    asked_.insert(request_key(method_, url_));
     connect_to(url_);
 }
 
@@ -76,6 +86,8 @@ void HttpsExchange::send_request() {
     if (url_.port() != -1 && url_.port() != 443)
         host += ':' + QByteArray::number(url_.port());
     QByteArray request = method_ + ' ' + target + " HTTP/1.1\r\nHost: " + host + "\r\n";
+    if (!options_.user_agent.isEmpty())
+        request += "User-Agent: " + options_.user_agent + "\r\n";
     if (json_body_) {
         request += "Content-Type: application/json\r\nContent-Length: " +
                    QByteArray::number(json_body_->size()) + "\r\n";
@@ -138,6 +150,14 @@ void HttpsExchange::follow_redirect(const QUrl& location) {
         method_ = "GET";
         json_body_.reset();
     }
+    // A server that sends a call back where it has been would have it made again, its body
+    // posted again, until the redirect limit.
+    const QString key = request_key(method_, location);
+    if (asked_.contains(key)) {
+        fail(QStringLiteral("a redirect leads back to an address already asked"));
+        return;
+    }
+    asked_.insert(key);
     drop_socket();
     parser_.restart();
     url_ = location;

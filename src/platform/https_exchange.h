@@ -3,6 +3,7 @@
 
 #include <QByteArray>
 #include <QObject>
+#include <QSet>
 #include <QSslConfiguration>
 #include <QString>
 #include <QTimer>
@@ -43,14 +44,19 @@ struct HttpsExchangeOptions {
     qint64 max_body_bytes = HTTPS_REPLY_LIMIT;
     // False: the body is dropped as it comes and no bound applies to it.
     bool keep_body = true;
+    // Sent as the User-Agent of every request, redirects included; servers and the filters in
+    // front of them may refuse a request without one. Empty: no such header.
+    QByteArray user_agent = {};
 };
 
 // Qt's network access manager sends a request again, up to three more times, when a reply
 // breaks off or is no HTTP; no call to the maker's server may be repeated, so the exchange
 // speaks HTTP itself. It follows redirects within https (a redirect is a new request, not a
-// repeated one; 307 and 308 keep the method and body, the others become a GET), frames the body
-// by its length, by chunks or by the end of the connection (HttpReplyParser), and never holds
-// more than its bounds: the header block and each chunk-size line are bounded too.
+// repeated one; 307 and 308 keep the method and body, the others become a GET) but never asks
+// one address twice with the same method, so a body is posted at most once per address; it
+// frames the body by its length, by chunks or by the end of the connection (HttpReplyParser),
+// and never holds more than its bounds: the header block and each chunk-size line are bounded
+// too.
 class HttpsExchange : public QObject {
 public:
     using Finished = std::function<void(const HttpsReply&)>;
@@ -93,6 +99,8 @@ private:
     QTimer deadline_;
     HttpReplyParser parser_;
     int redirects_ = 0;
+    // Method and address of every request of this exchange so far.
+    QSet<QString> asked_;
     bool ended_ = false;
 };
 

@@ -8,6 +8,7 @@
 
 #include <chrono>
 
+#include "constants.h"
 #include "deployment_settings.h"
 #include "platform/https_call.h"
 
@@ -92,10 +93,10 @@ std::optional<UpdateManifest> read_update_manifest(const platform::HttpsReply& r
 std::optional<UpdateManifest> InitialCheckWorker::fetch_manifest() {
     // Only the authorities of the configured CA file are trusted; a stop request cuts the fetch
     // short, and so does the time-out. A reply cut short or longer than any manifest fails.
-    return read_update_manifest(
-        platform::blocking_https_request("GET", QUrl(UPDATE_CHECK_URL), std::nullopt,
-                                         platform::make_ssl_context(deployment_settings().ca_file),
-                                         request_timeout, [this] { return !is_running(); }));
+    return read_update_manifest(platform::blocking_https_request(
+        "GET", QUrl(UPDATE_CHECK_URL), std::nullopt,
+        platform::make_ssl_context(deployment_settings().ca_file), USER_AGENT(), request_timeout,
+        [this] { return !is_running(); }));
 }
 
 void InitialCheckWorker::work() {

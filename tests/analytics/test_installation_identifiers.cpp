@@ -250,6 +250,7 @@ private slots:
         QStringList made;
         for (const LoopbackHttpsServer::Request& request : https.requests()) {
             QString call = QString::fromLatin1(request.method);
+            QCOMPARE(request.headers.value("user-agent"), QByteArray("Varionne/1.0.0"));
             if (request.method == "POST" && server != "silent") {
                 const ordered_json sealed = ordered_json::parse(request.body.toStdString());
                 const std::optional<ordered_json> body =

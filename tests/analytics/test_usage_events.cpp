@@ -113,6 +113,7 @@ private slots:
         QCOMPARE(requests[0].method, QByteArray("POST"));
         QCOMPARE(requests[0].path, QByteArray("/events.php"));
         QCOMPARE(requests[0].headers.value("content-type"), QByteArray("application/json"));
+        QCOMPARE(requests[0].headers.value("user-agent"), QByteArray("Varionne/1.0.0"));
         QCOMPARE(opened_envelope(requests[0].body), envelope);
     }
 
@@ -281,8 +282,16 @@ private slots:
     // A burst of events goes out a few at a time, and every one of them arrives.
     void a_burst_is_sent_a_few_at_a_time() {
         constexpr int burst = 400;
-        LoopbackHttpsServer server(
-            [](const LoopbackHttpsServer::Request&) { return LoopbackHttpsServer::Response{}; });
+        // The first replies are held, as a slow server's are: while they wait, every event sent
+        // beyond the bound would be one more connection open at once.
+        constexpr int held = 2 * USAGE_EVENTS_IN_FLIGHT;
+        int replies = 0; // only the server's thread counts them
+        LoopbackHttpsServer server([&](const LoopbackHttpsServer::Request&) {
+            LoopbackHttpsServer::Response response;
+            if (replies++ < held)
+                response.hold_ms = 300;
+            return response;
+        });
         QVERIFY2(server.is_ready(), qPrintable(server.error()));
         auto loop = loop_for(server, server.url("/e"));
         loop->start();

@@ -74,6 +74,20 @@ private slots:
         QTest::newRow("header block past its bound")
             << block_of_size(HEAD_LIMIT + 1, ok + "Content-Length: 1\r\n") + "b" << true << false
             << "failed: the reply's header lines are longer than 65536 bytes";
+        // Interim replies share the bound with the reply that follows them.
+        const QByteArray interims = QByteArray("HTTP/1.1 100 Continue\r\n\r\n").repeated(100);
+        QTest::newRow("interim replies and the header block at their bound")
+            << interims +
+                   block_of_size(HEAD_LIMIT - interims.size(), ok + "Content-Length: 1\r\n") + "b"
+            << true << false << "whole 200 b";
+        QTest::newRow("interim replies and the header block past their bound")
+            << interims +
+                   block_of_size(HEAD_LIMIT + 1 - interims.size(), ok + "Content-Length: 1\r\n") +
+                   "b"
+            << true << false << "failed: the reply's header lines are longer than 65536 bytes";
+        QTest::newRow("interim replies past the bound")
+            << QByteArray("HTTP/1.1 100 Continue\r\n\r\n").repeated(HEAD_LIMIT / 25 + 1) << true
+            << false << "failed: the reply's header lines are longer than 65536 bytes";
         QTest::newRow("trailer block past its bound")
             << chunked + "0\r\n" + block_of_size(HEAD_LIMIT + 1) << true << false
             << "failed: the reply's trailer lines are longer than 65536 bytes";

@@ -10,6 +10,10 @@ using test_support::LoopbackHttpsServer;
 
 using namespace std::chrono_literals;
 
+namespace {
+const QByteArray kAgent = "Varionne-test/2.0";
+} // namespace
+
 class TestHttpsCall : public QObject {
     Q_OBJECT
 private slots:
@@ -23,19 +27,22 @@ private slots:
         const QSslConfiguration context = platform::make_ssl_context(server.ca_file());
 
         platform::HttpsReply reply = platform::blocking_https_request(
-            "POST", QUrl(server.url("/script.php")), QByteArray("\"abc\""), context);
+            "POST", QUrl(server.url("/script.php")), QByteArray("\"abc\""), context, kAgent);
         QCOMPARE(reply.status, 200);
         QCOMPARE(reply.body, std::optional<QByteArray>("echo:\"abc\""));
         const LoopbackHttpsServer::Request request = server.requests().value(0);
         QCOMPARE(request.method, QByteArray("POST"));
         QCOMPARE(request.path, QByteArray("/script.php"));
         QCOMPARE(request.headers.value("content-type"), QByteArray("application/json"));
+        // Servers and the filters before them may refuse a request that names no program.
+        QCOMPARE(request.headers.value("user-agent"), kAgent);
 
         reply = platform::blocking_https_request("GET", QUrl(server.url("/missing")), std::nullopt,
-                                                 context);
+                                                 context, kAgent);
         QCOMPARE(reply.status, 500);
         QCOMPARE(reply.body, std::optional<QByteArray>("oops"));
         QCOMPARE(server.requests().value(1).body, QByteArray());
+        QCOMPARE(server.requests().value(1).headers.value("user-agent"), kAgent);
         // A GET sends no header of its own: no body length, no content type.
         QVERIFY(!server.requests().value(1).headers.contains("content-length"));
         QVERIFY(!server.requests().value(1).headers.contains("content-type"));
@@ -43,7 +50,7 @@ private slots:
         // The certificate names localhost too.
         reply = platform::blocking_https_request(
             "GET", QUrl(QStringLiteral("https://localhost:%1/").arg(server.port())), std::nullopt,
-            context);
+            context, kAgent);
         QCOMPARE(reply.status, 200);
     }
 
@@ -52,24 +59,47 @@ private slots:
         QVERIFY2(foreign.is_ready(), qPrintable(foreign.error()));
         const QUrl url(foreign.url("/"));
         QCOMPARE(platform::blocking_https_request("GET", url, std::nullopt,
-                                                  platform::make_ssl_context(foreign.ca_file()))
+                                                  platform::make_ssl_context(foreign.ca_file()),
+                                                  kAgent)
                      .body,
                  std::nullopt);
         // No CA file at all trusts nobody, not even the system's authorities.
         QCOMPARE(platform::blocking_https_request("GET", url, std::nullopt,
-                                                  platform::make_ssl_context(QString()))
+                                                  platform::make_ssl_context(QString()), kAgent)
                      .body,
                  std::nullopt);
         QCOMPARE(platform::blocking_https_request("GET", url, std::nullopt,
-                                                  platform::make_ssl_context("/nonexistent/ca.pem"))
+                                                  platform::make_ssl_context("/nonexistent/ca.pem"),
+                                                  kAgent)
                      .body,
                  std::nullopt);
         // The foreign CA itself is accepted once it is the configured one.
-        QCOMPARE(
-            platform::blocking_https_request("GET", url, std::nullopt,
-                                             platform::make_ssl_context(foreign.foreign_ca_file()))
-                .status,
-            404);
+        QCOMPARE(platform::blocking_https_request(
+                     "GET", url, std::nullopt,
+                     platform::make_ssl_context(foreign.foreign_ca_file()), kAgent)
+                     .status,
+                 404);
+    }
+
+    // A certificate from the configured authority, but for another host: the call fails in the
+    // handshake, before any request is sent.
+    void a_certificate_for_another_host_is_refused() {
+        LoopbackHttpsServer server(
+            [](const LoopbackHttpsServer::Request&) {
+                return LoopbackHttpsServer::Response{200, "here"};
+            },
+            {.certificate_host = "maker.example"});
+        QVERIFY2(server.is_ready(), qPrintable(server.error()));
+        const QSslConfiguration context = platform::make_ssl_context(server.ca_file());
+        for (const QString& host : {QStringLiteral("127.0.0.1"), QStringLiteral("localhost")}) {
+            const platform::HttpsReply reply = platform::blocking_https_request(
+                "POST", QUrl(QStringLiteral("https://%1:%2/").arg(host).arg(server.port())),
+                QByteArray("\"sealed\""), context, kAgent);
+            QCOMPARE(reply.body, std::nullopt);
+            QVERIFY(!reply.answered);
+            QVERIFY(!reply.error.isEmpty());
+        }
+        QCOMPARE(server.requests().size(), 0);
     }
 
     void a_closed_port_and_a_silent_server_fail() {
@@ -80,13 +110,13 @@ private slots:
         const QSslConfiguration context = platform::make_ssl_context(silent.ca_file());
 
         const platform::HttpsReply refused = platform::blocking_https_request(
-            "GET", QUrl(QStringLiteral("https://127.0.0.1:%1/").arg(closed)), std::nullopt,
-            context);
+            "GET", QUrl(QStringLiteral("https://127.0.0.1:%1/").arg(closed)), std::nullopt, context,
+            kAgent);
         QCOMPARE(refused.body, std::nullopt);
         QVERIFY(!refused.error.isEmpty());
 
         const platform::HttpsReply unanswered = platform::blocking_https_request(
-            "GET", QUrl(silent.url("/")), std::nullopt, context, 300ms);
+            "GET", QUrl(silent.url("/")), std::nullopt, context, kAgent, 300ms);
         QCOMPARE(unanswered.body, std::nullopt);
         QCOMPARE(silent.requests().size(), 1); // it arrived, and no answer came
     }
@@ -125,6 +155,8 @@ private slots:
         QTest::newRow("endless header lines") << QByteArray("HTTP/1.1 200 OK\r\n") << QByteArray()
                                               << "X-Filler: " + QByteArray(1000, 'x') + "\r\n"
                                               << 0;
+        const QByteArray interim = "HTTP/1.1 100 Continue\r\n\r\n";
+        QTest::newRow("endless interim replies") << interim << QByteArray() << interim << 0;
         QTest::newRow("endless, chunked")
             << QByteArray("HTTP/1.1 200 OK\r\nTransfer-Encoding: chunked\r\n\r\n") << QByteArray()
             << "4000\r\n" + QByteArray(0x4000, 'x') + "\r\n"
@@ -143,9 +175,9 @@ private slots:
         });
         QVERIFY2(server.is_ready(), qPrintable(server.error()));
         // A time-out far beyond the test's own waits: it must not be what ends the call.
-        const platform::HttpsReply reply =
-            platform::blocking_https_request("GET", QUrl(server.url("/")), std::nullopt,
-                                             platform::make_ssl_context(server.ca_file()), 120s);
+        const platform::HttpsReply reply = platform::blocking_https_request(
+            "GET", QUrl(server.url("/")), std::nullopt,
+            platform::make_ssl_context(server.ca_file()), kAgent, 120s);
         if (status != 0) {
             QCOMPARE(reply.status, status);
             QCOMPARE(reply.body, std::optional<QByteArray>(body));
@@ -185,9 +217,9 @@ private slots:
         QVERIFY2(server.is_ready(), qPrintable(server.error()));
         const std::optional<QByteArray> body =
             method == "POST" ? std::optional<QByteArray>("\"sealed\"") : std::nullopt;
-        const platform::HttpsReply reply =
-            platform::blocking_https_request(method, QUrl(server.url("/manifest.json")), body,
-                                             platform::make_ssl_context(server.ca_file()), 60s);
+        const platform::HttpsReply reply = platform::blocking_https_request(
+            method, QUrl(server.url("/manifest.json")), body,
+            platform::make_ssl_context(server.ca_file()), kAgent, 60s);
         QCOMPARE(reply.body, std::nullopt);
         QVERIFY2(reply.error != "no reply in time", qPrintable(reply.error));
         // Anything sent again would have arrived by now: the call itself took no longer.
@@ -196,51 +228,79 @@ private slots:
     }
 
     // A redirect is a new request, not a repeated one: it is followed, within https and a bound,
-    // and the final reply counts.
+    // and the final reply counts. No address is asked twice with the same method in one call,
+    // so a body is posted at most once per address.
     void redirects_are_followed_data() {
         QTest::addColumn<QByteArray>("method");
         QTest::addColumn<int>("status");
-        QTest::addColumn<QByteArray>("location");
+        QTest::addColumn<QStringList>("hops");     // where each reply leads, one after another
         QTest::addColumn<QStringList>("requests"); // method, path and body of each
         QTest::addColumn<int>("final_status");
-        QTest::newRow("GET, 302") << QByteArray("GET") << 302 << QByteArray("/new?x=1")
+        QTest::newRow("GET, 302") << QByteArray("GET") << 302 << QStringList{"/new?x=1"}
                                   << QStringList{"GET /old ", "GET /new?x=1 "} << 200;
         QTest::newRow("POST, 307 keeps the body")
-            << QByteArray("POST") << 307 << QByteArray("/new")
+            << QByteArray("POST") << 307 << QStringList{"/new"}
             << QStringList{"POST /old \"b\"", "POST /new \"b\""} << 200;
         QTest::newRow("POST, 303 becomes a GET")
-            << QByteArray("POST") << 303 << QByteArray("/new")
+            << QByteArray("POST") << 303 << QStringList{"/new"}
             << QStringList{"POST /old \"b\"", "GET /new "} << 200;
+        QTest::newRow("POST, 303 to itself becomes a GET there")
+            << QByteArray("POST") << 303 << QStringList{"/old"}
+            << QStringList{"POST /old \"b\"", "GET /old "} << 200;
         QTest::newRow("to plain http")
-            << QByteArray("GET") << 301 << QByteArray("http://127.0.0.1/new")
+            << QByteArray("GET") << 301 << QStringList{"http://127.0.0.1/new"}
             << QStringList{"GET /old "} << 0;
-        QTest::newRow("in a circle")
-            << QByteArray("GET") << 302 << QByteArray("/old") << QStringList(51, "GET /old ") << 0;
+        QTest::newRow("POST, 307 to itself") << QByteArray("POST") << 307 << QStringList{"/old"}
+                                             << QStringList{"POST /old \"b\""} << 0;
+        QTest::newRow("POST, 308 to itself spelt otherwise")
+            << QByteArray("POST") << 308 << QStringList{"/x/../old#top"}
+            << QStringList{"POST /old \"b\""} << 0;
+        QTest::newRow("POST, 308 back after a hop")
+            << QByteArray("POST") << 308 << QStringList{"/new", "/old"}
+            << QStringList{"POST /old \"b\"", "POST /new \"b\""} << 0;
+        QTest::newRow("GET, in a circle") << QByteArray("GET") << 302 << QStringList{"/new", "/old"}
+                                          << QStringList{"GET /old ", "GET /new "} << 0;
+        QStringList chain;
+        QStringList chain_requests{"GET /old "};
+        for (int i = 1; i <= 60; ++i) {
+            chain << QStringLiteral("/hop%1").arg(i);
+            if (i <= 50)
+                chain_requests << QStringLiteral("GET /hop%1 ").arg(i);
+        }
+        QTest::newRow("GET, new addresses past the limit")
+            << QByteArray("GET") << 302 << chain << chain_requests << 0;
     }
     void redirects_are_followed() {
         QFETCH(QByteArray, method);
         QFETCH(int, status);
-        QFETCH(QByteArray, location);
+        QFETCH(QStringList, hops);
         QFETCH(QStringList, requests);
         QFETCH(int, final_status);
-        LoopbackHttpsServer server([&](const LoopbackHttpsServer::Request& request) {
+        int replies = 0; // only the server's thread counts them
+        LoopbackHttpsServer server([&](const LoopbackHttpsServer::Request&) {
             LoopbackHttpsServer::Response response{200, "here"};
-            if (request.path == "/old")
+            if (replies < hops.size())
                 response.raw = "HTTP/1.1 " + QByteArray::number(status) +
-                               " Moved\r\nLocation: " + location + "\r\nContent-Length: 0\r\n\r\n";
+                               " Moved\r\nLocation: " + hops[replies].toLatin1() +
+                               "\r\nContent-Length: 0\r\n\r\n";
+            ++replies;
             return response;
         });
         QVERIFY2(server.is_ready(), qPrintable(server.error()));
         const std::optional<QByteArray> body =
             method == "POST" ? std::optional<QByteArray>("\"b\"") : std::nullopt;
-        const platform::HttpsReply reply = platform::blocking_https_request(
-            method, QUrl(server.url("/old")), body, platform::make_ssl_context(server.ca_file()));
+        const platform::HttpsReply reply =
+            platform::blocking_https_request(method, QUrl(server.url("/old")), body,
+                                             platform::make_ssl_context(server.ca_file()), kAgent);
         QCOMPARE(reply.status, final_status);
         QCOMPARE(reply.body, final_status ? std::optional<QByteArray>("here") : std::nullopt);
         QStringList arrived;
-        for (const LoopbackHttpsServer::Request& request : server.requests())
+        for (const LoopbackHttpsServer::Request& request : server.requests()) {
             arrived << QString::fromLatin1(request.method + ' ' + request.path + ' ' +
                                            request.body);
+            // Every request names the program, a redirected one too.
+            QCOMPARE(request.headers.value("user-agent"), kAgent);
+        }
         QCOMPARE(arrived, requests);
     }
 

@@ -110,6 +110,8 @@ private slots:
         QCOMPARE(requests[0].method, QByteArray("GET"));
         QCOMPARE(requests[0].path, manifest_path.toUtf8());
         QVERIFY(!requests[0].headers.contains("content-length"));
+        // The program names itself and its version: a server may refuse a nameless request.
+        QCOMPARE(requests[0].headers.value("user-agent"), QByteArray("Varionne/1.0.0"));
     }
 
     // Each reply holds a complete manifest offering 9.9.9 but no whole reply of a manifest's

@@ -15,10 +15,12 @@
 #include <QTcpServer>
 #include <QTemporaryDir>
 #include <QThread>
+#include <QTimer>
 #include <QWaitCondition>
 
 #include <atomic>
 #include <optional>
+#include <utility>
 
 #include <sys/socket.h>
 
@@ -47,19 +49,23 @@ QString make_ca(const QString& folder, const QString& name, const QString& commo
                        folder);
 }
 
-QString make_server_certificate(const QString& folder, const QString& ca_name) {
+QString make_server_certificate(const QString& folder, const QString& ca_name,
+                                const QString& host) {
     QFile extensions(QDir(folder).filePath("server.ext"));
     if (!extensions.open(QIODevice::WriteOnly))
         return QStringLiteral("cannot write server.ext");
-    extensions.write("basicConstraints=CA:FALSE\n"
-                     "keyUsage=critical,digitalSignature,keyEncipherment\n"
-                     "extendedKeyUsage=serverAuth\n"
-                     "subjectAltName=DNS:localhost,IP:127.0.0.1\n");
+    extensions.write(
+        "basicConstraints=CA:FALSE\n"
+        "keyUsage=critical,digitalSignature,keyEncipherment\n"
+        "extendedKeyUsage=serverAuth\n"
+        "subjectAltName=" +
+        (host.isEmpty() ? QByteArray("DNS:localhost,IP:127.0.0.1") : "DNS:" + host.toLatin1()) +
+        "\n");
     extensions.close();
-    QString error =
-        run_openssl({"req", "-newkey", "ec", "-pkeyopt", "ec_paramgen_curve:prime256v1", "-nodes",
-                     "-keyout", "server.key", "-out", "server.csr", "-subj", "/CN=localhost"},
-                    folder);
+    QString error = run_openssl({"req", "-newkey", "ec", "-pkeyopt", "ec_paramgen_curve:prime256v1",
+                                 "-nodes", "-keyout", "server.key", "-out", "server.csr", "-subj",
+                                 "/CN=" + (host.isEmpty() ? QStringLiteral("localhost") : host)},
+                                folder);
     if (!error.isEmpty())
         return error;
     return run_openssl({"x509", "-req", "-in", "server.csr", "-CA", ca_name + ".pem", "-CAkey",
@@ -135,6 +141,41 @@ std::optional<LoopbackHttpsServer::Request> take_request(QByteArray& buffer) {
     return request;
 }
 
+// Sends `response` on `socket` (the server's thread): a reset, a reply with its repeats, or a
+// reply and the end of the connection.
+void answer(QSslSocket* socket, const LoopbackHttpsServer::Response& response) {
+    if (response.reset) {
+        // A zero linger time makes the close send a reset instead of an orderly end.
+        const linger no_linger{1, 0};
+        ::setsockopt(static_cast<int>(socket->socketDescriptor()), SOL_SOCKET, SO_LINGER,
+                     &no_linger, sizeof no_linger);
+        socket->abort();
+        return;
+    }
+    const QByteArray reply =
+        !response.raw.isEmpty()
+            ? response.raw
+            : "HTTP/1.1 " + QByteArray::number(response.status) + ' ' +
+                  reason_phrase(response.status) + "\r\nContent-Type: " + response.content_type +
+                  "\r\nContent-Length: " + QByteArray::number(response.body.size()) +
+                  "\r\nConnection: close\r\n\r\n" + response.body;
+    socket->write(reply);
+    if (response.repeat.isEmpty()) {
+        socket->disconnectFromHost();
+        return;
+    }
+    // Tops the send buffer up whenever it drains, so the client gets the repeats as fast as
+    // it takes them and the server's memory stays small.
+    const QByteArray repeat = response.repeat;
+    const auto top_up = [socket, repeat] {
+        while (socket->state() == QAbstractSocket::ConnectedState &&
+               socket->bytesToWrite() + socket->encryptedBytesToWrite() < 256 * 1024)
+            socket->write(repeat);
+    };
+    QObject::connect(socket, &QSslSocket::encryptedBytesWritten, socket, top_up);
+    top_up();
+}
+
 } // namespace
 
 void LoopbackServerWorker::accept(QSslSocket* socket) {
@@ -142,7 +183,14 @@ void LoopbackServerWorker::accept(QSslSocket* socket) {
     const int open = ++open_connections;
     if (open > peak_connections)
         peak_connections = open; // only this thread writes it
-    QObject::connect(socket, &QObject::destroyed, this, [this] { --open_connections; });
+    // A connection counts until either side ends it, not until its socket is deleted later.
+    auto counted = std::make_shared<bool>(true);
+    const auto closed = [this, counted] {
+        if (std::exchange(*counted, false))
+            --open_connections;
+    };
+    QObject::connect(socket, &QSslSocket::disconnected, this, closed);
+    QObject::connect(socket, &QObject::destroyed, this, closed);
     QObject::connect(socket, &QSslSocket::bytesWritten, this,
                      [this](qint64 written) { bytes_sent += written; });
     auto buffer = std::make_shared<QByteArray>();
@@ -173,8 +221,9 @@ LoopbackHttpsServer::LoopbackHttpsServer(Handler handler, Options options)
     if (s.error.isEmpty() && options.certificate_from_foreign_ca)
         s.error = make_ca(folder, "foreign_ca", "Foreign Test CA");
     if (s.error.isEmpty())
-        s.error = make_server_certificate(folder, options.certificate_from_foreign_ca ? "foreign_ca"
-                                                                                      : "ca");
+        s.error = make_server_certificate(folder,
+                                          options.certificate_from_foreign_ca ? "foreign_ca" : "ca",
+                                          options.certificate_host);
     if (!s.error.isEmpty())
         return;
     s.ca_file = QDir(folder).filePath("ca.pem");
@@ -216,37 +265,12 @@ LoopbackHttpsServer::LoopbackHttpsServer(Handler handler, Options options)
         } catch (...) {
             response = Response{500, "handler failed", "text/plain"};
         }
-        if (response.reset) {
-            // A zero linger time makes the close send a reset instead of an orderly end.
-            const linger no_linger{1, 0};
-            ::setsockopt(static_cast<int>(socket->socketDescriptor()), SOL_SOCKET, SO_LINGER,
-                         &no_linger, sizeof no_linger);
-            socket->abort();
+        if (response.hold_ms <= 0) {
+            answer(socket, response);
             return;
         }
-        const QByteArray reply =
-            !response.raw.isEmpty()
-                ? response.raw
-                : "HTTP/1.1 " + QByteArray::number(response.status) + ' ' +
-                      reason_phrase(response.status) +
-                      "\r\nContent-Type: " + response.content_type +
-                      "\r\nContent-Length: " + QByteArray::number(response.body.size()) +
-                      "\r\nConnection: close\r\n\r\n" + response.body;
-        socket->write(reply);
-        if (response.repeat.isEmpty()) {
-            socket->disconnectFromHost();
-            return;
-        }
-        // Tops the send buffer up whenever it drains, so the client gets the repeats as fast as
-        // it takes them and the server's memory stays small.
-        const QByteArray repeat = response.repeat;
-        const auto top_up = [socket, repeat] {
-            while (socket->state() == QAbstractSocket::ConnectedState &&
-                   socket->bytesToWrite() + socket->encryptedBytesToWrite() < 256 * 1024)
-                socket->write(repeat);
-        };
-        QObject::connect(socket, &QSslSocket::encryptedBytesWritten, socket, top_up);
-        top_up();
+        QTimer::singleShot(response.hold_ms, socket,
+                           [socket, response] { answer(socket, response); });
     };
     s.worker->moveToThread(&s.thread);
     QObject::connect(&s.thread, &QThread::finished, s.worker, &QObject::deleteLater);

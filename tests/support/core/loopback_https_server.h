@@ -15,7 +15,8 @@ namespace test_support {
 // own thread (a blocking call, a drain) while the server answers. At construction it makes,
 // with the openssl program in a temporary folder, a CA and a server certificate for
 // "localhost" and 127.0.0.1 signed by it; on request the server certificate is signed by a
-// second, foreign CA instead, which clients trusting ca_file() must refuse.
+// second, foreign CA instead, which clients trusting ca_file() must refuse, or names another
+// host.
 class LoopbackHttpsServer {
 public:
     struct Request {
@@ -36,6 +37,9 @@ public:
         QByteArray repeat = {};
         // No reply at all: the connection is reset (a TCP RST) once the request has arrived.
         bool reset = false;
+        // The reply waits this long after the request has arrived, its connection held open,
+        // as a slow server's would.
+        int hold_ms = 0;
     };
     // Runs on the server's thread, once per complete request; an exception becomes a 500.
     using Handler = std::function<Response(const Request&)>;
@@ -43,6 +47,9 @@ public:
     struct Options {
         bool certificate_from_foreign_ca = false;
         bool silent = false; // accept and read requests but never answer
+        // The one name of the server certificate, in place of "localhost" and 127.0.0.1: a
+        // certificate from the right authority for the wrong host.
+        QString certificate_host = {};
     };
 
     explicit LoopbackHttpsServer(Handler handler = {});
@@ -74,7 +81,8 @@ public:
     // Bytes written to clients so far, replies and repeats together (what the TLS layer took,
     // before encryption).
     qint64 bytes_sent() const;
-    // Connections that are open now, and the most that were open at once so far.
+    // Connections that are open now (accepted and not yet ended by either side), and the most
+    // that were open at once so far.
     int open_connections() const;
     int peak_connections() const;
 
