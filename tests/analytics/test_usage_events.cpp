@@ -273,7 +273,7 @@ private slots:
         QVERIFY(all_handled);
         QVERIFY2(clock.elapsed() >= std::chrono::milliseconds(stall).count(),
                  qPrintable(QString::number(clock.elapsed())));
-        QCOMPARE(lines, QStringList{kStoppedLine});
+        QVERIFY2(lines == QStringList{kStoppedLine}, qPrintable(lines.join(" | ")));
         QCOMPARE(server.requests().size(), 2);
         QCOMPARE(answered.load(), 2);
         QCOMPARE(event_names(server), (QStringList{"app_closed", "window_minimized_to_taskbar"}));
