@@ -283,6 +283,11 @@ LoopbackHttpsServer::LoopbackHttpsServer(Handler handler, Options options)
         [worker, configuration, &listen_error, &port] {
             worker->server = new QSslServer(worker);
             worker->server->setSslConfiguration(configuration);
+            // QSslServer gives up on a handshake after 5 s by default, counted from the accept: a
+            // handler that holds this thread longer (a slow server) would have the other
+            // connections' handshakes cut off once it lets go, and the client see a close
+            // instead of a slow reply. The clients' own limits are what the tests measure.
+            worker->server->setHandshakeTimeout(10 * 60 * 1000);
             QObject::connect(
                 worker->server, &QTcpServer::pendingConnectionAvailable, worker, [worker] {
                     while (QTcpServer* server = worker->server) {
