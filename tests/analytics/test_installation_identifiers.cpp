@@ -242,7 +242,7 @@ private slots:
         const QByteArray before = file_bytes(APP_FILE());
 
         const InstallationIdentifiers identifiers = settle_installation_identifiers(
-            platform::make_ssl_context(https.ca_file()), server == "silent" ? 300ms : 30s);
+            platform::make_ssl_context(https.ca_file()), server == "silent" ? 5s : 30s);
         apply_settings({test_payload_key(), {}, {}, {}, {}});
 
         QCOMPARE(identifiers.user_id, user_id);

@@ -199,7 +199,7 @@ private slots:
             url = QStringLiteral("https://127.0.0.1:%1/e").arg(LoopbackHttpsServer::closed_port());
         if (server_kind == "no endpoint")
             url.clear();
-        auto loop = loop_for(server, url, server_kind == "silent" ? 300ms : 30s);
+        auto loop = loop_for(server, url, server_kind == "silent" ? 5s : 30s);
         if (server_kind == "no key")
             apply_settings({QString(), server.ca_file(), {}, {}, url});
 

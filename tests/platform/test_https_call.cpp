@@ -115,8 +115,9 @@ private slots:
         QCOMPARE(refused.body, std::nullopt);
         QVERIFY(!refused.error.isEmpty());
 
+        // Long enough for the request to reach the server on a loaded machine under the sanitizers.
         const platform::HttpsReply unanswered = platform::blocking_https_request(
-            "GET", QUrl(silent.url("/")), std::nullopt, context, kAgent, 300ms);
+            "GET", QUrl(silent.url("/")), std::nullopt, context, kAgent, 5s);
         QCOMPARE(unanswered.body, std::nullopt);
         QCOMPARE(silent.requests().size(), 1); // it arrived, and no answer came
     }
