@@ -48,39 +48,78 @@ function(varionne_check_widget_free)
   endforeach()
 endfunction()
 
+# Every time limit of the tests comes from one place and one scale: the limits below, the waits
+# inside the tests (test_support::time_limit, in tests/support/core/time_limits.h) and the
+# screen-test limits, each a figure under which the suite passes on a machine loaded to three times
+# its processors, times VARIONNE_TEST_TIME_SCALE. A slower machine, or a busier one, configures a
+# larger scale (bash tools/setup.sh passes VARIONNE_TEST_TIME_SCALE from its environment).
+set(VARIONNE_TEST_TIME_SCALE 1 CACHE STRING
+  "Multiplies every time limit of the tests (a positive number such as 1, 1.5 or 3)")
+# The scale in thousandths, for CMake's whole-number arithmetic.
+if(VARIONNE_TEST_TIME_SCALE MATCHES "^([0-9]+)(\\.([0-9]*))?$")
+  set(_fraction "${CMAKE_MATCH_3}000")
+  string(SUBSTRING "${_fraction}" 0 3 _fraction)
+  math(EXPR VARIONNE_TEST_TIME_SCALE_THOUSANDTHS "${CMAKE_MATCH_1} * 1000 + 1${_fraction} - 1000")
+  unset(_fraction)
+endif()
+if(NOT VARIONNE_TEST_TIME_SCALE_THOUSANDTHS GREATER 0)
+  message(FATAL_ERROR "VARIONNE_TEST_TIME_SCALE must be a positive number such as 1, 1.5 or 3, "
+    "not \"${VARIONNE_TEST_TIME_SCALE}\"")
+endif()
+
+# Qt Test ends a test function (all its rows together) after its limit with "Test function timed
+# out" and a stack trace that name it; CTest ends the whole program after the program's limit,
+# which stays above it, so a hang ends in Qt Test's message. Seconds, before the scale.
+set(VARIONNE_TEST_FUNCTION_LIMIT 900)
+set(VARIONNE_TEST_PROGRAM_LIMIT 1800)
+
+# varionne_scaled_seconds(<out> <seconds>): `seconds` times the scale, rounded up.
+function(varionne_scaled_seconds out seconds)
+  math(EXPR scaled "(${seconds} * ${VARIONNE_TEST_TIME_SCALE_THOUSANDTHS} + 999) / 1000")
+  set(${out} ${scaled} PARENT_SCOPE)
+endfunction()
+
+# The environment every test program runs in, with Qt Test's function limit `function_seconds`
+# (before the scale) for `platform` (offscreen or xcb).
+function(varionne_test_environment out platform function_seconds)
+  varionne_scaled_seconds(function_limit ${function_seconds})
+  math(EXPR function_limit_ms "${function_limit} * 1000")
+  set(${out} "QT_QPA_PLATFORM=${platform};QTEST_FUNCTION_TIMEOUT=${function_limit_ms};ASAN_OPTIONS=detect_leaks=0:new_delete_type_mismatch=0;UBSAN_OPTIONS=print_stacktrace=1;VARIONNE_SOURCE_DIR=${PROJECT_SOURCE_DIR}" PARENT_SCOPE)
+endfunction()
+
 # varionne_add_test(<source> LINKS <targets...> [FUNCTION_TIMEOUT <seconds> TIMEOUT <seconds>])
 # One test executable named after its source file, linking Qt Test and exactly the targets it
-# tests (and the test support it uses), registered with CTest.
-# Qt Test aborts a test function (all its rows together) after 300 s with a message and a stack
-# trace; CTest ends the whole program after TIMEOUT (600 s unless given). A program whose
-# functions run real FFmpeg for a minute or more on a quiet machine takes four to eleven times as
-# long on a loaded one, so it gives its own FUNCTION_TIMEOUT, and a TIMEOUT above it that the
-# whole program stays within when loaded: a hang still ends in Qt Test's message, not in CTest's.
+# tests (and the test support it uses), registered with CTest under the limits above. A program
+# whose functions run real FFmpeg for minutes on a loaded machine gives its own FUNCTION_TIMEOUT
+# and a TIMEOUT above it (seconds, before the scale).
 function(varionne_add_test source)
   cmake_parse_arguments(arg "" "FUNCTION_TIMEOUT;TIMEOUT" "LINKS" ${ARGN})
   get_filename_component(name ${source} NAME_WE)
   add_executable(${name} ${source})
-  target_link_libraries(${name} PRIVATE ${arg_LINKS} Qt6::Test)
+  target_link_libraries(${name} PRIVATE ${arg_LINKS} varionne_test_time_limits Qt6::Test)
   add_test(NAME ${name} COMMAND ${name})
-  set(environment "QT_QPA_PLATFORM=offscreen;ASAN_OPTIONS=detect_leaks=0:new_delete_type_mismatch=0;UBSAN_OPTIONS=print_stacktrace=1;VARIONNE_SOURCE_DIR=${PROJECT_SOURCE_DIR}")
-  set(timeout 600)
+  set(function_timeout ${VARIONNE_TEST_FUNCTION_LIMIT})
+  set(timeout ${VARIONNE_TEST_PROGRAM_LIMIT})
+  if(arg_FUNCTION_TIMEOUT)
+    set(function_timeout ${arg_FUNCTION_TIMEOUT})
+  endif()
   if(arg_TIMEOUT)
     set(timeout ${arg_TIMEOUT})
   endif()
-  if(arg_FUNCTION_TIMEOUT)
-    if(NOT timeout GREATER arg_FUNCTION_TIMEOUT)
-      message(FATAL_ERROR "${name}: TIMEOUT ${timeout} must be above FUNCTION_TIMEOUT "
-        "${arg_FUNCTION_TIMEOUT}, or CTest ends a hang before Qt Test names it")
-    endif()
-    math(EXPR function_timeout_ms "${arg_FUNCTION_TIMEOUT} * 1000")
-    list(APPEND environment "QTEST_FUNCTION_TIMEOUT=${function_timeout_ms}")
+  if(NOT timeout GREATER function_timeout)
+    message(FATAL_ERROR "${name}: TIMEOUT ${timeout} must be above FUNCTION_TIMEOUT "
+      "${function_timeout}, or CTest ends a hang before Qt Test names it")
   endif()
+  varionne_test_environment(environment offscreen ${function_timeout})
+  varionne_scaled_seconds(timeout ${timeout})
   set_tests_properties(${name} PROPERTIES TIMEOUT ${timeout} ENVIRONMENT "${environment}")
+  set_property(TARGET ${name} PROPERTY VARIONNE_FUNCTION_TIMEOUT ${function_timeout})
+  set_property(TARGET ${name} PROPERTY VARIONNE_TIMEOUT ${timeout})
 endfunction()
 
 # Registers the test program `name` once more as "<name>_on_x", run on a virtual X server of the
 # given screen size ("1920x1080x24") where xvfb-run is installed, for what only a real X server
-# shows (the screen's pixels, a window manager's placement).
+# shows (the screen's pixels, a window manager's placement). It keeps the program's limits.
 function(varionne_add_test_on_x name screen)
   find_program(VARIONNE_XVFB_RUN xvfb-run)
   if(NOT VARIONNE_XVFB_RUN)
@@ -88,9 +127,10 @@ function(varionne_add_test_on_x name screen)
   endif()
   add_test(NAME ${name}_on_x
     COMMAND ${VARIONNE_XVFB_RUN} -a -s "-screen 0 ${screen}" $<TARGET_FILE:${name}>)
-  set_tests_properties(${name}_on_x PROPERTIES
-    TIMEOUT 600
-    ENVIRONMENT "QT_QPA_PLATFORM=xcb;ASAN_OPTIONS=detect_leaks=0:new_delete_type_mismatch=0;UBSAN_OPTIONS=print_stacktrace=1")
+  get_property(function_timeout TARGET ${name} PROPERTY VARIONNE_FUNCTION_TIMEOUT)
+  get_property(timeout TARGET ${name} PROPERTY VARIONNE_TIMEOUT)
+  varionne_test_environment(environment xcb ${function_timeout})
+  set_tests_properties(${name}_on_x PROPERTIES TIMEOUT ${timeout} ENVIRONMENT "${environment}")
 endfunction()
 
 # FFmpeg is looked up beside the program, in "extensions". On Linux that is a

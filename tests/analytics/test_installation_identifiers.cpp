@@ -13,6 +13,7 @@
 #include "support/core/deployment.h"
 #include "support/core/environment.h"
 #include "support/core/loopback_https_server.h"
+#include "support/core/time_limits.h"
 #include "user_services/encryption.h"
 #include "user_services/user_store.h"
 
@@ -242,7 +243,8 @@ private slots:
         const QByteArray before = file_bytes(APP_FILE());
 
         const InstallationIdentifiers identifiers = settle_installation_identifiers(
-            platform::make_ssl_context(https.ca_file()), server == "silent" ? 5s : 30s);
+            platform::make_ssl_context(https.ca_file()),
+            test_support::time_limit(server == "silent" ? 5s : 30s));
         apply_settings({test_payload_key(), {}, {}, {}, {}});
 
         QCOMPARE(identifiers.user_id, user_id);

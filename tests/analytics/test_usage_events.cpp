@@ -13,6 +13,7 @@
 #include "support/core/console_capture.h"
 #include "support/core/deployment.h"
 #include "support/core/loopback_https_server.h"
+#include "support/core/time_limits.h"
 #include "user_services/encryption.h"
 
 using nlohmann::ordered_json;
@@ -199,7 +200,8 @@ private slots:
             url = QStringLiteral("https://127.0.0.1:%1/e").arg(LoopbackHttpsServer::closed_port());
         if (server_kind == "no endpoint")
             url.clear();
-        auto loop = loop_for(server, url, server_kind == "silent" ? 5s : 30s);
+        auto loop =
+            loop_for(server, url, test_support::time_limit(server_kind == "silent" ? 5s : 30s));
         if (server_kind == "no key")
             apply_settings({QString(), server.ca_file(), {}, {}, url});
 
@@ -231,7 +233,7 @@ private slots:
             return response;
         });
         QVERIFY2(server.is_ready(), qPrintable(server.error()));
-        auto loop = loop_for(server, server.url("/e"), 120s);
+        auto loop = loop_for(server, server.url("/e"), test_support::time_limit(120s));
         const qint64 peak_before = peak_resident_bytes();
         StdoutCapture capture;
         loop->start();
@@ -315,7 +317,8 @@ private slots:
     // The limit counts from the hand-over: events that waited for their turn behind requests
     // that never end are given up with them, not one full limit after another.
     void waiting_events_are_given_up_at_their_limit() {
-        constexpr auto limit = 3s;
+        // Scaled, so that the bound below still tells one limit from one after another.
+        const auto limit = test_support::time_limit(3s);
         constexpr int rounds = 3;
         LoopbackHttpsServer server({}, {.silent = true});
         QVERIFY2(server.is_ready(), qPrintable(server.error()));
@@ -367,7 +370,7 @@ private slots:
         QVERIFY2(clock.elapsed() >= 1500, qPrintable(QString::number(clock.elapsed())));
         QCOMPARE(lines, QStringList{kStoppedLine});
         QCOMPARE(loop->pending_tasks(), 0);
-        QTRY_COMPARE(server.open_connections(), 0);
+        QTRY_COMPARE_WITH_TIMEOUT(server.open_connections(), 0, test_support::event_limit_ms());
     }
 };
 

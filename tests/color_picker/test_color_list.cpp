@@ -14,6 +14,7 @@
 
 #include <functional>
 
+#include "support/core/time_limits.h"
 #include "support/gui/color_picker_runs.h"
 
 using colorpicker_core::ColorManager;
@@ -129,7 +130,7 @@ private Q_SLOTS:
         QPointer<QWidget> middle = list.itemWidget(list.item(2));
         remove_button(list, 2)->click();
         QCOMPARE(manager.get_colors(), (QStringList{"#111111", "#222222", "#222222", "#555555"}));
-        QTRY_VERIFY(!middle);
+        QTRY_VERIFY_WITH_TIMEOUT(!middle, test_support::event_limit_ms());
         remove_button(list, 1)->click();
         QCOMPARE(manager.get_colors(), (QStringList{"#111111", "#222222", "#555555"}));
         remove_button(list, 2)->click();
@@ -155,7 +156,8 @@ private Q_SLOTS:
         QApplication::processEvents();
         QCOMPARE(ColorManager(&list).get_colors(), QStringList{"#00aa00"});
         remove_button(list, 0)->click();
-        QTRY_COMPARE(list.viewport()->findChildren<QPushButton*>().size(), 0);
+        QTRY_COMPARE_WITH_TIMEOUT(list.viewport()->findChildren<QPushButton*>().size(), 0,
+                                  test_support::event_limit_ms());
         QCOMPARE(list.count(), 0);
     }
 

@@ -3,6 +3,7 @@
 // colour list's add action.
 #include "ui_managment/ui_functions/color_picker/colorpicker_dialog.h"
 
+#include "support/core/time_limits.h"
 #include "ui_managment/ui_functions/color_picker/colorpicker_core.h"
 
 #include <QApplication>
@@ -68,7 +69,7 @@ private Q_SLOTS:
     void refuses_another_kind_of_application() {
         QProcess child;
         child.start(program, {QStringLiteral("--gui-application")});
-        QVERIFY(child.waitForFinished(60000));
+        QVERIFY(child.waitForFinished(test_support::time_limit_ms(60000)));
         const QString output = QString::fromUtf8(child.readAllStandardOutput());
         QCOMPARE(child.exitCode(), 0);
         const QString refusal = "refused: The colour picker needs a QApplication; the running "

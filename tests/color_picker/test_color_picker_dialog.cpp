@@ -18,6 +18,7 @@
 #include <memory>
 #include <utility>
 
+#include "support/core/time_limits.h"
 #include "support/gui/color_picker_runs.h"
 
 using namespace colorpicker_dialog;
@@ -41,7 +42,7 @@ std::unique_ptr<ColorPicker> shown_picker(bool useAlpha = false) {
     picker->setRGB({10, 20, 30});
     picker->rgbChanged();
     picker->show();
-    if (!QTest::qWaitForWindowActive(picker.get())) {
+    if (!QTest::qWaitForWindowActive(picker.get(), test_support::window_limit_ms())) {
         return nullptr;
     }
     return picker;
@@ -519,7 +520,7 @@ private Q_SLOTS:
         QFETCH(bool, useAlpha);
         ColorPicker picker(lightTheme, useAlpha);
         picker.show();
-        QVERIFY(QTest::qWaitForWindowActive(&picker));
+        QVERIFY(QTest::qWaitForWindowActive(&picker, test_support::window_limit_ms()));
         QLineEdit* hex = picker.ui->hex;
         // Where a typed text starts and ends: the cursor's place at each end, as the field
         // painted it (it scrolls again only when it paints).

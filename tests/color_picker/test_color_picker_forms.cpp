@@ -1,5 +1,6 @@
 // The four colour picker forms built onto a plain dialog: their trees and names, rows, sizes,
 // texts, buttons, focus chain and stacking, as the picker dialog relies on them.
+#include "support/core/time_limits.h"
 #include "ui_managment/ui_functions/color_picker/ui_dark.h"
 #include "ui_managment/ui_functions/color_picker/ui_dark_alpha.h"
 #include "ui_managment/ui_functions/color_picker/ui_light.h"
@@ -282,7 +283,7 @@ private Q_SLOTS:
         Built built = build(theme);
         ColorPickerForm& ui = *built.ui;
         built.dialog->show();
-        QVERIFY(QTest::qWaitForWindowActive(built.dialog.get()));
+        QVERIFY(QTest::qWaitForWindowActive(built.dialog.get(), test_support::window_limit_ms()));
         ui.red->setFocus();
         QList<QWidget*> expected{ui.green, ui.blue, ui.hex};
         if (has_alpha(theme)) {
@@ -305,7 +306,7 @@ private Q_SLOTS:
         QFETCH(Theme, theme);
         Built built = build(theme);
         built.dialog->show();
-        QVERIFY(QTest::qWaitForWindowExposed(built.dialog.get()));
+        QVERIFY(QTest::qWaitForWindowExposed(built.dialog.get(), test_support::window_limit_ms()));
         QWidget* strip = built.ui->hue->parentWidget();
         QCOMPARE(strip->childAt(built.ui->hue_selector->geometry().center()), built.ui->hue);
         QCOMPARE(strip->childAt(QPoint(20, 50)), built.ui->hue);

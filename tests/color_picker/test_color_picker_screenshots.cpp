@@ -1,6 +1,7 @@
 // Pictures of the four colour picker themes for the documentation, each showing a typed colour
 // beside the previous one. Runs only under an X server with VARIONNE_SCREENSHOT_DIR set;
 // tools/take_screenshots.sh does it.
+#include "support/core/time_limits.h"
 #include "support/gui/screenshots.h"
 #include "ui_managment/ui_functions/color_picker/colorpicker_dialog.h"
 
@@ -43,7 +44,7 @@ private Q_SLOTS:
         bool exposed = false;
         bool saved = false;
         test_support::when_modal([&](ColorPicker& shown) {
-            exposed = QTest::qWaitForWindowExposed(&shown);
+            exposed = QTest::qWaitForWindowExposed(&shown, test_support::window_limit_ms());
             shown.ui->hex->setFocus();
             QTest::keyClick(shown.ui->hex, Qt::Key_A, Qt::ControlModifier);
             QTest::keyClicks(shown.ui->hex, QStringLiteral("3a86d6"));

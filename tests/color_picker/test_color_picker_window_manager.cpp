@@ -12,6 +12,7 @@
 #include <QTemporaryDir>
 #include <QtTest>
 
+#include "support/core/time_limits.h"
 #include "support/gui/color_picker_runs.h"
 
 using namespace colorpicker_dialog;
@@ -35,8 +36,8 @@ private Q_SLOTS:
         const QString ready = dir.filePath(QStringLiteral("ready"));
         openbox.setProcessChannelMode(QProcess::ForwardedErrorChannel);
         openbox.start(program, {QStringLiteral("--startup"), QStringLiteral("touch ") + ready});
-        QVERIFY(openbox.waitForStarted());
-        QTRY_VERIFY_WITH_TIMEOUT(QFile::exists(ready), 30000);
+        QVERIFY(openbox.waitForStarted(test_support::time_limit_ms(30000)));
+        QTRY_VERIFY_WITH_TIMEOUT(QFile::exists(ready), test_support::time_limit_ms(30000));
     }
 
     void cleanupTestCase() {
@@ -58,7 +59,7 @@ private Q_SLOTS:
         for (int opening = 0; opening < 6; ++opening) {
             bool exposed = false;
             test_support::when_modal([&](ColorPicker& shown) {
-                exposed = QTest::qWaitForWindowExposed(&shown);
+                exposed = QTest::qWaitForWindowExposed(&shown, test_support::window_limit_ms());
                 // The window manager moves a window after it is shown; give it the time to.
                 QTest::qWait(300);
                 placed << shown.pos();

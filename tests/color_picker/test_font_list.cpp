@@ -1,5 +1,6 @@
 // The font list: rows showing the family alone, drawn in the whole font, row heights from the
 // row's size hint, and remove buttons that find their own row, also after their manager is gone.
+#include "support/core/time_limits.h"
 #include "ui_managment/ui_functions/fontpicker_core.h"
 
 #include <QApplication>
@@ -99,7 +100,7 @@ private Q_SLOTS:
                                 .arg(list.item(1)->sizeHint().height())
                                 .arg(list.item(0)->sizeHint().height())));
         list.show();
-        QVERIFY(QTest::qWaitForWindowExposed(&list));
+        QVERIFY(QTest::qWaitForWindowExposed(&list, test_support::window_limit_ms()));
         QCOMPARE(list.visualItemRect(list.item(1)).height(), list.item(1)->sizeHint().height());
     }
 
@@ -127,7 +128,7 @@ private Q_SLOTS:
         layout->addWidget(combo);
         layout->addWidget(list);
         window.show();
-        QVERIFY(QTest::qWaitForWindowExposed(&window));
+        QVERIFY(QTest::qWaitForWindowExposed(&window, test_support::window_limit_ms()));
         const QString shown = combo->currentText();
         QVERIFY(!shown.isEmpty());
         FontManager manager(combo, list);
@@ -156,7 +157,7 @@ private Q_SLOTS:
         QPointer<QWidget> middle = list.itemWidget(list.item(2));
         click_remove(list, 2);
         QCOMPARE(families(list), (QStringList{"A1", "B2", "B2", "E5"}));
-        QTRY_VERIFY(!middle);
+        QTRY_VERIFY_WITH_TIMEOUT(!middle, test_support::event_limit_ms());
         click_remove(list, 2);
         QCOMPARE(families(list), (QStringList{"A1", "B2", "E5"}));
         click_remove(list, 0);
@@ -196,7 +197,8 @@ private Q_SLOTS:
         QApplication::processEvents();
         QCOMPARE(families(list), QStringList{"Second"});
         click_remove(list, 0);
-        QTRY_COMPARE(list.viewport()->findChildren<QPushButton*>().size(), 0);
+        QTRY_COMPARE_WITH_TIMEOUT(list.viewport()->findChildren<QPushButton*>().size(), 0,
+                                  test_support::event_limit_ms());
         QCOMPARE(list.count(), 0);
     }
 };

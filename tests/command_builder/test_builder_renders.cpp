@@ -7,6 +7,7 @@
 #include "support/core/media.h"
 #include "support/core/programs.h"
 #include "support/core/scripted_random.h"
+#include "support/core/time_limits.h"
 #include "support/engine/builder_fixtures.h"
 #include "video_processing/generate_ffmpeg_filters.h"
 #include "video_processing/watermark_input.h"
@@ -441,14 +442,15 @@ private slots:
             return watermark_input(test_support::system_ffmpeg(), pipe,
                                    "general.add_watermark.watermark_path");
         });
-        constexpr auto limit = std::chrono::seconds(5);
+        const auto limit = test_support::time_limit(std::chrono::seconds(5));
         const bool in_time = check.wait_for(limit) == std::future_status::ready;
         while (check.wait_for(std::chrono::milliseconds(100)) != std::future_status::ready) {
             const int writer = ::open(native.constData(), O_WRONLY | O_NONBLOCK | O_CLOEXEC);
             if (writer >= 0)
                 ::close(writer);
         }
-        QVERIFY2(in_time, "the check waited on the pipe for 5 s and more");
+        QVERIFY2(in_time, qPrintable(QString("the check waited on the pipe for %1 s and more")
+                                         .arg(limit.count() / 1000.0)));
         try {
             check.get();
             QFAIL("the pipe was taken");
@@ -529,8 +531,10 @@ private slots:
               "out 0,          0,          0,        1,    18432, 0x5ad3b0c1\\n"});
         WatermarkInput input;
         try {
+            // The first check's short limit was only there to make it time out; this one must
+            // pass, and is given the time a loaded machine needs to start the stand-in.
             input = watermark_input(test_support::fake_ffmpeg_program(), picture, key,
-                                    std::chrono::milliseconds(300));
+                                    test_support::time_limit(std::chrono::seconds(60)));
         } catch (const CommandBuildError& error) {
             QFAIL(qPrintable("the time-out was kept for the file: " + error.message()));
         }

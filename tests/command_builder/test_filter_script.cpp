@@ -5,6 +5,7 @@
 #include "support/core/jobs.h"
 #include "support/core/programs.h"
 #include "support/core/scripted_random.h"
+#include "support/core/time_limits.h"
 #include "support/engine/builder_fixtures.h"
 #include "video_processing/generate_ffmpeg_filters.h"
 
@@ -266,7 +267,8 @@ private slots:
             bool first = true;
             std::thread asking([&] { first = drawtext_supports_text_align(program, limit); });
             // Two more builds ask while the program hangs: they wait for the same round.
-            QTRY_VERIFY(test_support::written_pid(pid_file) > 0);
+            QTRY_VERIFY_WITH_TIMEOUT(test_support::written_pid(pid_file) > 0,
+                                     test_support::event_limit_ms());
             std::array<bool, 2> waited{true, true};
             std::array<std::thread, 2> waiting{
                 std::thread([&] { waited[0] = drawtext_supports_text_align(program, limit); }),
@@ -286,7 +288,9 @@ private slots:
                     work.path(),
                     {"log " + log, "out   text_align        <flags>      set text alignment\\n"})
                     .toUtf8());
-            QVERIFY(drawtext_supports_text_align(program, limit));
+            // This one must answer: it is given the time a loaded machine needs.
+            QVERIFY(drawtext_supports_text_align(
+                program, test_support::time_limit(std::chrono::minutes(1))));
         }
         // Kept now: a program that would hang is not asked again.
         test_support::ScopedEnv hanging_again(

@@ -12,6 +12,7 @@
 #include "main_window.h"
 #include "similarity_detection/worker_class.h"
 #include "support/core/media.h"
+#include "support/core/time_limits.h"
 #include "support/gui/main_window_fixture.h"
 #include "support/gui/offscreen_screen.h"
 #include "support/gui/widgets.h"
@@ -28,7 +29,8 @@ const QString WAITING = QStringLiteral("Проверяем. Пожалуйста
 const QString CANCELLED = QStringLiteral("Прервано пользователем.");
 const QString FAILED = QStringLiteral("Проверка не удалась.");
 const QString NORMALIZE_ICON = QStringLiteral(":/resources/svg_icons/minimize-size-pictavo.svg");
-constexpr int CHECK_TIMEOUT_MS = 240000;
+// How long one comparison of the test clips may take.
+const int CHECK_TIMEOUT_MS = test_support::time_limit_ms(240000);
 // The offscreen screen of this test: the size of the screen on which the result frame was seen
 // pushing a maximised window past its lower edge.
 constexpr int SCREEN_WIDTH = 1600;
@@ -169,7 +171,7 @@ private Q_SLOTS:
         QFETCH(int, similarity);
         auto window = window_with(left, right);
         window->show();
-        QVERIFY(QTest::qWaitForWindowExposed(window.get()));
+        QVERIFY(QTest::qWaitForWindowExposed(window.get(), test_support::window_limit_ms()));
         Ui_MainWindow* ui = window->ui.get();
         EventRecorder recorder;
         const int height_before = window->height();
@@ -177,7 +179,9 @@ private Q_SLOTS:
         QTest::mouseClick(ui->compareTwoVideosButton, Qt::LeftButton);
         QVERIFY(window->comparisonProcessing);
         QVERIFY(ui->bottomFrame->isVisible());
-        QTRY_COMPARE(window->height(), height_before + ui->bottomFrame->sizeHint().height());
+        QTRY_COMPARE_WITH_TIMEOUT(window->height(),
+                                  height_before + ui->bottomFrame->sizeHint().height(),
+                                  test_support::event_limit_ms());
         QCOMPARE(ui->compareTwoVideosButton->text(), CANCEL);
         QCOMPARE(ui->similarityRateResultLabel->text(), WAITING);
         QCOMPARE(ui->similarityConclusionResultLabel->text(), WAITING);
@@ -195,7 +199,8 @@ private Q_SLOTS:
         QVERIFY(ui->compareTwoVideosButton->isEnabled());
         QCOMPARE(recorder.events,
                  (QStringList{"similarity_check_started", "similarity_check_finished"}));
-        QTRY_COMPARE(ui->comparsionProgressBar->property("progress_value").toInt(), 100);
+        QTRY_COMPARE_WITH_TIMEOUT(ui->comparsionProgressBar->property("progress_value").toInt(),
+                                  100, test_support::event_limit_ms());
 
         // A second comparison does not grow the window again.
         const int height_after_first = window->height();
@@ -263,7 +268,7 @@ private Q_SLOTS:
         QCOMPARE(answer->runs, 0);
 
         if (cancelled) {
-            QVERIFY(test_support::saw_ffmpeg_child_within(60000));
+            QVERIFY(test_support::saw_ffmpeg_child_within(test_support::time_limit_ms(60000)));
             QTest::mouseClick(ui->compareTwoVideosButton, Qt::LeftButton);
         }
         QTRY_VERIFY_WITH_TIMEOUT(!window->comparisonProcessing, CHECK_TIMEOUT_MS);
@@ -287,17 +292,20 @@ private Q_SLOTS:
         {
             auto grown = test_support::make_window();
             grown->show();
-            QVERIFY(QTest::qWaitForWindowExposed(grown.get()));
+            QVERIFY(QTest::qWaitForWindowExposed(grown.get(), test_support::window_limit_ms()));
             grown->ui->videoPreviewLeftStackedWidget->setCurrentWidget(
                 grown->ui->videoPreviewPageInLeftWidget);
             grown->show_bottom_frame_with_resize();
-            QTRY_COMPARE(grown->height(), 609 + grown->ui->bottomFrame->sizeHint().height());
-            QTRY_VERIFY(grown->ui->videoPreviewLeft->height() > 0);
+            QTRY_COMPARE_WITH_TIMEOUT(grown->height(),
+                                      609 + grown->ui->bottomFrame->sizeHint().height(),
+                                      test_support::event_limit_ms());
+            QTRY_VERIFY_WITH_TIMEOUT(grown->ui->videoPreviewLeft->height() > 0,
+                                     test_support::event_limit_ms());
             preview_height_with_frame = grown->ui->videoPreviewLeft->height();
         }
         auto window = window_with(red, blue);
         window->show();
-        QVERIFY(QTest::qWaitForWindowExposed(window.get()));
+        QVERIFY(QTest::qWaitForWindowExposed(window.get(), test_support::window_limit_ms()));
         Ui_MainWindow* ui = window->ui.get();
         const QRect normal = window->geometry();
         if (full_screen) {
@@ -307,7 +315,7 @@ private Q_SLOTS:
         }
         const QRect screen =
             full_screen ? window->screen()->geometry() : window->screen()->availableGeometry();
-        QTRY_COMPARE(window->geometry(), screen);
+        QTRY_COMPARE_WITH_TIMEOUT(window->geometry(), screen, test_support::event_limit_ms());
 
         QTest::mouseClick(ui->compareTwoVideosButton, Qt::LeftButton);
         QVERIFY(ui->bottomFrame->isVisible());
@@ -331,12 +339,14 @@ private Q_SLOTS:
         } else {
             QTest::mouseClick(ui->headerChangeWindowSize, Qt::LeftButton);
         }
-        QTRY_COMPARE(
+        QTRY_COMPARE_WITH_TIMEOUT(
             window->geometry(),
             QRect(normal.topLeft(),
-                  QSize(normal.width(), normal.height() + ui->bottomFrame->sizeHint().height())));
+                  QSize(normal.width(), normal.height() + ui->bottomFrame->sizeHint().height())),
+            test_support::event_limit_ms());
         QVERIFY(!window->isMaximized() && !window->isFullScreen());
-        QTRY_COMPARE(ui->videoPreviewLeft->height(), preview_height_with_frame);
+        QTRY_COMPARE_WITH_TIMEOUT(ui->videoPreviewLeft->height(), preview_height_with_frame,
+                                  test_support::event_limit_ms());
         QVERIFY(window->rect().contains(
             QRect(ui->similarityConclusionResultLabel->mapTo(window.get(), QPoint(0, 0)),
                   ui->similarityConclusionResultLabel->size())));
@@ -344,9 +354,10 @@ private Q_SLOTS:
         // Maximised and restored again, it keeps that size.
         const QRect restored = window->geometry();
         QTest::mouseClick(ui->headerChangeWindowSize, Qt::LeftButton);
-        QTRY_COMPARE(window->geometry(), window->screen()->availableGeometry());
+        QTRY_COMPARE_WITH_TIMEOUT(window->geometry(), window->screen()->availableGeometry(),
+                                  test_support::event_limit_ms());
         QTest::mouseClick(ui->headerChangeWindowSize, Qt::LeftButton);
-        QTRY_COMPARE(window->geometry(), restored);
+        QTRY_COMPARE_WITH_TIMEOUT(window->geometry(), restored, test_support::event_limit_ms());
         QTest::qWait(50);
         QCOMPARE(window->geometry(), restored);
     }
@@ -370,14 +381,17 @@ private Q_SLOTS:
         QFETCH(int, expected_height);
         auto window = test_support::make_window();
         window->show();
-        QVERIFY(QTest::qWaitForWindowExposed(window.get()));
+        QVERIFY(QTest::qWaitForWindowExposed(window.get(), test_support::window_limit_ms()));
         QCOMPARE(window->screen()->availableGeometry().height(), SCREEN_HEIGHT);
         QCOMPARE(window->ui->bottomFrame->sizeHint().height(), 96);
         window->setGeometry(0, top, window->width(), height);
-        QTRY_COMPARE(window->geometry(), QRect(0, top, window->width(), height));
+        QTRY_COMPARE_WITH_TIMEOUT(window->geometry(), QRect(0, top, window->width(), height),
+                                  test_support::event_limit_ms());
 
         window->show_bottom_frame_with_resize();
-        QTRY_COMPARE(window->geometry(), QRect(0, expected_top, window->width(), expected_height));
+        QTRY_COMPARE_WITH_TIMEOUT(window->geometry(),
+                                  QRect(0, expected_top, window->width(), expected_height),
+                                  test_support::event_limit_ms());
         QVERIFY(!window->isMaximized());
     }
 
@@ -386,7 +400,7 @@ private Q_SLOTS:
         Ui_MainWindow* ui = window->ui.get();
         EventRecorder recorder;
         QTest::mouseClick(ui->compareTwoVideosButton, Qt::LeftButton);
-        QVERIFY(test_support::saw_ffmpeg_child_within(60000));
+        QVERIFY(test_support::saw_ffmpeg_child_within(test_support::time_limit_ms(60000)));
 
         QTest::mouseClick(ui->compareTwoVideosButton, Qt::LeftButton);
         // The worker thread has ended by the time the press returns; its finish is still queued.
@@ -399,7 +413,7 @@ private Q_SLOTS:
         QCOMPARE(recorder.events,
                  (QStringList{"similarity_check_started", "similarity_check_canceled"}));
 
-        QTRY_VERIFY(!window->comparisonProcessing);
+        QTRY_VERIFY_WITH_TIMEOUT(!window->comparisonProcessing, test_support::event_limit_ms());
         QCOMPARE(ui->similarityRateResultLabel->text(), CANCELLED);
         QCOMPARE(ui->similarityConclusionResultLabel->text(), CANCELLED);
         QCOMPARE(recorder.events,
@@ -429,7 +443,7 @@ private Q_SLOTS:
         window->show();
         EventRecorder recorder;
         QTest::mouseClick(window->ui->compareTwoVideosButton, Qt::LeftButton);
-        QVERIFY(test_support::saw_ffmpeg_child_within(60000));
+        QVERIFY(test_support::saw_ffmpeg_child_within(test_support::time_limit_ms(60000)));
 
         if (cancelled_first) {
             window->cancel_similarity_check();
@@ -452,7 +466,7 @@ private Q_SLOTS:
         // running thread with it.
         auto window = window_with(long_clip, long_clip);
         QTest::mouseClick(window->ui->compareTwoVideosButton, Qt::LeftButton);
-        QVERIFY(test_support::saw_ffmpeg_child_within(60000));
+        QVERIFY(test_support::saw_ffmpeg_child_within(test_support::time_limit_ms(60000)));
         window.reset();
         QCOMPARE(test_support::ffmpeg_children(), 0);
         QCoreApplication::processEvents();

@@ -5,6 +5,7 @@
 #include <QTest>
 
 #include "main_window.h"
+#include "support/core/time_limits.h"
 #include "support/gui/main_window_fixture.h"
 #include "support/gui/widgets.h"
 #include "ui_managment/ui_setup/classes_modifications/grip_window_resizing.h"
@@ -52,7 +53,7 @@ class TestMainWindowFrame : public QObject {
         window->setMinimumSize(600, 400);
         window->setGeometry(100, 100, 1036, 609);
         window->show();
-        if (!QTest::qWaitForWindowExposed(window.get())) {
+        if (!QTest::qWaitForWindowExposed(window.get(), test_support::window_limit_ms())) {
             return nullptr;
         }
         return window;
@@ -130,7 +131,7 @@ private Q_SLOTS:
         auto window = shown_window();
         QVERIFY(window);
         drag(*window, press, by);
-        QTRY_COMPARE(window->geometry(), expected);
+        QTRY_COMPARE_WITH_TIMEOUT(window->geometry(), expected, test_support::event_limit_ms());
         QVERIFY(!window->resizing);
         QVERIFY(!window->_dragging);
         QVERIFY(!window->_startPos);
@@ -156,7 +157,8 @@ private Q_SLOTS:
         auto window = shown_window();
         QVERIFY(window);
         window->resize(1200, 700);
-        QTRY_COMPARE(window->grip_right->geometry(), QRect(1190, 10, 10, 680));
+        QTRY_COMPARE_WITH_TIMEOUT(window->grip_right->geometry(), QRect(1190, 10, 10, 680),
+                                  test_support::event_limit_ms());
         QCOMPARE(window->grip_bottom->geometry(), QRect(10, 690, 1180, 10));
         QCOMPARE(window->grip_bottom_right->geometry(), QRect(1190, 690, 10, 10));
     }
@@ -199,7 +201,8 @@ private Q_SLOTS:
         QVERIFY(window);
         window->toggle_window_size();
         QVERIFY(window->isMaximized());
-        QTRY_VERIFY(window->ui->headerFrame->geometry().width() > 0);
+        QTRY_VERIFY_WITH_TIMEOUT(window->ui->headerFrame->geometry().width() > 0,
+                                 test_support::event_limit_ms());
         EventRecorder recorder;
 
         const QPoint press = window->ui->headerFrame->geometry().center();
@@ -209,7 +212,7 @@ private Q_SLOTS:
         QCoreApplication::sendEvent(window.get(), &event);
 
         QVERIFY(!window->isMaximized());
-        QTRY_COMPARE(window->pos(), global - press);
+        QTRY_COMPARE_WITH_TIMEOUT(window->pos(), global - press, test_support::event_limit_ms());
         QVERIFY(test_support::same_icon(window->ui->headerChangeWindowSize->icon(), MAXIMIZE, 24));
         for (WindowGrips* grip : window->grips) {
             QVERIFY(!grip->isHidden());

@@ -6,6 +6,7 @@
 
 #include "main_window.h"
 #include "similarity_detection/worker_class.h"
+#include "support/core/time_limits.h"
 #include "support/gui/main_window_fixture.h"
 #include "ui_managment/ui_functions/usage_events.h"
 #include "ui_managment/ui_setup/media_player_controls.h"
@@ -33,7 +34,7 @@ private Q_SLOTS:
         // The ready call comes from the event loop, never from inside the constructor.
         QCOMPARE(sequence, (QStringList{"58", "67", "72", "89", "app_opened", "100"}));
         QVERIFY(!window->isVisible());
-        QTRY_COMPARE(sequence.size(), 7);
+        QTRY_COMPARE_WITH_TIMEOUT(sequence.size(), 7, test_support::event_limit_ms());
         QCOMPARE(sequence.last(), QStringLiteral("ready"));
         QCOMPARE(ready_window, window.get());
         QVERIFY(!window->isVisible());

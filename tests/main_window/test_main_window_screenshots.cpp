@@ -1,6 +1,7 @@
 // Pictures of the real window for the documentation: idle, with two videos, with a result, and
 // with a copy that cannot be read.
 // Runs only under an X server with VARIONNE_SCREENSHOT_DIR set; tools/take_screenshots.sh does it.
+#include "support/core/time_limits.h"
 #include "support/gui/screenshots.h"
 #include <QGuiApplication>
 #include <QLabel>
@@ -50,19 +51,19 @@ private Q_SLOTS:
         auto window = test_support::make_window();
         window->move(40, 40);
         window->show();
-        QVERIFY(QTest::qWaitForWindowExposed(window.get()));
+        QVERIFY(QTest::qWaitForWindowExposed(window.get(), test_support::window_limit_ms()));
         shoot(*window, QStringLiteral("main_window_idle.png"));
 
         test_support::choose_video(*window, true, original);
         test_support::choose_video(*window, false, copy);
         QTRY_VERIFY_WITH_TIMEOUT(window->ui->videoTotalDurationRightTextLable->text() != "00:00:00",
-                                 20000);
+                                 test_support::time_limit_ms(20000));
         // A seek asked of a player that is still loading its video is lost.
         for (QMediaPlayer* player :
              {window->media_controls->mediaPlayerLeft, window->media_controls->mediaPlayerRight})
             QTRY_VERIFY_WITH_TIMEOUT(player->mediaStatus() == QMediaPlayer::LoadedMedia ||
                                          player->mediaStatus() == QMediaPlayer::BufferedMedia,
-                                     20000);
+                                     test_support::time_limit_ms(20000));
         // Move both previews a little into their clips, as a person looking at them would, and
         // wait for the frames at 4 s. GStreamer now and then shows no new frame after a seek of a
         // paused player; a person would move the slider again, and so does this.
@@ -75,7 +76,7 @@ private Q_SLOTS:
             for (int attempt = 0; attempt < 5; ++attempt) {
                 slider->setValue(4000);
                 Q_EMIT slider->sliderReleased();
-                if (QTest::qWaitFor(at_4_s, 4000))
+                if (QTest::qWaitFor(at_4_s, test_support::time_limit_ms(4000)))
                     break;
             }
             QVERIFY(at_4_s());
@@ -83,7 +84,8 @@ private Q_SLOTS:
         shoot(*window, QStringLiteral("main_window_two_videos.png"));
 
         QTest::mouseClick(window->ui->compareTwoVideosButton, Qt::LeftButton);
-        QTRY_VERIFY_WITH_TIMEOUT(!window->comparisonProcessing, 240000);
+        QTRY_VERIFY_WITH_TIMEOUT(!window->comparisonProcessing,
+                                 test_support::time_limit_ms(240000));
         shoot(*window, QStringLiteral("main_window_result.png"));
 
         // A sound file in place of the copy: the failure names the copy.
@@ -91,7 +93,8 @@ private Q_SLOTS:
         QVERIFY(test_support::make_audio_only_clip(sound, 12));
         test_support::choose_video(*window, false, sound);
         QTest::mouseClick(window->ui->compareTwoVideosButton, Qt::LeftButton);
-        QTRY_VERIFY_WITH_TIMEOUT(!window->comparisonProcessing, 240000);
+        QTRY_VERIFY_WITH_TIMEOUT(!window->comparisonProcessing,
+                                 test_support::time_limit_ms(240000));
         shoot(*window, QStringLiteral("main_window_unreadable_copy.png"));
         window->close();
     }

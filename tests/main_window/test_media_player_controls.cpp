@@ -14,6 +14,7 @@
 
 #include "main_window.h"
 #include "support/core/media.h"
+#include "support/core/time_limits.h"
 #include "support/gui/main_window_fixture.h"
 #include "support/gui/widgets.h"
 #include "ui_managment/ui_setup/media_player_controls.h"
@@ -87,10 +88,11 @@ private Q_SLOTS:
                 });
         test_support::choose_video(*window, true, clip_3s);
 
-        QTRY_COMPARE_WITH_TIMEOUT(controls->mediaPlayerLeft->duration(), qint64(3000), 20000);
+        QTRY_COMPARE_WITH_TIMEOUT(controls->mediaPlayerLeft->duration(), qint64(3000),
+                                  test_support::time_limit_ms(20000));
         QCOMPARE(ui->videoDurationLeftSlider->maximum(), 3000);
         QCOMPARE(ui->videoTotalDurationLeftTextLable->text(), QStringLiteral("00:00:03"));
-        QTRY_VERIFY_WITH_TIMEOUT(!frames.isEmpty(), 20000);
+        QTRY_VERIFY_WITH_TIMEOUT(!frames.isEmpty(), test_support::time_limit_ms(20000));
         QCOMPARE(frames.first().size(), QSize(320, 240));
         QCOMPARE(controls->mediaPlayerLeft->playbackState(), QMediaPlayer::PausedState);
         QVERIFY(test_support::same_icon(ui->playLeftButton->icon(), PLAY, 16));
@@ -105,17 +107,21 @@ private Q_SLOTS:
         Ui_MainWindow* ui = window->ui.get();
         QMediaPlayer* player = window->media_controls->mediaPlayerLeft;
         test_support::choose_video(*window, true, clip_3s);
-        QTRY_COMPARE_WITH_TIMEOUT(player->duration(), qint64(3000), 20000);
+        QTRY_COMPARE_WITH_TIMEOUT(player->duration(), qint64(3000),
+                                  test_support::time_limit_ms(20000));
         EventRecorder recorder;
 
         QTest::mouseClick(ui->playLeftButton, Qt::LeftButton);
-        QTRY_COMPARE(player->playbackState(), QMediaPlayer::PlayingState);
+        QTRY_COMPARE_WITH_TIMEOUT(player->playbackState(), QMediaPlayer::PlayingState,
+                                  test_support::event_limit_ms());
         QVERIFY(test_support::same_icon(ui->playLeftButton->icon(), PAUSE, 16));
-        QTRY_VERIFY_WITH_TIMEOUT(player->position() > 0, 20000);
-        QTRY_VERIFY(ui->videoDurationLeftSlider->value() > 0);
+        QTRY_VERIFY_WITH_TIMEOUT(player->position() > 0, test_support::time_limit_ms(20000));
+        QTRY_VERIFY_WITH_TIMEOUT(ui->videoDurationLeftSlider->value() > 0,
+                                 test_support::event_limit_ms());
 
         QTest::mouseClick(ui->playLeftButton, Qt::LeftButton);
-        QTRY_COMPARE(player->playbackState(), QMediaPlayer::PausedState);
+        QTRY_COMPARE_WITH_TIMEOUT(player->playbackState(), QMediaPlayer::PausedState,
+                                  test_support::event_limit_ms());
         QVERIFY(test_support::same_icon(ui->playLeftButton->icon(), PLAY, 16));
         QCOMPARE(recorder.events,
                  (QStringList{"video_preview_play_toggled", "video_preview_pause_toggled"}));
@@ -123,15 +129,18 @@ private Q_SLOTS:
         // Releasing the position slider moves the video to the slider's value.
         ui->videoDurationLeftSlider->setValue(2000);
         Q_EMIT ui->videoDurationLeftSlider->sliderReleased();
-        QTRY_VERIFY_WITH_TIMEOUT(qAbs(player->position() - 2000) < 100, 20000);
-        QTRY_COMPARE(ui->currentTimeLeftTextLable->text(), QStringLiteral("00:00:02"));
+        QTRY_VERIFY_WITH_TIMEOUT(qAbs(player->position() - 2000) < 100,
+                                 test_support::time_limit_ms(20000));
+        QTRY_COMPARE_WITH_TIMEOUT(ui->currentTimeLeftTextLable->text(), QStringLiteral("00:00:02"),
+                                  test_support::event_limit_ms());
 
         // Choosing the same file again reloads it from its first frame, paused.
         QTest::mouseClick(ui->playLeftButton, Qt::LeftButton);
-        QTRY_VERIFY_WITH_TIMEOUT(player->position() > 200, 20000);
+        QTRY_VERIFY_WITH_TIMEOUT(player->position() > 200, test_support::time_limit_ms(20000));
         test_support::choose_video(*window, true, clip_3s);
-        QTRY_COMPARE_WITH_TIMEOUT(player->playbackState(), QMediaPlayer::PausedState, 20000);
-        QTRY_VERIFY_WITH_TIMEOUT(player->position() < 100, 20000);
+        QTRY_COMPARE_WITH_TIMEOUT(player->playbackState(), QMediaPlayer::PausedState,
+                                  test_support::time_limit_ms(20000));
+        QTRY_VERIFY_WITH_TIMEOUT(player->position() < 100, test_support::time_limit_ms(20000));
     }
 
     void skips_stay_within_the_video() {
@@ -140,7 +149,8 @@ private Q_SLOTS:
         Ui_MainWindow* ui = window->ui.get();
         QMediaPlayer* player = window->media_controls->mediaPlayerLeft;
         test_support::choose_video(*window, true, clip_5s);
-        QTRY_COMPARE_WITH_TIMEOUT(player->duration(), qint64(5000), 20000);
+        QTRY_COMPARE_WITH_TIMEOUT(player->duration(), qint64(5000),
+                                  test_support::time_limit_ms(20000));
         // Releases the position slider at `ms` until the player stands there. GStreamer can drop
         // a seek that comes while it still settles on the first frame (seen on loaded machines),
         // so the release is repeated, as a user would drag again.
@@ -148,7 +158,8 @@ private Q_SLOTS:
             for (int attempt = 0; attempt < 10; ++attempt) {
                 ui->videoDurationLeftSlider->setValue(ms);
                 Q_EMIT ui->videoDurationLeftSlider->sliderReleased();
-                if (QTest::qWaitFor([&] { return qAbs(player->position() - ms) < 100; }, 2000))
+                if (QTest::qWaitFor([&] { return qAbs(player->position() - ms) < 100; },
+                                    test_support::time_limit_ms(2000)))
                     return true;
             }
             return false;
@@ -158,8 +169,10 @@ private Q_SLOTS:
         // the time label.
         QVERIFY(seek_with_slider(2000));
         QTest::mouseClick(ui->tenSecondsForwardLeftButton, Qt::LeftButton);
-        QTRY_COMPARE_WITH_TIMEOUT(player->position(), qint64(5000), 20000);
-        QTRY_COMPARE(ui->currentTimeLeftTextLable->text(), QStringLiteral("00:00:05"));
+        QTRY_COMPARE_WITH_TIMEOUT(player->position(), qint64(5000),
+                                  test_support::time_limit_ms(20000));
+        QTRY_COMPARE_WITH_TIMEOUT(ui->currentTimeLeftTextLable->text(), QStringLiteral("00:00:05"),
+                                  test_support::event_limit_ms());
         QCOMPARE(ui->videoDurationLeftSlider->value(), 5000);
         QTest::mouseClick(ui->tenSecondsForwardLeftButton, Qt::LeftButton);
         QTest::qWait(200);
@@ -169,8 +182,10 @@ private Q_SLOTS:
         // Ten seconds back from four seconds ends at the start.
         QVERIFY(seek_with_slider(4000));
         QTest::mouseClick(ui->tenSecondsBackLeftButton, Qt::LeftButton);
-        QTRY_COMPARE_WITH_TIMEOUT(player->position(), qint64(0), 20000);
-        QTRY_COMPARE(ui->currentTimeLeftTextLable->text(), QStringLiteral("00:00:00"));
+        QTRY_COMPARE_WITH_TIMEOUT(player->position(), qint64(0),
+                                  test_support::time_limit_ms(20000));
+        QTRY_COMPARE_WITH_TIMEOUT(ui->currentTimeLeftTextLable->text(), QStringLiteral("00:00:00"),
+                                  test_support::event_limit_ms());
     }
 
     void positions_outside_the_video_data() {
@@ -211,7 +226,7 @@ private Q_SLOTS:
         QFETCH(QColor, hover);
         auto window = test_support::make_window();
         window->show();
-        QVERIFY(QTest::qWaitForWindowExposed(window.get()));
+        QVERIFY(QTest::qWaitForWindowExposed(window.get(), test_support::window_limit_ms()));
         auto* target = window->findChild<QPushButton*>(button);
         QVERIFY(target);
         QWidget* bar = target->parentWidget();
@@ -227,7 +242,7 @@ private Q_SLOTS:
         QCOMPARE(colours(), (QList<QColor>{QColor(PANEL), QColor(PANEL)}));
 
         QTest::mouseMove(target, QPoint(target->width() / 2, target->height() / 2));
-        QTRY_VERIFY(target->underMouse());
+        QTRY_VERIFY_WITH_TIMEOUT(target->underMouse(), test_support::event_limit_ms());
         QCOMPARE(colours(), (QList<QColor>{hover, hover}));
     }
 
@@ -251,14 +266,16 @@ private Q_SLOTS:
         test_support::choose_video(*window, true, late_video);
 
         // The keeper plays for the picture, without a sound.
-        QTRY_COMPARE_WITH_TIMEOUT(player->playbackState(), QMediaPlayer::PlayingState, 20000);
+        QTRY_COMPARE_WITH_TIMEOUT(player->playbackState(), QMediaPlayer::PlayingState,
+                                  test_support::time_limit_ms(20000));
         QVERIFY(audio->isMuted());
         // It gives up at its limit, long before the picture would come.
         QTRY_COMPARE_WITH_TIMEOUT(player->playbackState(), QMediaPlayer::PausedState,
-                                  PreviewFrameKeeper::FIRST_FRAME_PLAY_LIMIT_MILLISECONDS + 7000);
+                                  PreviewFrameKeeper::FIRST_FRAME_PLAY_LIMIT_MILLISECONDS +
+                                      test_support::time_limit_ms(7000));
         QCOMPARE(audio->isMuted(), muted);
         QCOMPARE(audio->volume(), 0.3f);
-        QTRY_COMPARE_WITH_TIMEOUT(player->position(), qint64(0), 5000);
+        QTRY_COMPARE_WITH_TIMEOUT(player->position(), qint64(0), test_support::time_limit_ms(5000));
         QVERIFY(test_support::same_icon(ui->playLeftButton->icon(), PLAY, 16));
         // And it does not play again.
         QTest::qWait(PreviewFrameKeeper::FIRST_FRAME_PLAY_LIMIT_MILLISECONDS + 500);
@@ -274,7 +291,8 @@ private Q_SLOTS:
         QMediaPlayer* player = window->media_controls->mediaPlayerLeft;
         QAudioOutput* audio = window->media_controls->audioOutputLeft;
         test_support::choose_video(*window, true, late_video);
-        QTRY_COMPARE_WITH_TIMEOUT(player->playbackState(), QMediaPlayer::PlayingState, 20000);
+        QTRY_COMPARE_WITH_TIMEOUT(player->playbackState(), QMediaPlayer::PlayingState,
+                                  test_support::time_limit_ms(20000));
         QVERIFY(audio->isMuted());
 
         // A skip plays on from the new place, now with the sound.
@@ -285,7 +303,8 @@ private Q_SLOTS:
         QVERIFY(!audio->isMuted());
         // The play button pauses it, as it pauses any playing video.
         QTest::mouseClick(ui->playLeftButton, Qt::LeftButton);
-        QTRY_COMPARE(player->playbackState(), QMediaPlayer::PausedState);
+        QTRY_COMPARE_WITH_TIMEOUT(player->playbackState(), QMediaPlayer::PausedState,
+                                  test_support::event_limit_ms());
         QVERIFY(!audio->isMuted());
     }
 
@@ -315,10 +334,12 @@ private Q_SLOTS:
         Ui_MainWindow* ui = window->ui.get();
         QMediaPlayer* player = window->media_controls->mediaPlayerRight;
         test_support::choose_video(*window, false, clip_3s);
-        QTRY_COMPARE_WITH_TIMEOUT(player->duration(), qint64(3000), 20000);
+        QTRY_COMPARE_WITH_TIMEOUT(player->duration(), qint64(3000),
+                                  test_support::time_limit_ms(20000));
         test_support::choose_video(*window, false, clip_2s);
         QCOMPARE(player->source(), QUrl::fromLocalFile(clip_2s));
-        QTRY_COMPARE_WITH_TIMEOUT(player->duration(), qint64(2000), 20000);
+        QTRY_COMPARE_WITH_TIMEOUT(player->duration(), qint64(2000),
+                                  test_support::time_limit_ms(20000));
         QCOMPARE(ui->videoDurationRightSlider->maximum(), 2000);
         QCOMPARE(ui->videoTotalDurationRightTextLable->text(), QStringLiteral("00:00:02"));
         QCOMPARE(player->videoOutput(), static_cast<QObject*>(ui->videoPreviewRight));
@@ -331,7 +352,7 @@ private Q_SLOTS:
         test_support::choose_video(*window, true, clip_3s);
         QTest::mouseClick(window->ui->playLeftButton, Qt::LeftButton);
         QTRY_COMPARE_WITH_TIMEOUT(controls->mediaPlayerLeft->playbackState(),
-                                  QMediaPlayer::PlayingState, 20000);
+                                  QMediaPlayer::PlayingState, test_support::time_limit_ms(20000));
         controls->stop_and_release_player_left();
         QCOMPARE(controls->mediaPlayerLeft->playbackState(), QMediaPlayer::StoppedState);
         QVERIFY(controls->mediaPlayerLeft->source().isEmpty());

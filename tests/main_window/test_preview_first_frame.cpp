@@ -12,6 +12,7 @@
 
 #include "main_window.h"
 #include "support/core/media.h"
+#include "support/core/time_limits.h"
 #include "support/gui/main_window_fixture.h"
 #include "ui_managment/ui_setup/media_player_controls.h"
 #include "ui_managment/ui_setup/qt_designer_template/ui_varionne_design.h"
@@ -72,14 +73,14 @@ private Q_SLOTS:
         auto window = test_support::make_window();
         window->move(40, 40);
         window->show();
-        QVERIFY(QTest::qWaitForWindowExposed(window.get()));
+        QVERIFY(QTest::qWaitForWindowExposed(window.get(), test_support::window_limit_ms()));
         const QRect normal = window->geometry();
         const QRect screen = window->screen()->availableGeometry();
         QVERIFY(screen.width() >= 1920 && screen.height() >= 1080);
         if (maximised) {
             click_size_button(*window, screen);
             QVERIFY(window->isMaximized());
-            QTRY_COMPARE(window->geometry(), screen);
+            QTRY_COMPARE_WITH_TIMEOUT(window->geometry(), screen, test_support::event_limit_ms());
         }
         QWidget* preview = window->ui->videoPreviewLeft;
         QMediaPlayer* player = window->media_controls->mediaPlayerLeft;
@@ -89,7 +90,8 @@ private Q_SLOTS:
         // Each load stands on its own: the picture must come every time, not now and then.
         for (int load = 0; load < 3; ++load) {
             test_support::choose_video(*window, true, clip);
-            QTRY_COMPARE_WITH_TIMEOUT(player->playbackState(), QMediaPlayer::PausedState, 20000);
+            QTRY_COMPARE_WITH_TIMEOUT(player->playbackState(), QMediaPlayer::PausedState,
+                                      test_support::time_limit_ms(20000));
             QTRY_VERIFY2_WITH_TIMEOUT(lit_pixels(preview) > enough,
                                       qPrintable(QStringLiteral("load %1").arg(load)), 10000);
             QVERIFY(player->position() < 200);
@@ -97,8 +99,9 @@ private Q_SLOTS:
         if (restore_after_loading) {
             click_size_button(*window, normal);
             QVERIFY(!window->isMaximized());
-            QTRY_COMPARE(window->geometry(), normal);
-            QTRY_VERIFY_WITH_TIMEOUT(lit_pixels(preview) > enough, 10000);
+            QTRY_COMPARE_WITH_TIMEOUT(window->geometry(), normal, test_support::event_limit_ms());
+            QTRY_VERIFY_WITH_TIMEOUT(lit_pixels(preview) > enough,
+                                     test_support::time_limit_ms(10000));
             // Still there once everything has settled, and still paused.
             QTest::qWait(1000);
             QVERIFY(lit_pixels(preview) > enough);

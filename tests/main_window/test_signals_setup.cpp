@@ -8,6 +8,7 @@
 #include "analytics/analytics_core.h"
 #include "main_window.h"
 #include "support/core/media.h"
+#include "support/core/time_limits.h"
 #include "support/gui/main_window_fixture.h"
 #include "ui_managment/ui_setup/qt_designer_template/ui_varionne_design.h"
 
@@ -59,7 +60,8 @@ private Q_SLOTS:
 
         QTest::mouseClick(ui->compareTwoVideosButton, Qt::LeftButton);
         QCOMPARE(recorder.count("similarity_check_started"), 1);
-        QTRY_VERIFY_WITH_TIMEOUT(!window->comparisonProcessing, 120000);
+        QTRY_VERIFY_WITH_TIMEOUT(!window->comparisonProcessing,
+                                 test_support::time_limit_ms(120000));
 
         QTest::mouseClick(ui->SorlennReferralPushButton, Qt::LeftButton);
         QCOMPARE(opened.size(), 1);

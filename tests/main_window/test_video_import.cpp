@@ -9,6 +9,7 @@
 
 #include "main_window.h"
 #include "support/core/media.h"
+#include "support/core/time_limits.h"
 #include "support/gui/main_window_fixture.h"
 #include "ui_managment/ui_functions/video_importer.h"
 #include "ui_managment/ui_setup/classes_modifications/QSuperWidgets.h"
@@ -124,14 +125,15 @@ private Q_SLOTS:
         QFETCH(int, progress);
         auto window = test_support::make_window();
         window->show();
-        QVERIFY(QTest::qWaitForWindowExposed(window.get()));
+        QVERIFY(QTest::qWaitForWindowExposed(window.get(), test_support::window_limit_ms()));
         Ui_MainWindow* ui = window->ui.get();
         test_support::choose_video(*window, true, clip_a);
         test_support::choose_video(*window, false, clip_b);
         window->show_bottom_frame_with_resize();
         window->update_progress(progress);
         window->on_check_finished(success, success ? 90 : 0);
-        QTRY_COMPARE(ui->comparsionProgressBar->progress_value(), progress);
+        QTRY_COMPARE_WITH_TIMEOUT(ui->comparsionProgressBar->progress_value(), progress,
+                                  test_support::event_limit_ms());
         QVERIFY(!ui->similarityRateResultLabel->text().isEmpty());
 
         // The old verdict and its progress would stand beside a video they were not computed for.
@@ -140,7 +142,8 @@ private Q_SLOTS:
                  std::optional<QString>(clip_b));
         QCOMPARE(ui->similarityRateResultLabel->text(), QString());
         QCOMPARE(ui->similarityConclusionResultLabel->text(), QString());
-        QTRY_COMPARE(ui->comparsionProgressBar->progress_value(), 0);
+        QTRY_COMPARE_WITH_TIMEOUT(ui->comparsionProgressBar->progress_value(), 0,
+                                  test_support::event_limit_ms());
         QVERIFY(!ui->bottomFrame->isHidden());
         QVERIFY(ui->compareTwoVideosButton->isEnabled());
     }

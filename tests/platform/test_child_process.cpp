@@ -5,6 +5,7 @@
 #include "platform/text_encoding.h"
 #include "support/core/jobs.h"
 #include "support/core/programs.h"
+#include "support/core/time_limits.h"
 
 #include <QElapsedTimer>
 #include <QFile>
@@ -97,7 +98,8 @@ private slots:
             QFile file(record);
             return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
         };
-        QTRY_COMPARE_WITH_TIMEOUT(recorded(), QByteArray("two words|$HOME|"), 30000);
+        QTRY_COMPARE_WITH_TIMEOUT(recorded(), QByteArray("two words|$HOME|"),
+                                  test_support::time_limit_ms(30000));
         QVERIFY(!platform::start_detached_child_process("/nonexistent/program", {}));
     }
 
@@ -187,7 +189,8 @@ private slots:
         QVERIFY(result.stopped);
         // The stop's two steps of 400 ms on top of the limit, and room for a busy machine; a
         // run that gathered the flood went on for tens of seconds after it.
-        QVERIFY2(took_ms < limit_ms + 8000, qPrintable(QString::number(took_ms)));
+        QVERIFY2(took_ms < limit_ms + test_support::time_limit_ms(8000),
+                 qPrintable(QString::number(took_ms)));
         QVERIFY2(result.largest_read_bytes <= 1024 * 1024,
                  qPrintable(QString::number(result.largest_read_bytes)));
         const QByteArray& kept = merge_output ? result.standard_output : result.standard_error;

@@ -5,6 +5,7 @@
 
 #include "platform/https_call.h"
 #include "support/core/loopback_https_server.h"
+#include "support/core/time_limits.h"
 
 using test_support::LoopbackHttpsServer;
 
@@ -116,8 +117,9 @@ private slots:
         QVERIFY(!refused.error.isEmpty());
 
         // Long enough for the request to reach the server on a loaded machine under the sanitizers.
-        const platform::HttpsReply unanswered = platform::blocking_https_request(
-            "GET", QUrl(silent.url("/")), std::nullopt, context, kAgent, 5s);
+        const platform::HttpsReply unanswered =
+            platform::blocking_https_request("GET", QUrl(silent.url("/")), std::nullopt, context,
+                                             kAgent, test_support::time_limit(5s));
         QCOMPARE(unanswered.body, std::nullopt);
         QCOMPARE(silent.requests().size(), 1); // it arrived, and no answer came
     }
@@ -178,7 +180,7 @@ private slots:
         // A time-out far beyond the test's own waits: it must not be what ends the call.
         const platform::HttpsReply reply = platform::blocking_https_request(
             "GET", QUrl(server.url("/")), std::nullopt,
-            platform::make_ssl_context(server.ca_file()), kAgent, 120s);
+            platform::make_ssl_context(server.ca_file()), kAgent, test_support::time_limit(120s));
         if (status != 0) {
             QCOMPARE(reply.status, status);
             QCOMPARE(reply.body, std::optional<QByteArray>(body));
@@ -220,7 +222,7 @@ private slots:
             method == "POST" ? std::optional<QByteArray>("\"sealed\"") : std::nullopt;
         const platform::HttpsReply reply = platform::blocking_https_request(
             method, QUrl(server.url("/manifest.json")), body,
-            platform::make_ssl_context(server.ca_file()), kAgent, 60s);
+            platform::make_ssl_context(server.ca_file()), kAgent, test_support::time_limit(60s));
         QCOMPARE(reply.body, std::nullopt);
         QVERIFY2(reply.error != "no reply in time", qPrintable(reply.error));
         // Anything sent again would have arrived by now: the call itself took no longer.

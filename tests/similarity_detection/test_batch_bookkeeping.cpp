@@ -5,6 +5,7 @@
 #include "json_text.h"
 #include "platform/errors.h"
 #include "similarity_detection/video_similarity_core.h"
+#include "support/core/time_limits.h"
 
 #include <QtTest>
 
@@ -188,7 +189,7 @@ BatchOutcome side_by_side(const QStringList& record_order, const QStringList& fi
     auto all_before = [&](const QStringList& order, const QString& copy,
                           const std::function<bool(const State&)>& done) {
         std::unique_lock<std::mutex> lock(mutex);
-        changed.wait_for(lock, std::chrono::seconds(10), [&] {
+        changed.wait_for(lock, test_support::time_limit(std::chrono::seconds(10)), [&] {
             for (const QString& before : order.mid(0, order.indexOf(copy))) {
                 if (!done(states[before])) {
                     return false;
@@ -465,8 +466,8 @@ private slots:
                     const BatchOutcome outcome =
                         side_by_side(record_order, finish_order, pair_scores);
                     QVERIFY2(outcome.copies == expected.copies,
-                             qPrintable(what + ": " + QString::fromStdString(to_json_line(
-                                                          outcome.copies))));
+                             qPrintable(what + ": " +
+                                        QString::fromStdString(to_json_line(outcome.copies))));
                     QStringList kept;
                     for (const QString& copy : copies) {
                         const AiCheckResult& got = outcome.results.at(copy);
@@ -500,8 +501,7 @@ private slots:
         QTest::addColumn<QStringList>("copies");
         QTest::addColumn<QString>("statuses_in_this_order"); // one after another, as listed
         QTest::newRow("a chain: A~B and B~C over, A~C under")
-            << "A~B=95;B~C=95;A~C=50" << QStringList{"A", "B", "C"}
-            << "A=active;B=delete;C=active";
+            << "A~B=95;B~C=95;A~C=50" << QStringList{"A", "B", "C"} << "A=active;B=delete;C=active";
         QTest::newRow("two that find each other too similar")
             << "P~Q=95" << QStringList{"P", "Q"} << "P=active;Q=delete";
     }
@@ -521,7 +521,8 @@ private slots:
         bool waiting_returned = false;
         auto wait_for = [&](const std::function<bool()>& ready) {
             std::unique_lock<std::mutex> lock(mutex);
-            return changed.wait_for(lock, std::chrono::seconds(20), ready);
+            return changed.wait_for(lock, test_support::time_limit(std::chrono::seconds(20)),
+                                    ready);
         };
         auto set = [&](const std::function<void()>& change) {
             std::lock_guard<std::mutex> lock(mutex);

@@ -4,6 +4,7 @@
 #include "support/core/environment.h"
 #include "support/core/media.h"
 #include "support/core/programs.h"
+#include "support/core/time_limits.h"
 
 #include <QDeadlineTimer>
 #include <QDir>
@@ -172,7 +173,7 @@ private slots:
             odd_temp.emplace("TMPDIR", folder.toUtf8());
         }
         // A check that hangs on FFmpeg's input is stopped, so that it fails rather than waits.
-        const QDeadlineTimer deadline(std::chrono::minutes(3));
+        const QDeadlineTimer deadline(test_support::time_limit(std::chrono::minutes(3)));
         const SimilarityResult result = check_video_similarity_with_indexing(
             ffmpeg_, original_, [](int) {}, [&] { return !deadline.hasExpired(); }, name);
         QCOMPARE(result, SimilarityResult::of_percentage(100));

@@ -3,6 +3,7 @@
 #include "similarity_detection/video_readability.h"
 #include "support/core/media.h"
 #include "support/core/programs.h"
+#include "support/core/time_limits.h"
 
 #include <QDeadlineTimer>
 #include <QDir>
@@ -76,7 +77,7 @@ private slots:
         QVERIFY(QFile::copy(path("video.mp4"), path(name)));
         const QString previous_folder = QDir::currentPath();
         QVERIFY(QDir::setCurrent(dir_.path()));
-        const QDeadlineTimer deadline(std::chrono::minutes(2));
+        const QDeadlineTimer deadline(test_support::time_limit(std::chrono::minutes(2)));
         const VideoReadability readability =
             probe_video_readability(ffmpeg_, name, [&] { return deadline.hasExpired(); });
         QDir::setCurrent(previous_folder);

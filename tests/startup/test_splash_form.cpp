@@ -1,4 +1,5 @@
 // The splash form: its geometry, fixed size, texts, fonts and style sheets on a real window.
+#include "support/core/time_limits.h"
 #include "ui_managment/ui_setup/splash_screen/ui_splash_screen.h"
 
 #include <QFontDatabase>
@@ -30,7 +31,7 @@ private slots:
         Ui_SplashScreen form;
         form.setupUi(&window);
         window.show();
-        QVERIFY(QTest::qWaitForWindowExposed(&window));
+        QVERIFY(QTest::qWaitForWindowExposed(&window, test_support::window_limit_ms()));
 
         QCOMPARE(window.size(), QSize(300, 300));
         QCOMPARE(window.minimumSize(), QSize(300, 300));
@@ -119,7 +120,7 @@ private slots:
         Ui_SplashScreen form;
         form.setupUi(&window);
         window.show();
-        QVERIFY(QTest::qWaitForWindowExposed(&window));
+        QVERIFY(QTest::qWaitForWindowExposed(&window, test_support::window_limit_ms()));
         const QImage shot = form.circle_bg->grab().toImage();
         const QImage picture(":/resources/splashscreen240240.png");
         QVERIFY(!picture.isNull());

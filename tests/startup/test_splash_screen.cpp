@@ -11,6 +11,7 @@
 #include "main_window.h"
 #include "support/core/deployment.h"
 #include "support/core/loopback_https_server.h"
+#include "support/core/time_limits.h"
 #include "ui_managment/ui_setup/classes_modifications/circular_progress.h"
 #include "ui_managment/ui_setup/splash_screen/ui_splash_screen.h"
 #include "user_services/encryption.h"
@@ -152,7 +153,8 @@ class TestSplashScreen : public QObject {
         child.setProcessChannelMode(QProcess::MergedChannels);
         child.start(QCoreApplication::applicationFilePath(), {"road"});
         RoadResult result;
-        if (!child.waitForStarted(30000) || !child.waitForFinished(300000)) {
+        if (!child.waitForStarted(test_support::time_limit_ms(30000)) ||
+            !child.waitForFinished(test_support::time_limit_ms(300000))) {
             child.kill();
             child.waitForFinished();
         }
@@ -232,10 +234,11 @@ private slots:
         if (path.isEmpty())
             QSKIP("takes the screenshot for the documentation only when asked");
         SplashScreen splash(/*test_mode=*/true);
-        QTRY_VERIFY(splash.main_window && !splash.isVisible());
+        QTRY_VERIFY_WITH_TIMEOUT(splash.main_window && !splash.isVisible(),
+                                 test_support::event_limit_ms());
         splash.main_window->hide();
         splash.show();
-        QVERIFY(QTest::qWaitForWindowExposed(&splash));
+        QVERIFY(QTest::qWaitForWindowExposed(&splash, test_support::window_limit_ms()));
         splash.set_progress(72);
         QTest::qWait(800); // let the arc's animation come to rest
         const QRect around = splash.frameGeometry().adjusted(-40, -40, 40, 40);
@@ -344,7 +347,8 @@ private slots:
             return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
         };
         if (road == "answer Да")
-            QTRY_COMPARE_WITH_TIMEOUT(recorded(), QByteArray("started with 0 arguments\n"), 30000);
+            QTRY_COMPARE_WITH_TIMEOUT(recorded(), QByteArray("started with 0 arguments\n"),
+                                      test_support::time_limit_ms(30000));
         else
             QVERIFY(!QFile::exists(record));
     }

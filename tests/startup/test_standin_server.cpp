@@ -4,6 +4,7 @@
 #include "constants.h"
 #include "deployment_settings.h"
 #include "support/core/deployment.h"
+#include "support/core/time_limits.h"
 #include "user_services/startup_check.h"
 
 #include <QDir>
@@ -23,8 +24,8 @@ class TestStandinServer : public QObject {
         QProcess process;
         process.setWorkingDirectory(folder.path());
         process.start("openssl", arguments);
-        return process.waitForFinished(60000) && process.exitStatus() == QProcess::NormalExit &&
-               process.exitCode() == 0;
+        return process.waitForFinished(test_support::time_limit_ms(60000)) &&
+               process.exitStatus() == QProcess::NormalExit && process.exitCode() == 0;
     }
 
     QByteArray read_server_output() {
@@ -60,8 +61,9 @@ private slots:
             QDir(QCoreApplication::applicationDirPath()).filePath("varionne_standin_server"),
             {"--cert", folder.filePath("server.pem"), "--key", folder.filePath("server.key"),
              "--port-file", port_file, "--latest-version", "1.0.0"});
-        QVERIFY2(server.waitForStarted(30000), qPrintable(server.errorString()));
-        QTRY_VERIFY_WITH_TIMEOUT(QFile(port_file).size() > 0, 30000);
+        QVERIFY2(server.waitForStarted(test_support::time_limit_ms(30000)),
+                 qPrintable(server.errorString()));
+        QTRY_VERIFY_WITH_TIMEOUT(QFile(port_file).size() > 0, test_support::time_limit_ms(30000));
         QFile port_text(port_file);
         QVERIFY(port_text.open(QIODevice::ReadOnly));
         const QString port = QString::fromLatin1(port_text.readAll()).trimmed();
@@ -86,7 +88,7 @@ private slots:
         connect(&worker, &InitialCheckWorker::show_message_box, this,
                 [&](const QString&, const QString&) { seen << "failed"; });
         worker.start();
-        QVERIFY(worker.wait(60000));
+        QVERIFY(worker.wait(test_support::time_limit_ms(60000)));
         QCoreApplication::sendPostedEvents();
         QCOMPARE(seen, QStringList({"50", "done", "98"}));
     }
@@ -98,7 +100,8 @@ private slots:
         start_event_loop_thread();
         send_analytics_event("app_opened");
         stop_event_loop();
-        QTRY_VERIFY_WITH_TIMEOUT(read_server_output().contains("event: app_opened\n"), 30000);
+        QTRY_VERIFY_WITH_TIMEOUT(read_server_output().contains("event: app_opened\n"),
+                                 test_support::time_limit_ms(30000));
         const QByteArray log = read_server_output();
         QVERIFY(log.contains("GET /standin/user_id\n"));
         QVERIFY(log.contains("POST /standin/client_id\n"));

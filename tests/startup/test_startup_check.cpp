@@ -2,6 +2,7 @@
 // protocol and stopping.
 #include "deployment_settings.h"
 #include "support/core/loopback_https_server.h"
+#include "support/core/time_limits.h"
 #include "user_services/startup_check.h"
 
 #include <QDir>
@@ -56,7 +57,7 @@ QStringList run_check(const QString& url) {
     InitialCheckWorker worker("1.0.0", url);
     Recorder recorder(worker);
     worker.start();
-    if (!worker.wait(60000)) {
+    if (!worker.wait(test_support::time_limit_ms(60000))) {
         worker.stop();
         worker.wait();
         return {"still running after 60 s"};
@@ -191,14 +192,14 @@ private slots:
         InitialCheckWorker worker("1.0.9", server.url(manifest_path));
         Recorder recorder(worker);
         worker.start();
-        QTRY_VERIFY_WITH_TIMEOUT(!recorder.seen.isEmpty(), 60000);
+        QTRY_VERIFY_WITH_TIMEOUT(!recorder.seen.isEmpty(), test_support::time_limit_ms(60000));
         // Nothing goes on while the question is open.
         QVERIFY(!worker.wait(1500));
         QCOMPARE(recorder.seen.size(), 1);
 
         worker.continue_after_update_check.store(go_on);
         worker.update_response_received.store(true, std::memory_order_release);
-        QVERIFY(worker.wait(60000));
+        QVERIFY(worker.wait(test_support::time_limit_ms(60000)));
         QCoreApplication::sendPostedEvents();
         QCOMPARE(recorder.seen, expected);
     }
@@ -212,9 +213,9 @@ private slots:
         InitialCheckWorker worker("1.0.0", server.url(manifest_path));
         Recorder recorder(worker);
         worker.start();
-        QTRY_VERIFY_WITH_TIMEOUT(!recorder.seen.isEmpty(), 60000);
+        QTRY_VERIFY_WITH_TIMEOUT(!recorder.seen.isEmpty(), test_support::time_limit_ms(60000));
         worker.stop();
-        QVERIFY(worker.wait(60000));
+        QVERIFY(worker.wait(test_support::time_limit_ms(60000)));
         QCoreApplication::sendPostedEvents();
         QCOMPARE(recorder.seen, QStringList{"offer 3.0|"});
     }
@@ -229,7 +230,7 @@ private slots:
         worker.start();
         QVERIFY(server.wait_for_requests(1));
         worker.stop();
-        QVERIFY(worker.wait(60000));
+        QVERIFY(worker.wait(test_support::time_limit_ms(60000)));
         QCoreApplication::sendPostedEvents();
         QVERIFY(recorder.seen.isEmpty());
     }
@@ -240,10 +241,11 @@ private slots:
         trust_only(server.ca_file());
         InitialCheckWorker worker("1.0.0", server.url(manifest_path));
         QCOMPARE(worker.request_timeout, platform::HTTPS_CALL_TIMEOUT);
-        worker.request_timeout = std::chrono::milliseconds(300);
+        // Long enough for the request to reach the server on a loaded machine.
+        worker.request_timeout = test_support::time_limit(std::chrono::seconds(5));
         Recorder recorder(worker);
         worker.start();
-        QVERIFY(worker.wait(60000));
+        QVERIFY(worker.wait(test_support::time_limit_ms(60000)));
         QCoreApplication::sendPostedEvents();
         QCOMPARE(recorder.seen, QStringList{failure});
         QCOMPARE(server.requests().size(), 1);

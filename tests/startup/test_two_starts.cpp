@@ -10,6 +10,7 @@
 #include "json_text.h"
 #include "support/core/deployment.h"
 #include "support/core/loopback_https_server.h"
+#include "support/core/time_limits.h"
 #include "user_services/encryption.h"
 #include "user_services/user_store.h"
 
@@ -70,7 +71,8 @@ class TestTwoStarts : public QObject {
         QProcess child;
         child.setProcessEnvironment(env);
         child.start(QCoreApplication::applicationFilePath(), {"start"});
-        if (!child.waitForStarted(30000) || !child.waitForFinished(120000)) {
+        if (!child.waitForStarted(test_support::time_limit_ms(30000)) ||
+            !child.waitForFinished(test_support::time_limit_ms(120000))) {
             child.kill();
             child.waitForFinished();
             return QStringLiteral("<start did not end>");

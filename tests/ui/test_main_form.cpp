@@ -1,5 +1,6 @@
 // The main window's form: its tree, sizes, policies, styles, icons and texts as the window code
 // expects them.
+#include "support/core/time_limits.h"
 #include "support/gui/widgets.h"
 #include "ui_managment/ui_setup/qt_designer_template/ui_varionne_design.h"
 
@@ -335,7 +336,7 @@ private slots:
 #undef FORM_SPACER
         // clang-format on
         window->show();
-        QVERIFY(QTest::qWaitForWindowExposed(window.get()));
+        QVERIFY(QTest::qWaitForWindowExposed(window.get(), test_support::window_limit_ms()));
     }
 
     void cleanupTestCase() {
@@ -965,11 +966,12 @@ private slots:
                  window_colour);
         const auto hovered = [&](QWidget* w) -> QColor {
             QTest::mouseMove(w, QPoint(w->width() / 2, w->height() / 2));
-            if (!QTest::qWaitFor([w] { return w->underMouse(); }))
+            if (!QTest::qWaitFor([w] { return w->underMouse(); }, test_support::event_limit_ms()))
                 return Qt::transparent;
             const QColor colour = pixel_at(w, QPoint(2, w->height() / 2));
             QTest::mouseMove(ui.centralwidget, QPoint(4, ui.centralwidget->height() / 2));
-            const bool left = QTest::qWaitFor([w] { return !w->underMouse(); });
+            const bool left =
+                QTest::qWaitFor([w] { return !w->underMouse(); }, test_support::event_limit_ms());
             return left ? colour : QColor(Qt::transparent);
         };
         QCOMPARE(hovered(ui.headerExitButton), QColor(255, 14, 14));
@@ -996,7 +998,7 @@ private slots:
         const int header_height = ui.headerFrame->height();
         const int bar_height = ui.frame_13->height();
         window->resize(1400, 900);
-        QTRY_COMPARE(ui.centralwidget->width(), 1400);
+        QTRY_COMPARE_WITH_TIMEOUT(ui.centralwidget->width(), 1400, test_support::event_limit_ms());
         ui.centralwidget->layout()->activate();
 
         QCOMPARE(ui.adBottomFrame->width(), referral_width);
@@ -1019,7 +1021,7 @@ private slots:
         QVERIFY(ui.comparsionProgressBar->width() >= 400);
 
         window->resize(1036, 609);
-        QTRY_COMPARE(ui.centralwidget->width(), 1036);
+        QTRY_COMPARE_WITH_TIMEOUT(ui.centralwidget->width(), 1036, test_support::event_limit_ms());
     }
 
     // A picture of the form for the documentation: as built, and as the main window shows it

@@ -5,6 +5,7 @@
 #include "support/core/jobs.h"
 #include "support/core/media.h"
 #include "support/core/programs.h"
+#include "support/core/time_limits.h"
 #include "video_processing/file_processing.h"
 #include "video_processing/get_video_data.h"
 
@@ -25,6 +26,10 @@ using namespace video_processing;
 namespace jf = test_support;
 
 namespace {
+
+// A stop gives "q" and then SIGTERM 400 ms each before the kill; the rest is room for a busy
+// machine.
+const int STOP_RETURN_LIMIT_MS = 800 + test_support::time_limit_ms(1200);
 
 struct Run {
     bool result = false;
@@ -122,7 +127,8 @@ private slots:
             run_create_video(jf::fake_command(jf::write_fake_script(dir.path(), script)), 100.0, 3);
         QVERIFY(!run.result);
         QCOMPARE(run.progress, QList<int>({1, 2, 3}));
-        QVERIFY2(run.stop_to_return_ms < 2000, qPrintable(QString::number(run.stop_to_return_ms)));
+        QVERIFY2(run.stop_to_return_ms < STOP_RETURN_LIMIT_MS,
+                 qPrintable(QString::number(run.stop_to_return_ms)));
         QVERIFY(!jf::process_exists(jf::written_pid(pid_file)));
         QVERIFY(console.lines().contains("Process was terminated by user."));
     }
@@ -277,7 +283,7 @@ private slots:
                                                 : create_video(command, 1.0, 1.0);
             shared->done = true;
         }).detach();
-        QTRY_VERIFY_WITH_TIMEOUT(shared->done.load(), 90000);
+        QTRY_VERIFY_WITH_TIMEOUT(shared->done.load(), test_support::time_limit_ms(90000));
         QVERIFY(!shared->gave_up_waiting);
         QVERIFY(!shared->result);
         QFile after(existing);
@@ -300,7 +306,8 @@ private slots:
                                          20.0, 1);
         QVERIFY(!run.result);
         QCOMPARE(run.progress.size(), 1);
-        QVERIFY2(run.stop_to_return_ms < 2000, qPrintable(QString::number(run.stop_to_return_ms)));
+        QVERIFY2(run.stop_to_return_ms < STOP_RETURN_LIMIT_MS,
+                 qPrintable(QString::number(run.stop_to_return_ms)));
     }
 
     void md5_of_files() {

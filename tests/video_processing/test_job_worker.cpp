@@ -1,5 +1,6 @@
 // The job worker: one finished per run after the permit is back, callbacks by name with their
 // defaults, a shared permit pool that bounds running jobs, and stops.
+#include "support/core/time_limits.h"
 #include "video_processing/worker_class.h"
 
 #include <QElapsedTimer>
@@ -167,7 +168,9 @@ private slots:
             changed.notify_all();
             // Unbounded, all five meet here; bounded, each waits a little for company that
             // cannot come.
-            changed.wait_for(lock, std::chrono::milliseconds(shared ? 100 : 30000),
+            changed.wait_for(lock,
+                             shared ? std::chrono::milliseconds(100)
+                                    : test_support::time_limit(std::chrono::seconds(30)),
                              [&] { return arrived == workers; });
             const bool met = arrived == workers;
             --running;
@@ -220,7 +223,7 @@ private slots:
         QTest::qWait(250); // it waits for a permit that never comes
         QVERIFY(worker.isRunning());
         worker.stop();
-        QVERIFY(worker.wait(10000));
+        QVERIFY(worker.wait(test_support::time_limit_ms(10000)));
         QVERIFY(!ran);
         QCOMPARE(finished.size(), 1);
         QCOMPARE(finished.at(0), QVariantList({false, false}));

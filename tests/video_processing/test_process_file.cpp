@@ -7,6 +7,7 @@
 #include "support/core/jobs.h"
 #include "support/core/media.h"
 #include "support/core/programs.h"
+#include "support/core/time_limits.h"
 #include "support/engine/builder_fixtures.h"
 #include "video_processing/file_processing.h"
 #include "video_processing/generate_ffmpeg_filters.h"
@@ -267,7 +268,7 @@ private slots:
         QSignalSpy cells(&worker, &Worker::update_cell);
         QSignalSpy progress(&worker, &Worker::progress);
         worker.start();
-        QVERIFY(worker.wait(300000));
+        QVERIFY(worker.wait(test_support::time_limit_ms(300000)));
         QCOMPARE(finished.size(), 1);
         QCOMPARE(finished.at(0), QVariantList({true, true}));
         QCOMPARE(cells.size(), 2);
@@ -310,7 +311,7 @@ private slots:
             },
             Qt::DirectConnection);
         worker.start();
-        QVERIFY(worker.wait(60000));
+        QVERIFY(worker.wait(test_support::time_limit_ms(60000)));
         QCOMPARE(finished.size(), 1);
         QCOMPARE(finished.at(0), QVariantList({false, false}));
         QVERIFY(caller_asked > 0); // asked also when the worker's stop ends the job
@@ -365,7 +366,7 @@ private slots:
             },
             Qt::DirectConnection);
         worker.start();
-        QVERIFY(worker.wait(120000));
+        QVERIFY(worker.wait(test_support::time_limit_ms(120000)));
         QCOMPARE(finished.size(), 1);
         // A render, or a stop at its first progress, shows that FFmpeg read the graph.
         QCOMPARE(finished.at(0).at(0).toBool(), ending == "renders");

@@ -4,6 +4,7 @@
 // fingerprint check, with the bookkeeping it prints; and the document showing that very file.
 #include "support/core/media.h"
 #include "support/core/programs.h"
+#include "support/core/time_limits.h"
 #include "support/engine/builder_fixtures.h"
 
 #include <QCoreApplication>
@@ -33,10 +34,11 @@ BatchRun run_batch(const QString& folder, const QStringList& arguments) {
     process.setWorkingDirectory(folder);
     process.start(QDir(QCoreApplication::applicationDirPath()).filePath("smallest_batch"),
                   arguments);
-    if (!process.waitForFinished(300000)) {
+    const int limit_ms = test_support::time_limit_ms(600000);
+    if (!process.waitForFinished(limit_ms)) {
         process.kill();
         process.waitForFinished();
-        run.error_text = "the batch did not end within 300 s";
+        run.error_text = QString("the batch did not end within %1 s").arg(limit_ms / 1000);
         return run;
     }
     run.exit_code = process.exitStatus() == QProcess::NormalExit ? process.exitCode() : -1;

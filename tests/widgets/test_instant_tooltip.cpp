@@ -1,5 +1,6 @@
 // Tests of the instant-tooltip label: its tooltip window's set-up, placement, hiding and
 // ownership, and the swallowed mouse presses.
+#include "support/core/time_limits.h"
 #include "ui_managment/ui_setup/classes_modifications/QSuperWidgets.h"
 
 #include <QCursor>
@@ -181,15 +182,15 @@ void TestInstantTooltip::real_pointer_shows_and_hides_the_tooltip() {
     label->setGeometry(20, 20, 15, 15);
     label->setToolTip(QStringLiteral("help"));
     window.show();
-    QVERIFY(QTest::qWaitForWindowExposed(&window));
+    QVERIFY(QTest::qWaitForWindowExposed(&window, test_support::window_limit_ms()));
 
     QCursor::setPos(window.mapToGlobal(QPoint(150, 80)));
     QCursor::setPos(label->mapToGlobal(QPoint(5, 5)));
-    QTRY_VERIFY(label->tooltip->isVisible());
+    QTRY_VERIFY_WITH_TIMEOUT(label->tooltip->isVisible(), test_support::event_limit_ms());
     QCOMPARE(label->tooltip->pos(), label->mapToGlobal(QPoint(15, 15)));
 
     QCursor::setPos(window.mapToGlobal(QPoint(150, 80)));
-    QTRY_VERIFY(label->tooltip->isHidden());
+    QTRY_VERIFY_WITH_TIMEOUT(label->tooltip->isHidden(), test_support::event_limit_ms());
 }
 
 void TestInstantTooltip::mouse_presses_go_nowhere() {
@@ -198,7 +199,7 @@ void TestInstantTooltip::mouse_presses_go_nowhere() {
     auto* label = new InstantTooltipLabel(&parent);
     label->setGeometry(10, 10, 30, 30);
     parent.show();
-    QVERIFY(QTest::qWaitForWindowExposed(&parent));
+    QVERIFY(QTest::qWaitForWindowExposed(&parent, test_support::window_limit_ms()));
 
     for (Qt::MouseButton button : {Qt::LeftButton, Qt::RightButton, Qt::MiddleButton})
         QTest::mouseClick(label, button, Qt::NoModifier, QPoint(5, 5));

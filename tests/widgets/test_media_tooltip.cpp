@@ -2,6 +2,7 @@
 // caption and size hint, and the release of the player and the animation.
 #include "support/core/media.h"
 #include "support/core/programs.h"
+#include "support/core/time_limits.h"
 #include "ui_managment/ui_setup/classes_modifications/QSuperWidgets.h"
 
 #include <QAudioOutput>
@@ -199,7 +200,7 @@ void TestMediaTooltip::video_preview_plays_silently_in_a_loop() {
     // that keeps delivering frames long after its end has started again.
     int frames = 0;
     connect(video->videoSink(), &QVideoSink::videoFrameChanged, this, [&] { ++frames; });
-    QTRY_VERIFY_WITH_TIMEOUT(frames > 0, 20000);
+    QTRY_VERIFY_WITH_TIMEOUT(frames > 0, test_support::time_limit_ms(20000));
     QCOMPARE(player->playbackState(), QMediaPlayer::PlayingState);
     QCOMPARE(player->error(), QMediaPlayer::NoError);
     int loops_seen = 0;
@@ -209,7 +210,7 @@ void TestMediaTooltip::video_preview_plays_silently_in_a_loop() {
                     ++loops_seen;
                 last = position;
             });
-    QTRY_VERIFY_WITH_TIMEOUT(loops_seen > 0, 20000);
+    QTRY_VERIFY_WITH_TIMEOUT(loops_seen > 0, test_support::time_limit_ms(20000));
     QCOMPARE(player->playbackState(), QMediaPlayer::PlayingState);
     QCOMPARE(player->audioOutput(), nullptr);
 }
@@ -293,7 +294,7 @@ void TestMediaTooltip::hiding_releases_the_player_and_the_animation() {
     QVERIFY(player);
     QCOMPARE(player->videoOutput(), nullptr);
     QCOMPARE(player->playbackState(), QMediaPlayer::StoppedState);
-    QTRY_VERIFY(player.isNull());
+    QTRY_VERIFY_WITH_TIMEOUT(player.isNull(), test_support::event_limit_ms());
 
     MediaToolTip still(path("still.png"), QStringLiteral("still"));
     still.show();

@@ -1,5 +1,6 @@
 // Tests of the animated page stack: settings, index navigation, the slide and fade page change,
 // and the fade overlay, on real widgets.
+#include "support/core/time_limits.h"
 #include "ui_managment/ui_setup/classes_modifications/QSuperWidgets.h"
 
 #include <QParallelAnimationGroup>
@@ -34,7 +35,7 @@ struct StackFixture {
         }
         stack->resize(size);
         stack->show();
-        (void)QTest::qWaitForWindowExposed(stack.get());
+        (void)QTest::qWaitForWindowExposed(stack.get(), test_support::window_limit_ms());
     }
 
     QWidget* current() const { return stack->QStackedWidget::currentWidget(); }
@@ -61,7 +62,8 @@ bool near(QColor a, QColor b, int tolerance) {
            std::abs(a.blue() - b.blue()) <= tolerance;
 }
 
-constexpr int slow = 10000;
+// How long an animation that a test waits out may take to end.
+const int slow = test_support::time_limit_ms(10000);
 
 } // namespace
 
@@ -321,7 +323,7 @@ void TestPageStack::slide_moves_both_pages() {
     QCOMPARE(incoming->pos(), QPoint(0, 0));
     QVERIFY(!outgoing->isVisible());
     QCOMPARE(outgoing->pos(), QPoint(0, 0));
-    QTRY_VERIFY(group.isNull());
+    QTRY_VERIFY_WITH_TIMEOUT(group.isNull(), test_support::event_limit_ms());
 }
 
 void TestPageStack::request_during_a_slide_is_dropped() {

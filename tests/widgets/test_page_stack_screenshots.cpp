@@ -1,6 +1,7 @@
 // Pictures of the animated page stack for the documentation: a horizontal slide and a fade, each
 // held at half its time. Runs only under an X server with VARIONNE_SCREENSHOT_DIR set;
 // tools/take_screenshots.sh does it.
+#include "support/core/time_limits.h"
 #include "support/gui/screenshots.h"
 #include "ui_managment/ui_setup/classes_modifications/QSuperWidgets.h"
 
@@ -82,7 +83,7 @@ struct Window {
         layout->addLayout(buttons);
         window->move(60, 60);
         window->show();
-        (void)QTest::qWaitForWindowExposed(window.get());
+        (void)QTest::qWaitForWindowExposed(window.get(), test_support::window_limit_ms());
         QTest::qWait(300);
     }
 };
@@ -118,14 +119,15 @@ private Q_SLOTS:
         w.stack->slideToNextWidget();
         auto* group = w.stack->findChild<QParallelAnimationGroup*>();
         QVERIFY(group);
-        QTRY_VERIFY_WITH_TIMEOUT(group->currentTime() >= time / 2, 2 * time);
+        QTRY_VERIFY_WITH_TIMEOUT(group->currentTime() >= time / 2,
+                                 test_support::time_limit_ms(2 * time));
         // The outgoing page stands half a page to the left, the incoming one beside it.
         QVERIFY(std::abs(w.general->x() + w.stack->width() / 2) < 20);
         QCOMPARE(w.video->x(), w.general->x() + w.stack->width());
         QVERIFY(test_support::save_screen_picture(
             *w.window, out, QStringLiteral("page_stack_slide_midway.png"), 0));
         QVERIFY(group->currentTime() < time / 2 + 200);
-        QTRY_VERIFY_WITH_TIMEOUT(!w.stack->widgetActive, 2 * time);
+        QTRY_VERIFY_WITH_TIMEOUT(!w.stack->widgetActive, test_support::time_limit_ms(2 * time));
     }
 
     void fade_midway() {

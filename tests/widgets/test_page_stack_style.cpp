@@ -1,6 +1,7 @@
 // Tests of the easing-curve and direction names and of the page-stack style file, read from a
 // temporary working folder onto a real window whose buttons are clicked.
 #include "support/core/console_capture.h"
+#include "support/core/time_limits.h"
 #include "ui_managment/ui_setup/classes_modifications/QSuperWidgets.h"
 
 #include <QDir>
@@ -77,12 +78,13 @@ struct StyleWindow {
         layout->addWidget(plainLabel);
         window->resize(900, 200);
         window->show();
-        (void)QTest::qWaitForWindowExposed(window.get());
+        (void)QTest::qWaitForWindowExposed(window.get(), test_support::window_limit_ms());
     }
 
     void click(QPushButton* button) const {
         QTest::mouseClick(button, Qt::LeftButton);
-        QTRY_VERIFY(!settingsStack->widgetActive && !otherStack->widgetActive);
+        QTRY_VERIFY_WITH_TIMEOUT(!settingsStack->widgetActive && !otherStack->widgetActive,
+                                 test_support::event_limit_ms());
     }
 };
 
@@ -134,7 +136,8 @@ const QByteArray small_valid_file = R"({"QStackedWidget": [{
         "nextPage": "nextButton", "previousPage": "backButton",
         "navigationButtons": [{"generalButton": "generalPage", "videoButton": "videoPage"}]}]}]})";
 
-constexpr int slow = 10000;
+// How long an animation that a test waits out may take to end.
+const int slow = test_support::time_limit_ms(10000);
 
 } // namespace
 

@@ -1,5 +1,6 @@
 // Tests of the eight preset range sliders: range, default pair, ticks, hidden edge labels, and
 // finding them by class and object name as the settings form does.
+#include "support/core/time_limits.h"
 #include "support/gui/test_sliders.h"
 #include "ui_managment/ui_setup/classes_modifications/QSuperWidgets.h"
 
@@ -87,7 +88,7 @@ void TestPresetRangeSliders::presets() {
     QCOMPARE(slider.edgeLabelMode(), EdgeLabelMode::LabelIsRange);
 
     window.show();
-    QVERIFY(QTest::qWaitForWindowExposed(&window));
+    QVERIFY(QTest::qWaitForWindowExposed(&window, test_support::window_limit_ms()));
     // Shown: no edge labels, one number above each handle.
     QVERIFY(!made.min_label->isVisible());
     QVERIFY(!made.max_label->isVisible());

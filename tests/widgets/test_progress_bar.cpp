@@ -1,4 +1,5 @@
 // Tests of the animated percentage bar: track, fill and text painting, and the animation.
+#include "support/core/time_limits.h"
 #include "support/gui/widgets.h"
 #include "ui_managment/ui_setup/classes_modifications/QSuperWidgets.h"
 
@@ -188,7 +189,7 @@ void TestProgressBar::shown_value_is_not_repainted() {
     CustomProgressBar bar;
     bar.resize(200, 40);
     bar.show();
-    QVERIFY(QTest::qWaitForWindowExposed(&bar));
+    QVERIFY(QTest::qWaitForWindowExposed(&bar, test_support::window_limit_ms()));
     QCoreApplication::processEvents();
     PaintCounter counter;
     bar.installEventFilter(&counter);
@@ -198,7 +199,7 @@ void TestProgressBar::shown_value_is_not_repainted() {
     QCOMPARE(counter.paints, 0);
 
     bar.progress_value(7);
-    QTRY_VERIFY(counter.paints > 0);
+    QTRY_VERIFY_WITH_TIMEOUT(counter.paints > 0, test_support::event_limit_ms());
 }
 
 QTEST_MAIN(TestProgressBar)

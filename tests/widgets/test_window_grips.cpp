@@ -1,5 +1,6 @@
 // Tests of the resize grips: cursor and geometry per position for two window sizes, snapping
 // back after a foreign resize, and presses passing through to the window.
+#include "support/core/time_limits.h"
 #include "ui_managment/ui_setup/classes_modifications/grip_window_resizing.h"
 
 #include <QMouseEvent>
@@ -146,7 +147,7 @@ void TestWindowGrips::foreign_resize_snaps_back_and_hidden_grips_follow() {
     auto* right = new WindowGrips(&window, "right");
     auto* bottom = new WindowGrips(&window, "bottom");
     window.show();
-    QVERIFY(QTest::qWaitForWindowExposed(&window));
+    QVERIFY(QTest::qWaitForWindowExposed(&window, test_support::window_limit_ms()));
 
     right->resize(50, 50);
     QCOMPARE(right->geometry(), QRect(1026, 10, 10, 589));
@@ -167,7 +168,7 @@ void TestWindowGrips::presses_reach_the_window() {
     for (const QString& position : positions)
         grips.push_back(new WindowGrips(&window, position));
     window.show();
-    QVERIFY(QTest::qWaitForWindowExposed(&window));
+    QVERIFY(QTest::qWaitForWindowExposed(&window, test_support::window_limit_ms()));
 
     for (WindowGrips* grip : grips) {
         const QPoint inside_grip(grip->width() / 2, grip->height() / 2);

@@ -1,6 +1,7 @@
 // The loopback HTTPS server: QSslServer on its own thread, a minimal HTTP/1.1 reader, one
 // answer per connection.
 #include "support/core/loopback_https_server.h"
+#include "support/core/time_limits.h"
 
 #include <QDir>
 #include <QFile>
@@ -33,8 +34,8 @@ QString run_openssl(const QStringList& arguments, const QString& folder) {
     openssl.setWorkingDirectory(folder);
     openssl.setProcessChannelMode(QProcess::MergedChannels);
     openssl.start(QStringLiteral("openssl"), arguments);
-    if (!openssl.waitForFinished(60000) || openssl.exitStatus() != QProcess::NormalExit ||
-        openssl.exitCode() != 0)
+    if (!openssl.waitForFinished(time_limit_ms(60000)) ||
+        openssl.exitStatus() != QProcess::NormalExit || openssl.exitCode() != 0)
         return QStringLiteral("openssl %1 failed: %2")
             .arg(arguments.value(0), QString::fromLocal8Bit(openssl.readAll()));
     return {};

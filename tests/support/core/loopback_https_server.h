@@ -1,6 +1,8 @@
 // A real HTTPS server on 127.0.0.1 for tests, with a certificate authority made at run time.
 #pragma once
 
+#include "support/core/time_limits.h"
+
 #include <QByteArray>
 #include <QList>
 #include <QMap>
@@ -76,7 +78,7 @@ public:
     // Every complete request received so far, in arrival order.
     QList<Request> requests() const;
     // Waits until at least `count` requests have arrived; false when `timeout_ms` passed first.
-    bool wait_for_requests(int count, int timeout_ms = 30000) const;
+    bool wait_for_requests(int count, int timeout_ms = time_limit_ms(30000)) const;
 
     // Bytes written to clients so far, replies and repeats together (what the TLS layer took,
     // before encryption).

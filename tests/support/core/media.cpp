@@ -2,6 +2,7 @@
 #include "support/core/media.h"
 
 #include "support/core/programs.h"
+#include "support/core/time_limits.h"
 
 #include <QImage>
 #include <QProcess>
@@ -48,8 +49,8 @@ bool make_clip_with_title_bytes(const QString& path, const QString& lavfi_source
             .arg(escaped));
     QProcess shell;
     shell.start(script, {system_ffmpeg(), lavfi_source, QString::number(seconds), path});
-    return shell.waitForFinished(120000) && shell.exitStatus() == QProcess::NormalExit &&
-           shell.exitCode() == 0;
+    return shell.waitForFinished(time_limit_ms(120000)) &&
+           shell.exitStatus() == QProcess::NormalExit && shell.exitCode() == 0;
 }
 
 bool make_clip_with_late_video(const QString& path, double video_delay) {

@@ -1,5 +1,6 @@
 // Programs for tests: the system's FFmpeg and Python, and stand-in programs written at run time.
 #include "support/core/programs.h"
+#include "support/core/time_limits.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -43,7 +44,7 @@ QString vmaf_ffmpeg(QString* missing_reason) {
     QProcess help;
     help.start(path, {QStringLiteral("-hide_banner"), QStringLiteral("-h"),
                       QStringLiteral("filter=libvmaf")});
-    help.waitForFinished(60000);
+    help.waitForFinished(time_limit_ms(60000));
     const QString text = QString::fromUtf8(help.readAllStandardOutput());
     const auto match =
         QRegularExpression(QStringLiteral("model_path\\s.*\\(default \"([^\"]+)\"\\)")).match(text);
@@ -58,7 +59,7 @@ QString vmaf_ffmpeg(QString* missing_reason) {
 bool run_ffmpeg(const QStringList& arguments, QString* error_output) {
     QProcess process;
     process.start(system_ffmpeg(), arguments);
-    if (!process.waitForStarted(10000)) {
+    if (!process.waitForStarted(time_limit_ms(10000))) {
         return false;
     }
     process.waitForFinished(-1);
@@ -72,7 +73,7 @@ QByteArray run_python(const QString& script, const QStringList& arguments, bool*
                       QString* error) {
     QProcess python;
     python.start(QStringLiteral("python3"), QStringList{QStringLiteral("-c"), script} + arguments);
-    const bool finished = python.waitForFinished(120000);
+    const bool finished = python.waitForFinished(time_limit_ms(120000));
     const bool success =
         finished && python.exitStatus() == QProcess::NormalExit && python.exitCode() == 0;
     if (ok)

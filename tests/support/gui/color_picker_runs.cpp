@@ -1,4 +1,5 @@
 #include "support/gui/color_picker_runs.h"
+#include "support/core/time_limits.h"
 
 #include <QApplication>
 #include <QDeadlineTimer>
@@ -20,7 +21,7 @@ QString tuple_text(const colorpicker_dialog::ColorTuple& tuple) {
 void when_modal(std::function<void(colorpicker_dialog::ColorPicker&)> act) {
     auto* poll = new QTimer();
     poll->setInterval(5);
-    const QDeadlineTimer deadline(20000);
+    const QDeadlineTimer deadline(time_limit_ms(20000));
     QObject::connect(poll, &QTimer::timeout, poll, [poll, deadline, act = std::move(act)] {
         auto* picker =
             qobject_cast<colorpicker_dialog::ColorPicker*>(QApplication::activeModalWidget());

@@ -1,5 +1,6 @@
 // Saving the pictures under docs/.
 #include "support/gui/screenshots.h"
+#include "support/core/time_limits.h"
 
 #include <QApplication>
 #include <QDir>
@@ -33,7 +34,7 @@ bool save_widget_picture(QWidget& widget, const QString& folder, const QString& 
 
 bool save_active_window_picture(QWidget& window, const QString& folder, const QString& name) {
     window.show();
-    if (!QTest::qWaitForWindowExposed(&window))
+    if (!QTest::qWaitForWindowExposed(&window, window_limit_ms()))
         return false;
     QApplication::setActiveWindow(&window);
     QTest::qWait(300);
