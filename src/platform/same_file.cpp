@@ -55,17 +55,47 @@ std::optional<FileIdentity> identity_of(const QString& path) {
 #endif
 }
 
-// The path as the system would resolve it: its existing part with links resolved, the rest
-// without "." and "..".
+#ifdef Q_OS_WIN
+// The path as Windows resolves it: the whole path is made absolute and "." and ".." are taken
+// away as text before any link in it is followed; then its existing part with links resolved.
 QString resolved_path(const QString& path) {
-    const QFileInfo info(QDir::current().absoluteFilePath(path));
+    const QFileInfo info(QDir::cleanPath(QDir::current().absoluteFilePath(path)));
     if (info.exists())
         return info.canonicalFilePath();
     const QFileInfo folder(info.absolutePath());
     if (folder.exists())
         return QDir(folder.canonicalFilePath()).filePath(info.fileName());
-    return QDir::cleanPath(info.absoluteFilePath());
+    return info.absoluteFilePath();
 }
+#else
+// The path as the kernel resolves it, one name after the other: a link is followed where it
+// stands, so a ".." after it leaves the folder the link leads to, not the one that holds the
+// link ("jump/../x", with jump a link to "deep/er", is "deep/x"). From the first name that does
+// not exist on, the rest is taken as text, "." and ".." included.
+QString resolved_path(const QString& path) {
+    const QString absolute = QDir::current().absoluteFilePath(path);
+    QString reached = QStringLiteral("/"); // always an existing folder or file, links resolved
+    const QStringList names = absolute.split(QLatin1Char('/'), Qt::SkipEmptyParts);
+    for (qsizetype i = 0; i < names.size(); ++i) {
+        const QString& name = names[i];
+        if (name == QLatin1String("."))
+            continue;
+        if (name == QLatin1String("..")) {
+            // `reached` holds no link, so its parent by text is its parent on the disk.
+            reached = QFileInfo(reached).path();
+            continue;
+        }
+        const QString next = QDir(reached).filePath(name);
+        const QFileInfo info(next);
+        if (!info.exists()) {
+            const QStringList rest = names.mid(i);
+            return QDir::cleanPath(reached + QLatin1Char('/') + rest.join(QLatin1Char('/')));
+        }
+        reached = info.canonicalFilePath();
+    }
+    return reached;
+}
+#endif
 
 } // namespace
 

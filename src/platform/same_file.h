@@ -9,9 +9,10 @@ namespace platform {
 // True when `written`, a file a program is about to write, is `read`, a file it reads. Where
 // `written` exists and `read` does, they are compared as files: by device and inode (the
 // volume's serial number and the file index on Windows), following links; otherwise by their
-// resolved paths (absolute, "." and ".." taken away, links resolved as far as the path exists;
-// on Windows without regard to case). A path holding a NUL names no file, and is compared by
-// its text.
+// resolved paths: absolute, links resolved as far as the path exists, and each ".." taken where
+// the system takes it (on Linux after the link before it is followed, on Windows as text before
+// any link is; there also without regard to case). A path holding a NUL names no file, and is
+// compared by its text.
 bool is_same_file(const QString& written, const QString& read);
 
 } // namespace platform

@@ -589,6 +589,13 @@ private slots:
         QTest::newRow("missing/../source.mp4, the folder missing") << "source.mp4"
                                                                    << "missing/../"
                                                                    << "the source video";
+        // jump is a link to deep/er: its ".." is deep, and the one after that the working folder.
+        QTest::newRow("jump/../../source.mp4, through a linked folder") << "source.mp4"
+                                                                        << "jump/../../"
+                                                                        << "the source video";
+        QTest::newRow("jump/../source.mp4, a new file in deep") << "source.mp4"
+                                                                << "jump/../"
+                                                                << "";
         QTest::newRow("a symbolic link to the source") << "source.mp4"
                                                        << "symbolic link"
                                                        << "the source video";
@@ -617,6 +624,8 @@ private slots:
         QVERIFY(QDir::setCurrent(folder.path()));
         const auto back = qScopeGuard([&] { QDir::setCurrent(before); });
         QVERIFY(QDir(folder.path()).mkdir("sub"));
+        QVERIFY(QDir(folder.path()).mkpath("deep/er"));
+        QCOMPARE(::symlink("deep/er", "jump"), 0);
         const std::map<QString, QString> inputs{{"source.mp4", clips_.with_sound},
                                                 {"watermark.png", clips_.watermark},
                                                 {"collage.mp4", clips_.collage},
