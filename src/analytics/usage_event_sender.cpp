@@ -65,8 +65,8 @@ bool UsageEventSender::post(const QueuedEvent& event) {
         std::chrono::ceil<std::chrono::milliseconds>(event.limit.remainingTimeAsDuration()));
     auto exchange_holder = std::make_shared<platform::HttpsExchange*>(nullptr);
     auto* exchange = new platform::HttpsExchange(
-        "POST", *endpoint, body, ssl_context_,
-        {.timeout = time_left, .keep_body = false, .user_agent = USER_AGENT()},
+        "POST", *endpoint, body, ssl_context_, USER_AGENT(),
+        {.timeout = time_left, .keep_body = false},
         [this, exchange_holder](const platform::HttpsReply& reply) {
             (*exchange_holder)->deleteLater();
             // Any HTTP status means the event reached the server; only a missing reply is a

@@ -27,14 +27,13 @@ HttpsReply blocking_https_request(const QByteArray& method, const QUrl& url,
     HttpsReply result;
     bool done = false;
     QEventLoop loop;
-    HttpsExchange exchange(
-        method, url, json_body, ssl_context,
-        {.timeout = timeout, .max_body_bytes = max_body_bytes, .user_agent = user_agent},
-        [&](const HttpsReply& reply) {
-            result = reply;
-            done = true;
-            loop.quit();
-        });
+    HttpsExchange exchange(method, url, json_body, ssl_context, user_agent,
+                           {.timeout = timeout, .max_body_bytes = max_body_bytes},
+                           [&](const HttpsReply& reply) {
+                               result = reply;
+                               done = true;
+                               loop.quit();
+                           });
     QTimer cancel_poll;
     if (stop_requested) {
         QObject::connect(&cancel_poll, &QTimer::timeout, &exchange, [&] {

@@ -22,11 +22,12 @@ QString request_key(const QByteArray& method, const QUrl& url) {
 } // namespace
 
 HttpsExchange::HttpsExchange(QByteArray method, QUrl url, std::optional<QByteArray> json_body,
-                             QSslConfiguration ssl_context, HttpsExchangeOptions options,
-                             Finished finished, QObject* parent)
+                             QSslConfiguration ssl_context, QByteArray user_agent,
+                             HttpsExchangeOptions options, Finished finished, QObject* parent)
     : QObject(parent), method_(std::move(method)), url_(std::move(url)),
-      json_body_(std::move(json_body)), ssl_context_(std::move(ssl_context)), options_(options),
-      finished_(std::move(finished)), parser_(options.max_body_bytes, options.keep_body) {
+      json_body_(std::move(json_body)), ssl_context_(std::move(ssl_context)),
+      user_agent_(std::move(user_agent)), options_(options), finished_(std::move(finished)),
+      parser_(options.max_body_bytes, options.keep_body) {
     deadline_.setSingleShot(true);
     // A coarse timer may fire up to 5 % early, which at 30 s would cut a call 1.5 s short.
     deadline_.setTimerType(Qt::PreciseTimer);
@@ -86,8 +87,8 @@ void HttpsExchange::send_request() {
     if (url_.port() != -1 && url_.port() != 443)
         host += ':' + QByteArray::number(url_.port());
     QByteArray request = method_ + ' ' + target + " HTTP/1.1\r\nHost: " + host + "\r\n";
-    if (!options_.user_agent.isEmpty())
-        request += "User-Agent: " + options_.user_agent + "\r\n";
+    if (!user_agent_.isEmpty())
+        request += "User-Agent: " + user_agent_ + "\r\n";
     if (json_body_) {
         request += "Content-Type: application/json\r\nContent-Length: " +
                    QByteArray::number(json_body_->size()) + "\r\n";

@@ -44,9 +44,6 @@ struct HttpsExchangeOptions {
     qint64 max_body_bytes = HTTPS_REPLY_LIMIT;
     // False: the body is dropped as it comes and no bound applies to it.
     bool keep_body = true;
-    // Sent as the User-Agent of every request, redirects included; servers and the filters in
-    // front of them may refuse a request without one. Empty: no such header.
-    QByteArray user_agent = {};
 };
 
 // Qt's network access manager sends a request again, up to three more times, when a reply
@@ -61,12 +58,14 @@ class HttpsExchange : public QObject {
 public:
     using Finished = std::function<void(const HttpsReply&)>;
 
-    // A `json_body` is sent with the content type "application/json". `finished` is called
-    // exactly once, always from the event loop of the exchange's thread (never from within
-    // start() or abort()); the exchange may be deleted from it with deleteLater.
+    // A `json_body` is sent with the content type "application/json". `user_agent` names the
+    // program and its version in every request, redirects included, as blocking_https_request
+    // does: servers and the filters in front of them may refuse a request without one. `finished`
+    // is called exactly once, always from the event loop of the exchange's thread (never from
+    // within start() or abort()); the exchange may be deleted from it with deleteLater.
     HttpsExchange(QByteArray method, QUrl url, std::optional<QByteArray> json_body,
-                  QSslConfiguration ssl_context, HttpsExchangeOptions options, Finished finished,
-                  QObject* parent = nullptr);
+                  QSslConfiguration ssl_context, QByteArray user_agent,
+                  HttpsExchangeOptions options, Finished finished, QObject* parent = nullptr);
     ~HttpsExchange() override;
     HttpsExchange(const HttpsExchange&) = delete;
     HttpsExchange& operator=(const HttpsExchange&) = delete;
@@ -92,6 +91,7 @@ private:
     QUrl url_;
     std::optional<QByteArray> json_body_;
     const QSslConfiguration ssl_context_;
+    const QByteArray user_agent_;
     const HttpsExchangeOptions options_;
     Finished finished_;
 
