@@ -233,7 +233,7 @@ ChildProcessResult run_child_process(const QString& program, const QStringList& 
             const QByteArray err = process.readAllStandardError();
             note_read(err.size());
             drained_bytes += err.size();
-            if (options.keep_streams && !result.standard_error_cut) {
+            if (options.keep_streams) {
                 keep(result.standard_error, result.standard_error_cut, err);
             }
             lines.feed(err);

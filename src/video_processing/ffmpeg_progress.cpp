@@ -39,10 +39,6 @@ int percentage_of(double fraction) {
 
 namespace {
 
-// A line keeps at most this much while it waits for its end; FFmpeg's own lines are far shorter,
-// so only a runaway writer is cut.
-constexpr int MAX_LINE_BYTES = 64 * 1024;
-
 // FFmpeg asks on its error stream and waits for a line on its input: "File 'x' already exists.
 // Overwrite? [y/N] ".
 bool is_ffmpeg_question(const QString& unfinished_line) {
@@ -66,7 +62,6 @@ FfmpegLineRun run_ffmpeg_lines(const QStringList& command,
 
     platform::ChildProcessOptions options;
     options.keep_streams = false;
-    options.max_line_bytes = MAX_LINE_BYTES;
     options.log_tail_lines = log_tail_lines;
     // The end of input answers "no": FFmpeg gives up at once instead of waiting for ever.
     options.is_question = is_ffmpeg_question;
