@@ -78,16 +78,18 @@ void FramesExtractor::_check_ffmpeg() {
         }
         platform::throw_start_failure(result, command);
     }
-    // Only the version line is looked for; the rest may hold whatever the build prints.
+    // Only the version line is looked for; the rest may hold whatever the build prints. A
+    // message carries the output's last lines: a program that floods would fill it with
+    // megabytes.
     const QString output = platform::decoded_output_with_replacements(result.standard_output);
     if (!result.normal_exit || result.exit_code != 0) {
         throw platform::ProcessExitError(command, result.normal_exit ? result.exit_code : -1,
-                                         output);
+                                         platform::output_tail(output));
     }
     if (!output.contains(QLatin1String("ffmpeg version"))) {
         throw FFmpegError(QStringLiteral("ffmpeg at '%1' is not really ffmpeg. Output of ffmpeg "
                                          "-version is \n'%2'.")
-                              .arg(ffmpeg_path, output));
+                              .arg(ffmpeg_path, platform::output_tail(output)));
     }
 }
 
@@ -198,16 +200,19 @@ void FramesExtractor::extract() {
     if (!result.started) {
         platform::throw_start_failure(result, command);
     }
-    // Only for the messages; a video's tags in FFmpeg's log must not fail the extraction.
-    const QString output = platform::decoded_output_with_replacements(result.standard_output);
-    const QString error_output = platform::decoded_output_with_replacements(result.standard_error);
-    const QString details =
-        QLatin1Char('\n') + command + QLatin1Char('\n') + output + QLatin1Char('\n') + error_output;
     // The folder is the only test of success: FFmpeg ends with an error status also after
     // writing every frame (a damaged packet at the end of the file, say).
     if (get_list_of_all_files_in_dir(output_dir).isEmpty()) {
+        // The streams' last lines, which hold all that FFmpeg writes on a failed run (its banner,
+        // the input's streams and tags, the error); a video's tags must not fail the message.
+        constexpr int message_lines = 100;
+        const QString output = platform::output_tail(
+            platform::decoded_output_with_replacements(result.standard_output), message_lines);
+        const QString error_output = platform::output_tail(
+            platform::decoded_output_with_replacements(result.standard_error), message_lines);
         throw FFmpegFailedToExtractFrames(QStringLiteral("FFmpeg could not extract any frames.") +
-                                          details);
+                                          QLatin1Char('\n') + command + QLatin1Char('\n') + output +
+                                          QLatin1Char('\n') + error_output);
     }
 }
 

@@ -343,4 +343,19 @@ QString decoded_output_with_replacements(const QByteArray& bytes) {
     return QString::fromUtf8(bytes);
 }
 
+QString output_tail(const QString& output, int line_count, qsizetype max_characters) {
+    // A line feed that ends the output ends its last line; it starts none.
+    qsizetype start = output.endsWith(QLatin1Char('\n')) ? output.size() - 1 : output.size();
+    for (int lines = 0; start > 0 && lines < line_count; ++lines) {
+        const qsizetype line_feed = output.lastIndexOf(QLatin1Char('\n'), start - 1);
+        start = line_feed < 0 ? 0 : line_feed + (lines + 1 == line_count ? 1 : 0);
+    }
+    if (output.size() - start > max_characters) {
+        start = output.size() - max_characters;
+        if (output.at(start).isLowSurrogate())
+            ++start;
+    }
+    return start == 0 ? output : QStringLiteral("[...]\n") + output.mid(start);
+}
+
 } // namespace platform

@@ -115,4 +115,10 @@ QString decoded_output(const QByteArray& bytes, const QString& command);
 // a video's own tags in any encoding, and their bytes must not fail the read.
 QString decoded_output_with_replacements(const QByteArray& bytes);
 
+// The end of a child's captured output, for an error message: its last `line_count` lines, and
+// of those at most the last `max_characters`; "[...]" and a line feed stand before it where
+// anything was left out. Output within both bounds comes back whole and unchanged.
+QString output_tail(const QString& output, int line_count = 40,
+                    qsizetype max_characters = 64 * 1024);
+
 } // namespace platform

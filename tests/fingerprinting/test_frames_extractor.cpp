@@ -223,6 +223,51 @@ private slots:
         }
     }
 
+    // A program that floods its output leaves only the output's last lines in the error: the
+    // whole kept output (16 MiB of each stream) made a message of megabytes.
+    void a_flooding_ffmpeg_leaves_its_last_lines_in_the_error_data() {
+        QTest::addColumn<QString>("behaviour");
+        QTest::addColumn<QString>("kind");
+        const QString flood = "yes 'flood line' | head -c 20000000";
+        QTest::newRow("the version run, status 0") << flood + "; exit 0"
+                                                   << "FFmpegError";
+        QTest::newRow("the version run, status 2") << flood + "; exit 2"
+                                                   << "ProcessExitError";
+        QTest::newRow("the extraction run's error stream")
+            << kVersionOk + "[ \"$1\" = -i ] && { " + flood + " >&2; }; exit 0"
+            << "FFmpegFailedToExtractFrames";
+    }
+    void a_flooding_ffmpeg_leaves_its_last_lines_in_the_error() {
+        QFETCH(QString, behaviour);
+        QFETCH(QString, kind);
+        QTemporaryDir work;
+        const QString ffmpeg =
+            test_support::fake_ffmpeg(work.path(), work.filePath("runs.log"), behaviour);
+        const QString frames = work.filePath("frames");
+        QVERIFY(QDir().mkpath(frames));
+        QString caught_kind;
+        QString caught_message;
+        try {
+            FramesExtractor(black_, frames, 1, ffmpeg);
+        } catch (const FFmpegFailedToExtractFrames& e) {
+            caught_kind = "FFmpegFailedToExtractFrames";
+            caught_message = e.message();
+        } catch (const FFmpegError& e) {
+            caught_kind = "FFmpegError";
+            caught_message = e.message();
+        } catch (const ProcessExitError& e) {
+            caught_kind = "ProcessExitError";
+            caught_message = e.output();
+            QVERIFY(e.message().startsWith("Command '" + ffmpeg + " -version' returned"));
+        }
+        QCOMPARE(caught_kind, kind);
+        // The last lines, after a mark that the rest was left out.
+        QVERIFY2(caught_message.contains("[...]\nflood line\nflood line\n"),
+                 qPrintable(caught_message.left(300)));
+        QVERIFY2(caught_message.size() < 8 * 1024,
+                 qPrintable(QString::number(caught_message.size())));
+    }
+
     // Whatever status FFmpeg ends with, frames in the folder are a successful extraction.
     void frames_written_succeed_whatever_the_exit_status_data() {
         QTest::addColumn<QString>("end"); // how the extraction run ends after its frames

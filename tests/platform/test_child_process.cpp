@@ -339,6 +339,29 @@ private slots:
         QCOMPARE(platform::joined_command_line("/usr/bin/ffmpeg", {"-i", "my clip.mp4", "", "-"}),
                  QString("/usr/bin/ffmpeg -i \"my clip.mp4\" \"\" -"));
     }
+    // What an error message keeps of a child's output: the last lines, the last characters of
+    // those, and a mark where anything was left out.
+    void output_tail_keeps_the_last_lines_data() {
+        QTest::addColumn<QString>("output");
+        QTest::addColumn<int>("lines");
+        QTest::addColumn<int>("characters");
+        QTest::addColumn<QString>("tail");
+        QTest::newRow("within both bounds") << "a\nb\nc\n" << 3 << 100 << "a\nb\nc\n";
+        QTest::newRow("no line feed at the end") << "a\nb\nc" << 2 << 100 << "[...]\nb\nc";
+        QTest::newRow("the last two lines") << "a\nb\nc\n" << 2 << 100 << "[...]\nb\nc\n";
+        QTest::newRow("empty lines count") << "a\n\n\n" << 2 << 100 << "[...]\n\n\n";
+        QTest::newRow("empty") << "" << 2 << 100 << "";
+        QTest::newRow("one long line") << "abcdefgh" << 2 << 3 << "[...]\nfgh";
+        QTest::newRow("a pair of surrogates is not split")
+            << QString::fromUtf8("x\xF0\x9F\x98\x80yz") << 1 << 3 << "[...]\nyz";
+    }
+    void output_tail_keeps_the_last_lines() {
+        QFETCH(QString, output);
+        QFETCH(int, lines);
+        QFETCH(int, characters);
+        QFETCH(QString, tail);
+        QCOMPARE(platform::output_tail(output, lines, characters), tail);
+    }
 };
 
 QTEST_GUILESS_MAIN(TestChildProcess)
