@@ -24,19 +24,31 @@ static void print(const QString& line) {
     std::fflush(stdout);
 }
 
+static int wrong_call(const QString& problem) {
+    std::fprintf(stderr,
+                 "%s\nusage: smallest_batch <settings.json> <source> <copies> <threshold> "
+                 "vmaf <FFmpeg with libvmaf>\n"
+                 "       smallest_batch <settings.json> <source> <copies> <threshold> "
+                 "fingerprint\n",
+                 problem.toUtf8().constData());
+    return 2;
+}
+
 int main(int argc, char** argv) {
     QCoreApplication app(argc, argv); // before the first build: FFmpeg is found beside the program
     const QStringList args = app.arguments();
     const bool vmaf = args.size() == 7 && args[5] == "vmaf";
     if (!vmaf && !(args.size() == 6 && args[5] == "fingerprint"))
-        return 2;
+        return wrong_call("The check is \"vmaf\" with an FFmpeg, or \"fingerprint\".");
     QFile file(args[1]);
     const QString source = args[2];
     const int copies = args[3].toInt();
     bool threshold_read = false;
     const double threshold = args[4].toDouble(&threshold_read);
-    if (!file.open(QIODevice::ReadOnly) || copies < 1 || !threshold_read)
-        return 2;
+    if (!file.open(QIODevice::ReadOnly))
+        return wrong_call("Cannot read the settings " + args[1] + ": " + file.errorString());
+    if (copies < 1 || !threshold_read)
+        return wrong_call("The copies are a whole number from 1, the threshold a number.");
 
     // One bookkeeping for all copies of this original; at most two jobs run at once.
     const auto bookkeeping = std::make_shared<similarity_detection::BatchBookkeeping>();
@@ -45,7 +57,12 @@ int main(int argc, char** argv) {
     QStringList paths;
     try {
         const auto settings = nlohmann::ordered_json::parse(file.readAll().toStdString());
-        const double seconds = get_video_info_with_mediainfo(source).value().duration;
+        const auto video = get_video_info_with_mediainfo(source);
+        if (!video) {
+            std::fprintf(stderr, "%s has no video stream\n", source.toUtf8().constData());
+            return 1;
+        }
+        const double seconds = video->duration;
         for (int row = 0; row < copies; ++row) {
             const QString copy = source + QString(" copy %1.mp4").arg(row + 1);
             // true: a copy of a batch, which the settings' one-second preview never cuts short
@@ -69,7 +86,7 @@ int main(int argc, char** argv) {
                                                        JobCallbacks{}, semaphore));
             paths << copy;
         }
-    } catch (const std::exception& error) { // CommandBuildError, MediaProbeError, JSON, no video
+    } catch (const std::exception& error) { // CommandBuildError, MediaProbeError, JSON
         std::fprintf(stderr, "%s\n", error.what());
         return 1;
     }

@@ -166,6 +166,50 @@ private slots:
         }
     }
 
+    // A call it cannot run says why, with the usage (2); a source it cannot copy says why (1);
+    // neither writes a copy.
+    void a_call_it_cannot_run_says_why_data() {
+        QTest::addColumn<QStringList>("arguments");
+        QTest::addColumn<int>("exit_code");
+        QTest::addColumn<QString>("said");
+        const QString settings = dir_.filePath("settings.json");
+        QTest::newRow("no arguments") << QStringList{} << 2 << "usage: smallest_batch";
+        QTest::newRow("an unknown check")
+            << QStringList{settings, "./source.mp4", "1", "90", "psnr"} << 2
+            << "usage: smallest_batch";
+        QTest::newRow("no copies")
+            << QStringList{settings, "./source.mp4", "0", "90", "fingerprint"} << 2
+            << "usage: smallest_batch";
+        QTest::newRow("a threshold that is no number")
+            << QStringList{settings, "./source.mp4", "1", "high", "fingerprint"} << 2
+            << "usage: smallest_batch";
+        QTest::newRow("no settings file")
+            << QStringList{dir_.filePath("none.json"), "./source.mp4", "1", "90", "fingerprint"}
+            << 2 << "Cannot read the settings";
+        QTest::newRow("a text file as the source")
+            << QStringList{settings, "./notes.txt", "1", "90", "fingerprint"} << 1
+            << "./notes.txt has no video stream";
+        QTest::newRow("a sound as the source")
+            << QStringList{settings, "./sound.m4a", "1", "90", "fingerprint"} << 1
+            << "./sound.m4a has no video stream";
+    }
+    void a_call_it_cannot_run_says_why() {
+        QFETCH(QStringList, arguments);
+        QFETCH(int, exit_code);
+        QFETCH(QString, said);
+        QFile notes(dir_.filePath("notes.txt"));
+        QVERIFY(notes.open(QIODevice::WriteOnly) && notes.write("no video here\n") > 0);
+        notes.close();
+        if (!QFileInfo::exists(dir_.filePath("sound.m4a")))
+            QVERIFY(test_support::make_audio_only_clip(dir_.filePath("sound.m4a"), 1.0));
+        const QStringList before = QDir(dir_.path()).entryList(QDir::Files);
+        const BatchRun run = run_batch(dir_.path(), arguments);
+        QCOMPARE(run.exit_code, exit_code);
+        QVERIFY2(run.error_text.contains(said), qPrintable(run.error_text));
+        QVERIFY2(!run.error_text.contains("bad optional access"), qPrintable(run.error_text));
+        QCOMPARE(QDir(dir_.path()).entryList(QDir::Files), before);
+    }
+
     // The document's "Batches" section shows the example whole, as an indented block.
     void the_document_shows_the_example_as_it_is() {
         const QString example = read_text(VARIONNE_SMALLEST_BATCH_SOURCE);
