@@ -13,6 +13,7 @@
 #include "support/core/console_capture.h"
 #include "support/core/deployment.h"
 #include "support/core/loopback_https_server.h"
+#include "support/core/memory.h"
 #include "support/core/time_limits.h"
 #include "user_services/encryption.h"
 
@@ -56,26 +57,14 @@ QStringList event_names(const LoopbackHttpsServer& server) {
     return names;
 }
 
-// The most memory this process has held at once so far (the kernel's high-water mark).
-qint64 peak_resident_bytes() {
-    QFile status("/proc/self/status");
-    if (!status.open(QIODevice::ReadOnly))
-        return 0;
-    for (const QByteArray& line : status.readAll().split('\n')) {
-        if (line.startsWith("VmHWM:"))
-            return line.mid(6).trimmed().split(' ').value(0).toLongLong() * 1024;
-    }
-    return 0;
-}
-
 } // namespace
 
 class TestUsageEvents : public QObject {
     Q_OBJECT
 
-    std::unique_ptr<UsageEventLoop> loop_for(const LoopbackHttpsServer& server,
-                                             const QString& event_url,
-                                             std::chrono::milliseconds request_limit = 30s) {
+    std::unique_ptr<UsageEventLoop>
+    loop_for(const LoopbackHttpsServer& server, const QString& event_url,
+             std::chrono::milliseconds request_limit = test_support::time_limit(30s)) {
         apply_settings({test_payload_key(), server.ca_file(), {}, {}, event_url});
         return std::make_unique<UsageEventLoop>(
             kIdentifiers, platform::make_ssl_context(server.ca_file()), request_limit);

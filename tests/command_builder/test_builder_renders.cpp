@@ -5,6 +5,7 @@
 #include "platform/child_process.h"
 #include "support/core/jobs.h"
 #include "support/core/media.h"
+#include "support/core/memory.h"
 #include "support/core/programs.h"
 #include "support/core/scripted_random.h"
 #include "support/core/time_limits.h"
@@ -464,21 +465,24 @@ private slots:
     // FFmpeg still reading the file when the time is up: a name that may be a sequence is asked
     // twice, and the second ask, left no time, is a time-out too, not an FFmpeg that never ran.
     // An FFmpeg that floods its error stream meanwhile is held to the same time, and what the
-    // check keeps of that stream to its bound.
+    // check keeps of that stream to its bound: the flood's limit is long enough for the stream
+    // to pass the bound many times over.
     void a_watermark_ffmpeg_takes_too_long_for_ends_the_build_data() {
         QTest::addColumn<QString>("name");
         QTest::addColumn<QString>("meanwhile");
+        QTest::addColumn<int>("limit_ms");
         QTest::newRow("a plain name") << "picture.svg"
-                                      << "wait";
+                                      << "wait" << 300;
         QTest::newRow("a name like a sequence") << "picture%d.svg"
-                                                << "wait";
+                                                << "wait" << 300;
         // A terabyte of log lines, as fast as the pipe takes them.
         QTest::newRow("a flood on the error stream") << "picture.svg"
-                                                     << "flood 1048576 0";
+                                                     << "flood 1048576 0" << 5000;
     }
     void a_watermark_ffmpeg_takes_too_long_for_ends_the_build() {
         QFETCH(QString, name);
         QFETCH(QString, meanwhile);
+        QFETCH(int, limit_ms);
         QTemporaryDir pictures;
         const QString picture = pictures.filePath(name);
         QVERIFY(write_svg(picture, "yellow"));
@@ -488,16 +492,29 @@ private slots:
             QFile::encodeName(test_support::write_fake_script(pictures.path(), {meanwhile}));
         qputenv("FAKE_FFMPEG_SCRIPT", script);
         const auto unset = qScopeGuard([] { qunsetenv("FAKE_FFMPEG_SCRIPT"); });
+        const bool peak_known = test_support::reset_peak_resident_bytes();
+        const qint64 peak_before = test_support::peak_resident_bytes();
         try {
             const WatermarkInput input = watermark_input(
                 test_support::fake_ffmpeg_program(), picture,
-                "general.add_watermark.watermark_path", std::chrono::milliseconds(300));
+                "general.add_watermark.watermark_path", std::chrono::milliseconds(limit_ms));
             QFAIL(qPrintable("taken unchecked: " + input.options.join(' ')));
         } catch (const CommandBuildError& error) {
             QCOMPARE(error.key_path(), QString("general.add_watermark.watermark_path"));
-            QVERIFY2(error.message().contains("decoded no picture within 0.3 s"),
-                     qPrintable(error.message()));
+            const QString within = QString("decoded no picture within %1 s").arg(limit_ms / 1000.0);
+            QVERIFY2(error.message().contains(within), qPrintable(error.message()));
         }
+#if !defined(__SANITIZE_ADDRESS__)
+        // The check keeps 16 MiB of each stream, and reads the error stream's copy as text once:
+        // the peak grew by 70 to 115 MiB, where a copy kept whole grew by a gigabyte in these
+        // 5 s. (Under AddressSanitizer freed memory is held back for a while, so the peak there
+        // says nothing of what is kept.)
+        if (peak_known) {
+            const qint64 growth = test_support::peak_resident_bytes() - peak_before;
+            QVERIFY2(growth < 256 * 1024 * 1024,
+                     qPrintable(QString("the peak grew by %1 MiB").arg(growth >> 20)));
+        }
+#endif
     }
 
     // A check that ran out of time leaves no answer behind: the next build with the same file
