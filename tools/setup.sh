@@ -7,8 +7,10 @@ set -euo pipefail
 
 mode=${1:-run}
 here=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
-# VARIONNE_JOBS caps the parallel build and test jobs on a shared machine.
+# VARIONNE_JOBS caps the parallel build and test jobs on a shared machine;
+# VARIONNE_TEST_TIME_SCALE multiplies every time limit of the tests on a slower or busier one.
 jobs=${VARIONNE_JOBS:-$(nproc)}
+time_scale=${VARIONNE_TEST_TIME_SCALE:-1}
 # shellcheck source=tools/install_missing.sh
 source "$here/tools/install_missing.sh"
 
@@ -31,10 +33,9 @@ build() { # build <dir> [cmake options...]
 }
 
 run_tests() { # run_tests <dir>
-  # A build without tests must fail here, not pass with nothing run. --timeout is only the
-  # default for a test that sets no time-out of its own: each test program registered by
-  # varionne_add_test has one (600 s, longer for the slow FFmpeg programs), which it keeps.
-  (cd "$here/$1" && ctest --output-on-failure --no-tests=error -j "$jobs" --timeout 600)
+  # A build without tests must fail here, not pass with nothing run. Every test program has its
+  # own time limits (cmake/Varionne.cmake), scaled by VARIONNE_TEST_TIME_SCALE.
+  (cd "$here/$1" && ctest --output-on-failure --no-tests=error -j "$jobs")
 }
 
 # VMAF: Debian's FFmpeg has no libvmaf filter. An FFmpeg build with it comes from npm, fetched
@@ -73,11 +74,11 @@ case "$mode" in
     install_missing "${packages[@]}"
     setup_vmaf_ffmpeg
     # The benchmarks are built here too, beside the tests (README, "Benchmark").
-    build build -DVARIONNE_TESTS=ON -DVARIONNE_BENCH=ON
+    build build -DVARIONNE_TESTS=ON -DVARIONNE_BENCH=ON -DVARIONNE_TEST_TIME_SCALE="$time_scale"
     run_tests build
     # The same suite once more under AddressSanitizer and UBSan.
     build build-asan -DVARIONNE_TESTS=ON -DVARIONNE_SANITIZE=ON -DVARIONNE_BENCH=OFF \
-      -DCMAKE_BUILD_TYPE=Debug
+      -DCMAKE_BUILD_TYPE=Debug -DVARIONNE_TEST_TIME_SCALE="$time_scale"
     run_tests build-asan
     ;;
   *)
