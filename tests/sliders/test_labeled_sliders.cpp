@@ -13,6 +13,7 @@
 #include <QSpontaneKeyEvent>
 #include <QTest>
 #include <QWheelEvent>
+#include <QWindow>
 
 #include <algorithm>
 #include <functional>
@@ -267,8 +268,10 @@ private Q_SLOTS:
     void typing_in_a_handle_label_moves_its_handle();
     void with_tracking_off_an_edited_label_stands_over_its_handle_data();
     void with_tracking_off_an_edited_label_stands_over_its_handle();
-    void crossed_handles_stay_on_their_side_data();
-    void crossed_handles_stay_on_their_side();
+    void crossed_handles_go_where_they_are_put_data();
+    void crossed_handles_go_where_they_are_put();
+    void crossed_handles_come_back_into_order_data();
+    void crossed_handles_come_back_into_order();
     void edge_labels_only_looked_at_change_nothing();
     void rebuild_while_a_handle_label_is_edited();
     void new_handle_labels_keep_the_settings();
@@ -1039,23 +1042,26 @@ void TestLabeledSliders::with_tracking_off_an_edited_label_stands_over_its_handl
         edit_with_tracking_off(window, new OpenRange(&window));
 }
 
-void TestLabeledSliders::crossed_handles_stay_on_their_side_data() {
+void TestLabeledSliders::crossed_handles_go_where_they_are_put_data() {
     QTest::addColumn<int>("minimum");
     QTest::addColumn<QList<int>>("value");
     QTest::addColumn<QString>("typed");
     QTest::addColumn<QList<int>>("expected");
+    // A neighbour the handle stands crossed with bounds nothing, on either side of it.
     QTest::newRow("80 over 20, 85 typed") << 0 << QList<int>{80, 20} << "85" << QList<int>{85, 20};
+    QTest::newRow("80 over 20, 5 typed") << 0 << QList<int>{80, 20} << "5" << QList<int>{5, 20};
     QTest::newRow("30 over -30, 25 typed")
         << -30 << QList<int>{30, -30} << "25" << QList<int>{25, -30};
     QTest::newRow("90 over 80, 95 typed") << 0 << QList<int>{90, 80} << "95" << QList<int>{95, 80};
-    // Past the neighbour it stands beside, the handle stops a step short of it, on its side.
-    QTest::newRow("90 over 80, 50 typed") << 0 << QList<int>{90, 80} << "50" << QList<int>{81, 80};
+    QTest::newRow("90 over 80, 50 typed") << 0 << QList<int>{90, 80} << "50" << QList<int>{50, 80};
     // As a user comes to crossed handles: 90 typed into the minimum edge label of (20, 80).
     QTest::newRow("crossed through the edge label, 95 typed")
         << 0 << QList<int>{} << "95" << QList<int>{95, 80};
+    QTest::newRow("crossed through the edge label, 50 typed")
+        << 0 << QList<int>{} << "50" << QList<int>{50, 80};
 }
 
-void TestLabeledSliders::crossed_handles_stay_on_their_side() {
+void TestLabeledSliders::crossed_handles_go_where_they_are_put() {
     QFETCH(int, minimum);
     QFETCH(QList<int>, value);
     QFETCH(QString, typed);
@@ -1084,6 +1090,68 @@ void TestLabeledSliders::crossed_handles_stay_on_their_side() {
     type_into(slider->_handle_labels[0], typed);
     QTEST(slider->value(), "expected");
     QCOMPARE(slider->_handle_labels[0]->value(), double(slider->value()[0]));
+}
+
+void TestLabeledSliders::crossed_handles_come_back_into_order_data() {
+    QTest::addColumn<RangeMaker>("make");
+    QTest::addColumn<QList<int>>("value");
+    QTest::addColumn<QString>("way");
+    QTest::addColumn<QList<int>>("expected");
+    const RangeMaker plain = maker<LabeledRangeSlider>();
+    const RangeMaker preset = maker<QModifiedRangeSlider_180_180>();
+    const QList<int> crossed{80, 20};
+    QTest::newRow("the handle at 80 dragged 300 px left")
+        << plain << crossed << "drag 0 left" << QList<int>{0, 20};
+    QTest::newRow("the handle at 20 dragged 300 px right")
+        << plain << crossed << "drag 1 right" << QList<int>{80, 99};
+    QTest::newRow("10 typed for the handle at 80")
+        << plain << crossed << "type 10 into 0" << QList<int>{10, 20};
+    QTest::newRow("clicks at the groove's two ends")
+        << plain << crossed << "click both ends" << QList<int>{0, 99};
+    QTest::newRow("preset, the handle at 20 dragged 300 px left")
+        << preset << QList<int>{20, -20} << "drag 0 left" << QList<int>{-180, -20};
+    QTest::newRow("preset, the handle at -20 dragged 300 px right")
+        << preset << QList<int>{20, -20} << "drag 1 right" << QList<int>{20, 180};
+}
+
+void TestLabeledSliders::crossed_handles_come_back_into_order() {
+    // Each way a user puts a handle somewhere, on a shown slider with the input sent through its
+    // window; once in order, the handles keep a single step apart again.
+    QFETCH(RangeMaker, make);
+    QFETCH(QList<int>, value);
+    QFETCH(QString, way);
+    QWidget window;
+    const Opened s = make(&window);
+    s.slider->setGeometry(150, 10, 400, 60);
+    window.resize(700, 80);
+    s.slider->setValue(value);
+    show_active(window);
+    QCOMPARE(s.slider->value(), value);
+    QWindow* handle = window.windowHandle();
+    const auto at = [&](QPoint p) { return s.inner->mapTo(&window, p); };
+    const auto drag = [&](int index, int by) {
+        const QPoint from = at(s.inner->_handleRect(index).center());
+        QTest::mousePress(handle, Qt::LeftButton, Qt::NoModifier, from);
+        for (int step = 1; step <= 6; ++step)
+            QTest::mouseMove(handle, from + QPoint(by * step / 6, 0));
+        QTest::mouseRelease(handle, Qt::LeftButton, Qt::NoModifier, from + QPoint(by, 0));
+    };
+    if (way == "drag 0 left") {
+        drag(0, -300);
+    } else if (way == "drag 1 right") {
+        drag(1, 300);
+    } else if (way == "type 10 into 0") {
+        type_into(s.handle_labels()[0], "10");
+    } else {
+        const int y = s.inner->height() / 2;
+        QTest::mouseClick(handle, Qt::LeftButton, Qt::NoModifier, at(QPoint(1, y)));
+        QTest::mouseClick(handle, Qt::LeftButton, Qt::NoModifier,
+                          at(QPoint(s.inner->width() - 2, y)));
+    }
+    QTEST(s.slider->value(), "expected");
+    const QList<int> in_order = s.slider->value();
+    drag(0, s.inner->_handleRect(1).center().x() - s.inner->_handleRect(0).center().x() + 60);
+    QCOMPARE(s.slider->value(), (QList<int>{in_order[1] - 1, in_order[1]}));
 }
 
 void TestLabeledSliders::edge_labels_only_looked_at_change_nothing() {

@@ -79,14 +79,15 @@ void GenericRangeSlider::setSliderPosition(double pos) {
 }
 
 double GenericRangeSlider::_bound(double value, int index) const {
-    // A handle that stands on the other side of a neighbour than their order puts it (as setValue
-    // and an edge label may leave them) stays on its side: bounded by the order, a press on it or
-    // a number typed for it would throw it past that neighbour.
-    return _type_cast(_neighbor_bound(_bound(value), index, &_position));
+    // A neighbour the handle stands crossed with (as setValue and an edge label may leave them)
+    // bounds nothing: the handle goes where the pointer or a typed number puts it, so crossed
+    // handles can be put back in order, and a still click leaves it where it stands.
+    return _type_cast(
+        _neighbor_bound(_bound(value), index, &_position, CrossedNeighbour::BoundsNothing));
 }
 
-double GenericRangeSlider::_neighbor_bound(double val, int index,
-                                           const QList<double>* sides) const {
+double GenericRangeSlider::_neighbor_bound(double val, int index, const QList<double>* sides,
+                                           CrossedNeighbour crossed_neighbour) const {
     const double min_dist = singleStep();
     // Whether the neighbour stood on the other side of the handle than their order puts it.
     const auto crossed = [&](int neighbour) {
@@ -96,15 +97,20 @@ double GenericRangeSlider::_neighbor_bound(double val, int index,
         const double there = (*sides)[neighbour];
         return neighbour < index ? there > here : there < here;
     };
+    const bool keeps_side = crossed_neighbour == CrossedNeighbour::KeepsSide;
     if (index > 0) {
         const double lower = _position[index - 1];
-        val =
-            crossed(index - 1) ? std::min(lower - min_dist, val) : std::max(lower + min_dist, val);
+        if (!crossed(index - 1))
+            val = std::max(lower + min_dist, val);
+        else if (keeps_side)
+            val = std::min(lower - min_dist, val);
     }
     if (index < _position.size() - 1) {
         const double upper = _position[index + 1];
-        val =
-            crossed(index + 1) ? std::max(upper + min_dist, val) : std::min(upper - min_dist, val);
+        if (!crossed(index + 1))
+            val = std::min(upper - min_dist, val);
+        else if (keeps_side)
+            val = std::max(upper + min_dist, val);
     }
     return val;
 }
