@@ -339,29 +339,15 @@ void GenericRangeSlider::_updatePressedControl(const QPoint& pos) {
     stackedAtPress_.clear();
     if (_pressedControl != SC_HANDLE)
         return;
-    int low = int(_position.size());
-    int high = -1;
-    for (int i = 0; i < _position.size(); ++i) {
-        if (_handleRect(i, &opt).contains(pos)) {
-            low = std::min(low, i);
-            high = std::max(high, i);
-        }
-    }
-    if (high < 0)
+    // Handles are taken together only where their rectangles overlap under the press; any other
+    // press takes the handle under it, however near its neighbours stand in value.
+    QList<int> under;
+    for (int i = 0; i < _position.size(); ++i)
+        if (_handleRect(i, &opt).contains(pos))
+            under.append(i);
+    if (under.size() < 2)
         return;
-    // With them the handles that stand within a step of one under the press: neither can move
-    // toward the other, and the press may land on the part of one that the other leaves free.
-    const auto touching = [&](int a, int b) {
-        return std::abs(_position[a] - _position[b]) <= singleStep();
-    };
-    while (low > 0 && touching(low - 1, low))
-        --low;
-    while (high < _position.size() - 1 && touching(high, high + 1))
-        ++high;
-    if (high == low)
-        return;
-    for (int i = low; i <= high; ++i)
-        stackedAtPress_.append(i);
+    stackedAtPress_ = under;
     // Which of them the press takes waits for the drag: from the side of a centre the press
     // lands on, a press on the upper of (50, 51) would take the one that cannot go down.
     pressPoint_ = pos;

@@ -160,9 +160,9 @@ protected:
     std::pair<QStyle::SubControl, int> _getControlAtPos(QPointF pos,
                                                         QStyleOptionSlider* opt = nullptr) const;
     bool _updateHoverControl(const QPoint& pos) override;
-    // What the hit test takes. A press on handles that stand on one another (their rectangles
-    // under the press, or within a single step of one that is) moves nothing: the first move of
-    // the drag takes the one of them standing furthest its way that can go there.
+    // What the hit test takes. A press where the rectangles of handles overlap moves nothing:
+    // the first move of the drag takes the one of them standing furthest its way that can go
+    // there.
     void _updatePressedControl(const QPoint& pos) override;
     void _setClickOffset(const QPoint& pos) override;
 
@@ -195,8 +195,8 @@ private:
     // can, the wait ends.
     void chooseStackedHandle_(int pixels);
 
-    // The stacked handles under the press, in index order, while the press has not yet gone
-    // anywhere; empty otherwise.
+    // The handles whose rectangles overlap under the press, in index order, while the press has
+    // not yet gone anywhere; empty otherwise.
     QList<int> stackedAtPress_;
     QPoint pressPoint_;
 };
