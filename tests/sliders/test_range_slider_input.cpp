@@ -423,6 +423,9 @@ void TestRangeSliderInput::stacked_handles_come_apart_data() {
         << 0. << 99. << 400 << L{50, 51} << 1 << 60 << 1;
     QTest::newRow("three a step apart, pressed on the middle one, dragged left: the lowest")
         << 0. << 99. << 400 << L{50, 51, 52} << 1 << -60 << 0;
+    // The neighbour rule would push the lowest past the minimum, where the commit brings it back.
+    QTest::newRow("three at the low end, two at the minimum, dragged down: the third")
+        << 0. << 1000. << 400 << L{0, 0, 15} << 0 << -40 << 2;
     QTest::newRow("three a step apart, pressed on the top one, dragged right: the top one")
         << 0. << 99. << 400 << L{50, 51, 52} << 2 << 60 << 2;
 }

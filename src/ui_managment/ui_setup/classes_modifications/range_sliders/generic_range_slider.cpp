@@ -354,8 +354,10 @@ void GenericRangeSlider::_updatePressedControl(const QPoint& pos) {
 }
 
 bool GenericRangeSlider::canMove_(int index, int direction) const {
-    return direction > 0 ? _bound(_maximum, index) > _position[index]
-                         : _bound(_minimum, index) < _position[index];
+    // The neighbour rule may put a handle past an end of the range, where the commit brings it
+    // back: that is no move.
+    return direction > 0 ? std::min(_bound(_maximum, index), _maximum) > _position[index]
+                         : std::max(_bound(_minimum, index), _minimum) < _position[index];
 }
 
 void GenericRangeSlider::chooseStackedHandle_(int pixels) {

@@ -188,7 +188,7 @@ private:
     // setSliderPosition with the list, each handle kept from its neighbours by _neighbor_bound
     // with `sides`.
     void placeHandles_(const QList<double>& pos, bool reversed, const QList<double>* sides);
-    // Whether the handle can move at all up (direction above 0) or down.
+    // Whether the handle can move at all up (direction above 0) or down, inside the range.
     bool canMove_(int index, int direction) const;
     // While handles stacked under the press wait for a direction: for a move of `pixels` along
     // the slider, takes the one of them standing furthest that way that can go there. Once one
