@@ -268,6 +268,8 @@ private Q_SLOTS:
     void typing_in_a_handle_label_moves_its_handle();
     void with_tracking_off_an_edited_label_stands_over_its_handle_data();
     void with_tracking_off_an_edited_label_stands_over_its_handle();
+    void with_tracking_off_a_handle_brought_back_takes_its_label_along_data();
+    void with_tracking_off_a_handle_brought_back_takes_its_label_along();
     void crossed_handles_go_where_they_are_put_data();
     void crossed_handles_go_where_they_are_put();
     void crossed_handles_come_back_into_order_data();
@@ -1040,6 +1042,46 @@ void TestLabeledSliders::with_tracking_off_an_edited_label_stands_over_its_handl
         edit_with_tracking_off(window, new OpenDoubleRange(&window));
     else
         edit_with_tracking_off(window, new OpenRange(&window));
+}
+
+void TestLabeledSliders::with_tracking_off_a_handle_brought_back_takes_its_label_along_data() {
+    QTest::addColumn<QString>("way");
+    QTest::newRow("a click where the handle's value stands") << "click";
+    QTest::newRow("a notch of the wheel") << "wheel";
+}
+
+void TestLabeledSliders::with_tracking_off_a_handle_brought_back_takes_its_label_along() {
+    // A number typed with tracking off moves the handle and its label; the handle then goes back
+    // to where its value stands, which changes no value.
+    QFETCH(QString, way);
+    QWidget window;
+    auto* slider = new OpenRange(&window);
+    slider->setGeometry(0, 0, 500, 60);
+    window.resize(500, 60);
+    slider->setValue({0, 80});
+    slider->setTracking(false);
+    slider->setBarIsRigid(false);
+    show_active(window);
+    RangeSlider* inner = slider->_slider;
+    const QPoint at_value = inner->mapTo(&window, inner->_handleRect(1).center());
+    type_into(slider->_handle_labels[1], way == "click" ? "60" : "83");
+    QCOMPARE(slider->_handle_labels[1]->value(), inner->sliderPosition()[1]);
+    QSignalSpy values(slider, &LabeledRangeSlider::valueChanged);
+    if (way == "click") {
+        QTest::mouseClick(window.windowHandle(), Qt::LeftButton, Qt::NoModifier, at_value);
+    } else {
+        // Down by three: handle 0 stays at the minimum, handle 1 goes back to 80.
+        const QPointF at = inner->mapTo(&window, inner->rect().center());
+        QWheelEvent event(at, window.mapToGlobal(at), QPoint(), QPoint(0, -120), Qt::NoButton,
+                          Qt::NoModifier, Qt::NoScrollPhase, false);
+        QSpontaneKeyEvent::setSpontaneous(&event);
+        QApplication::instance()->notify(window.windowHandle(), &event);
+    }
+    QCOMPARE(inner->sliderPosition(), (QList<double>{0, 80}));
+    QCOMPARE(inner->value(), (QList<double>{0, 80}));
+    QVERIFY(values.isEmpty());
+    QCOMPARE(label_values(slider->_handle_labels), (QList<double>{0, 80}));
+    QCOMPARE(label_places(*slider), beside_the_handles(*slider));
 }
 
 void TestLabeledSliders::crossed_handles_go_where_they_are_put_data() {

@@ -643,6 +643,8 @@ void LabeledRangeSlider::init(Qt::Orientation orientation) {
     // grown, for instance).
     _slider->installEventFilter(this);
     followSlider_();
+    connect(_slider, &QAbstractSlider::sliderPressed, this, [this] { labelsFollowHandles_(); });
+    connect(_slider, &QAbstractSlider::sliderReleased, this, [this] { labelsFollowHandles_(); });
     _on_value_changed(_slider->value());
     _on_range_changed(_slider->minimum(), _slider->maximum());
     setOrientation(orientation);
@@ -766,7 +768,28 @@ void LabeledRangeSlider::keyPressEvent(QKeyEvent* event) {
 }
 
 void LabeledRangeSlider::wheelEvent(QWheelEvent* event) {
+    // The inner slider hands on a wheel that changed no value, which may still have moved its
+    // handles.
+    labelsFollowHandles_();
     event->ignore();
+}
+
+void LabeledRangeSlider::labelsFollowHandles_() {
+    if (hasTracking())
+        return;
+    const QList<double> stands = _slider->sliderPosition();
+    const qsizetype count = std::min(_handle_labels.size(), stands.size());
+    bool behind = false;
+    for (qsizetype i = 0; i < count; ++i) {
+        SliderLabel* label = _handle_labels[i];
+        const double shown = std::clamp(stands[i], label->minimum(), label->maximum());
+        if (label->cleanText() == label->textFromValue(shown))
+            continue;
+        label->setValue(stands[i]);
+        behind = true;
+    }
+    if (behind)
+        _reposition_labels();
 }
 
 void LabeledRangeSlider::_reposition_labels() {

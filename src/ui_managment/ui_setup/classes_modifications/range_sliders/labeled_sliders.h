@@ -484,6 +484,10 @@ protected:
 
 private:
     SliderLabel* makeHandleLabel_(int index);
+    // With tracking off, after a press, a release or a wheel: handle labels that an edit left
+    // reading where their handles stood read where they stand now, and are placed again. Such a
+    // step can bring a handle back to its value, which changes no value and so tells no label.
+    void labelsFollowHandles_();
     // The first and last pixel across the inner slider's axis, in this widget's coordinates,
     // that its handles and groove take.
     std::pair<int, int> handleBand_() const;
