@@ -754,7 +754,11 @@ void TestLabeledSliders::handle_labels_follow_the_inner_slider() {
 
 void TestLabeledSliders::handle_labels_stay_whole_inside_data() {
     QTest::addColumn<RangeMaker>("make");
+    // 0 for the widget's own size hint, below 0 for that much wider than it.
     QTest::addColumn<int>("width");
+    // Whether the width leaves room beside the handles for whole labels; where it does not, the
+    // labels stand over the handles as far to their own side as they stay whole.
+    QTest::addColumn<bool>("room");
     const QList<std::pair<const char*, RangeMaker>> presets{
         {"-50..50", maker<QModifiedRangeSlider50_50>()},
         {"1..30", maker<QModifiedRangeSlider1_30>()},
@@ -765,44 +769,61 @@ void TestLabeledSliders::handle_labels_stay_whole_inside_data() {
         {"-100..100", maker<QModifiedRangeSlider_100_100>()},
         {"1..500", maker<QModifiedRangeSlider1_500>()},
     };
-    // 0: the widget's own size hint.
     for (const auto& [name, make] : presets) {
-        QTest::addRow("%s at its size hint", name) << make << 0;
-        QTest::addRow("%s, 300 wide", name) << make << 300;
+        QTest::addRow("%s at its size hint", name) << make << 0 << true;
+        QTest::addRow("%s, 300 wide", name) << make << 300 << true;
     }
     using P = LabelPosition;
-    QTest::newRow("vertical, labels left") << vertical<LabeledRangeSlider>(P::LabelsLeft) << 0;
-    QTest::newRow("vertical, labels right") << vertical<LabeledRangeSlider>(P::LabelsRight) << 0;
-    QTest::newRow("vertical real, labels right")
-        << vertical<LabeledDoubleRangeSlider>(P::LabelsRight) << 0;
-    QTest::newRow("vertical real, labels left")
-        << vertical<LabeledDoubleRangeSlider>(P::LabelsLeft) << 0;
+    const RangeMaker whole_left = vertical<LabeledRangeSlider>(P::LabelsLeft);
+    const RangeMaker real_left = vertical<LabeledDoubleRangeSlider>(P::LabelsLeft);
+    const RangeMaker real_right = vertical<LabeledDoubleRangeSlider>(P::LabelsRight);
+    QTest::newRow("vertical, labels left") << whole_left << 0 << true;
+    QTest::newRow("vertical, labels left, 40 px wider") << whole_left << -40 << true;
+    QTest::newRow("vertical, labels left, fixed at 71 px") << whole_left << 71 << false;
+    QTest::newRow("vertical, labels right")
+        << vertical<LabeledRangeSlider>(P::LabelsRight) << 0 << true;
+    QTest::newRow("vertical real, labels right") << real_right << 0 << true;
+    QTest::newRow("vertical real, labels right, fixed at 71 px") << real_right << 71 << false;
+    QTest::newRow("vertical real, labels left") << real_left << 0 << true;
+    QTest::newRow("vertical real, labels left, 40 px wider") << real_left << -40 << true;
+    QTest::newRow("vertical real, labels left, fixed at 90 px") << real_left << 90 << false;
+    QTest::newRow("vertical real, labels left, fixed at 71 px") << real_left << 71 << false;
     QTest::newRow("horizontal, labels below, 200 wide") << RangeMaker([](QWidget* parent) {
         auto* slider = new OpenRange(parent);
         slider->setHandleLabelPosition(LabelPosition::LabelsBelow);
         slider->setEdgeLabelMode(EdgeLabelMode::NoLabel);
         return opened(slider);
-    }) << 200;
+    }) << 200 << true;
 }
 
 void TestLabeledSliders::handle_labels_stay_whole_inside() {
     QFETCH(RangeMaker, make);
     QFETCH(int, width);
+    QFETCH(bool, room);
     QWidget window;
     const Opened s = make(&window);
     LabeledRangeSlider* slider = s.slider;
     QSize size = slider->sizeHint();
-    if (width > 0)
-        size.setWidth(width);
+    if (width != 0)
+        size.setWidth(width > 0 ? width : size.width() - width);
     slider->setGeometry(QRect(QPoint(0, 0), size));
     window.resize(size);
     show_active(window);
+    const bool left = slider->orientation() == Qt::Vertical &&
+                      slider->handleLabelPosition() == LabelPosition::LabelsLeft;
     const auto check = [&] {
+        const QRect band = s.inner->handle_band().translated(s.inner->pos());
         for (const SliderLabel* label : s.handle_labels()) {
-            QVERIFY2(slider->rect().contains(label->geometry()), qPrintable(label_geometries(s)));
+            const QRect g = label->geometry();
+            QVERIFY2(slider->rect().contains(g), qPrintable(label_geometries(s)));
             QVERIFY(label->fontMetrics().horizontalAdvance(label->text()) < label->width());
-            QVERIFY2(!off_the_handles(s, label->geometry()).isValid(),
-                     qPrintable(label_geometries(s)));
+            if (room)
+                QVERIFY2(!off_the_handles(s, g).isValid(), qPrintable(label_geometries(s)));
+            else if (left)
+                QVERIFY2(g.left() == 0 || g.right() < band.left(), qPrintable(label_geometries(s)));
+            else
+                QVERIFY2(g.right() == slider->width() - 1 || g.left() > band.right(),
+                         qPrintable(label_geometries(s)));
         }
     };
     QTRY_VERIFY(s.inner->width() > 0);

@@ -233,12 +233,11 @@ QList<QPoint> place_handle_labels(const QList<HandleLabelSpot>& spots, bool hori
         }
         places.append(pos);
     }
-    // Across the slider's axis a label beside the handles never stands over them or the groove,
-    // where it would take the presses meant for them; where the owner is too narrow for that
-    // (its size hint asks for the room), this wins over staying inside.
-    const auto keep_beside = [&] {
-        if (!keep_off || on_handle)
-            return;
+    // Across the slider's axis a label beside the handles stays off them and the groove, where it
+    // would take the presses meant for them (the size hint asks for the room). It stays whole
+    // inside the owner first: where the owner is too narrow to have it beside them, it stands
+    // over them.
+    if (keep_off && !on_handle) {
         // Above a horizontal slider and left of a vertical one the label stands before the band.
         const bool before = horizontal == above;
         for (qsizetype k = 0; k < places.size(); ++k) {
@@ -253,11 +252,9 @@ QList<QPoint> place_handle_labels(const QList<HandleLabelSpot>& spots, bool hori
             else
                 pos.setX(kept);
         }
-    };
-    if (!area) {
-        keep_beside();
-        return places;
     }
+    if (!area)
+        return places;
     // From the far edge back: each label inside the owner and as far from the next one as the
     // push keeps them; where the owner is too small for that, inside it all the same.
     for (qsizetype k = places.size() - 1; k >= 0; --k) {
@@ -286,7 +283,6 @@ QList<QPoint> place_handle_labels(const QList<HandleLabelSpot>& spots, bool hori
         else
             pos.setX(std::clamp(pos.x(), 0, std::max(area->width() - size.width(), 0)));
     }
-    keep_beside();
     return places;
 }
 

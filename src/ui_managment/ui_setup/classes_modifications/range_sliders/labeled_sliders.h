@@ -164,7 +164,7 @@ struct HandleLabelSpot {
 // from its far edge together with the labels before it, and inside it across the push. With
 // `keep_off`, the first and last pixel across the slider's axis (y when horizontal, x when
 // vertical) that the handles and the groove take, labels beside the handles stay off them on
-// their own side, also where that takes them out of an owner too small for them.
+// their own side as far as the owner has room: whole inside it comes first.
 QList<QPoint> place_handle_labels(const QList<HandleLabelSpot>& spots, bool horizontal,
                                   LabelPosition position, double shift_x, double shift_y,
                                   std::optional<QSize> area = std::nullopt,
