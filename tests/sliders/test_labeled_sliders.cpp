@@ -16,6 +16,7 @@
 #include <QWindow>
 
 #include <algorithm>
+#include <climits>
 #include <functional>
 #include <memory>
 #include <stdexcept>
@@ -129,11 +130,15 @@ struct Opened {
     LabeledRangeSlider* slider;
     RangeSlider* inner;
     std::function<QList<SliderLabel*>()> handle_labels;
+    std::function<QList<SliderLabel*>()> edge_labels;
 };
 using RangeMaker = std::function<Opened(QWidget*)>;
 
 template <class Slider> Opened opened(test_support::OpenLabeledRange<Slider>* slider) {
-    return {slider, slider->_slider, [slider] { return slider->_handle_labels; }};
+    return {slider, slider->_slider, [slider] { return slider->_handle_labels; },
+            [slider] {
+                return QList<SliderLabel*>{slider->_min_label, slider->_max_label};
+            }};
 }
 
 template <class Slider> RangeMaker maker() {
@@ -259,6 +264,8 @@ private Q_SLOTS:
     void handle_labels_follow_the_inner_slider();
     void handle_labels_stay_whole_inside_data();
     void handle_labels_stay_whole_inside();
+    void the_size_hint_asks_for_the_labels_room_on_their_side_data();
+    void the_size_hint_asks_for_the_labels_room_on_their_side();
     void a_press_on_a_handle_reaches_it_data();
     void a_press_on_a_handle_reaches_it();
     void labels_stand_over_their_own_handles_data();
@@ -852,6 +859,56 @@ void TestLabeledSliders::handle_labels_stay_whole_inside() {
                 return;
         }
     }
+}
+
+void TestLabeledSliders::the_size_hint_asks_for_the_labels_room_on_their_side_data() {
+    QTest::addColumn<RangeMaker>("make");
+    using P = LabelPosition;
+    const auto without_edge_labels = [](P position) {
+        return RangeMaker([position](QWidget* parent) {
+            auto* slider = new OpenRange(Qt::Vertical, parent);
+            slider->setHandleLabelPosition(position);
+            slider->setEdgeLabelMode(EdgeLabelMode::NoLabel);
+            return opened(slider);
+        });
+    };
+    QTest::newRow("labels left") << vertical<LabeledRangeSlider>(P::LabelsLeft);
+    QTest::newRow("real, labels left") << vertical<LabeledDoubleRangeSlider>(P::LabelsLeft);
+    QTest::newRow("labels left, no edge labels") << without_edge_labels(P::LabelsLeft);
+    QTest::newRow("labels right, no edge labels") << without_edge_labels(P::LabelsRight);
+}
+
+void TestLabeledSliders::the_size_hint_asks_for_the_labels_room_on_their_side() {
+    // At its size hint, beside (49, 50), the widget ends on the labels' side where the labels
+    // end, and on the other side where the slider and the edge labels end: no empty room is
+    // asked for, on either side.
+    QFETCH(RangeMaker, make);
+    QWidget window;
+    const Opened s = make(&window);
+    s.slider->setValue({49, 50});
+    s.slider->setGeometry(QRect(QPoint(0, 0), s.slider->sizeHint()));
+    window.resize(s.slider->size());
+    show_active(window);
+    QTRY_VERIFY(s.inner->height() > 0);
+    const bool left = s.slider->handleLabelPosition() == LabelPosition::LabelsLeft;
+    QList<QRect> labels;
+    for (const SliderLabel* label : s.handle_labels()) {
+        labels.append(label->geometry());
+        QVERIFY2(!off_the_handles(s, label->geometry()).isValid(), qPrintable(label_geometries(s)));
+    }
+    QList<QRect> column{s.inner->geometry()};
+    for (const SliderLabel* edge : s.edge_labels())
+        if (edge->isVisible())
+            column.append(edge->geometry());
+    const auto outer = [&](const QList<QRect>& rects, bool to_the_left) {
+        int edge = to_the_left ? INT_MAX : INT_MIN;
+        for (const QRect& r : rects)
+            edge = to_the_left ? std::min(edge, r.left()) : std::max(edge, r.right());
+        return edge;
+    };
+    const int last = s.slider->width() - 1;
+    QCOMPARE(outer(labels, left), left ? 0 : last);
+    QCOMPARE(outer(column, !left), left ? last : 0);
 }
 
 void TestLabeledSliders::a_press_on_a_handle_reaches_it_data() {

@@ -31,6 +31,26 @@ constexpr double RANGE_LABEL_LIMIT = 9999999;
 // The pixels a vertical slider's size hint leaves between a handle label and the handles.
 constexpr int LABEL_ROOM_GAP = 2;
 
+// The column of a vertical labelled range slider, centred in the widget. Where the widget is
+// wider than the column, the room the handle labels lack beside the handles goes to the labels'
+// side first, and the column stands centred in the rest: at the widget's size hint, which asks
+// for that room, the handles stand that far from the labels' edge.
+class LabelRoomColumn : public QVBoxLayout {
+public:
+    // `room` answers the room the labels lack and whether they stand left of the handles.
+    explicit LabelRoomColumn(std::function<std::pair<int, bool>()> room) : room_(std::move(room)) {}
+
+    void setGeometry(const QRect& rect) override {
+        const auto [room, left] = room_();
+        const int given = std::clamp(rect.width() - sizeHint().width(), 0, std::max(room, 0));
+        QVBoxLayout::setGeometry(left ? rect.adjusted(given, 0, 0, 0)
+                                      : rect.adjusted(0, 0, -given, 0));
+    }
+
+private:
+    std::function<std::pair<int, bool>()> room_;
+};
+
 } // namespace
 
 // --- SliderLabel ------------------------------------------------------------------------------
@@ -715,7 +735,9 @@ void LabeledRangeSlider::setOrientation(Qt::Orientation orientation) {
     delete layout();
     QBoxLayout* box = nullptr;
     if (orientation == Qt::Vertical) {
-        box = new QVBoxLayout;
+        box = new LabelRoomColumn([this] {
+            return std::pair(labelRoom_(), _handle_label_position == LabelPosition::LabelsLeft);
+        });
         box->setSpacing(1);
         _add_labels(box, !inverted);
         if (_handle_label_position == LabelPosition::LabelsLeft)
@@ -791,10 +813,14 @@ void LabeledRangeSlider::labelsFollowHandles_() {
 void LabeledRangeSlider::_reposition_labels() {
     if (_handle_labels.isEmpty() || _handle_label_position == LabelPosition::NoLabel)
         return;
-    // The labels' sizes follow the range and the decimals: the size hint may ask for other room.
-    if (labelRoom_() != askedRoom_) {
-        askedRoom_ = labelRoom_();
+    // The labels' sizes follow the range and the decimals: the size hint may ask for other room,
+    // and the column stand elsewhere in a widget that keeps its size.
+    const int room = labelRoom_();
+    if (room != askedRoom_) {
+        askedRoom_ = room;
         updateGeometry();
+        if (layout())
+            layout()->invalidate();
     }
     const int placement = ++placements_;
     // A receiver of valueChanged can get here before the labels follow a new handle count.
@@ -850,15 +876,15 @@ int LabeledRangeSlider::labelRoom_() const {
     for (const SliderLabel* label : _handle_labels)
         widest = std::max(widest, label->width());
     // Where the layout, at its own size hint, puts the band: the inner slider, as narrow as it
-    // asks to be, stands at the left of the layout's contents.
+    // asks to be, stands at the left of the layout's contents. The column gives the room it
+    // lacks to the labels' side (LabelRoomColumn).
     const QRect band = _slider->handle_band();
     const int left = layout() ? layout()->contentsMargins().left() : 0;
     const int width = QAbstractSlider::sizeHint().width();
     const int lacking = _handle_label_position == LabelPosition::LabelsLeft
                             ? widest + LABEL_ROOM_GAP - (left + band.left())
                             : widest + LABEL_ROOM_GAP - (width - 1 - (left + band.right()));
-    // The layout stands centred in a wider widget, so the band moves by half what is added.
-    return 2 * std::max(lacking, 0);
+    return std::max(lacking, 0);
 }
 
 QSize LabeledRangeSlider::sizeHint() const {

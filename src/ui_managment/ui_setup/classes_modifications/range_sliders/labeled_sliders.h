@@ -420,8 +420,8 @@ public:
     // Set orientation, value will be 'horizontal' or 'vertical'.
     void setOrientation(Qt::Orientation orientation);
 
-    // The layout's, widened where the handle labels beside a vertical slider would not fit whole
-    // beside its handles.
+    // The layout's, widened by the room the handle labels beside a vertical slider lack on their
+    // side; the layout puts that room there.
     QSize sizeHint() const override;
     QSize minimumSizeHint() const override;
 
@@ -491,8 +491,8 @@ private:
     // The first and last pixel across the inner slider's axis, in this widget's coordinates,
     // that its handles and groove take.
     std::pair<int, int> handleBand_() const;
-    // The width a vertical slider needs beyond its layout's for whole handle labels beside the
-    // handles, a little off them.
+    // The width a vertical slider needs beyond its layout's, on the labels' side, for whole
+    // handle labels beside the handles, a little off them.
     int labelRoom_() const;
     // Counts placements of the handle labels, so that one interrupted by another stops.
     int placements_ = 0;
