@@ -66,6 +66,23 @@ void type_into(SliderLabel* label, const QString& text, bool finish = true) {
         QTest::keyClick(label, Qt::Key_Return);
 }
 
+// Counts the events of one type that reach the objects it filters.
+class EventCounter : public QObject {
+public:
+    EventCounter(QEvent::Type type, int& count) : type_(type), count_(count) {}
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override {
+        if (event->type() == type_)
+            ++count_;
+        return QObject::eventFilter(watched, event);
+    }
+
+private:
+    QEvent::Type type_;
+    int& count_;
+};
+
 // A parent that counts the wheel events that reach it.
 class WheelCatcher : public QWidget {
 public:
@@ -276,6 +293,8 @@ private Q_SLOTS:
     void with_tracking_off_an_edited_label_stands_over_its_handle_data();
     void with_tracking_off_an_edited_label_stands_over_its_handle();
     void with_tracking_off_a_handle_brought_back_takes_its_label_along_data();
+    void an_edit_places_the_labels_once_data();
+    void an_edit_places_the_labels_once();
     void with_tracking_off_a_handle_brought_back_takes_its_label_along();
     void crossed_handles_go_where_they_are_put_data();
     void crossed_handles_go_where_they_are_put();
@@ -1160,6 +1179,29 @@ void TestLabeledSliders::with_tracking_off_a_handle_brought_back_takes_its_label
     QVERIFY(values.isEmpty());
     QCOMPARE(label_values(slider->_handle_labels), (QList<double>{0, 80}));
     QCOMPARE(label_places(*slider), beside_the_handles(*slider));
+}
+
+void TestLabeledSliders::an_edit_places_the_labels_once_data() {
+    QTest::addColumn<bool>("tracking");
+    QTest::newRow("tracking on") << true;
+    QTest::newRow("tracking off") << false;
+}
+
+void TestLabeledSliders::an_edit_places_the_labels_once() {
+    // Each placement raises every label in turn, the first one from under the last.
+    QFETCH(bool, tracking);
+    QWidget window;
+    auto* slider = new OpenRange(&window);
+    slider->setGeometry(0, 0, 400, 60);
+    window.resize(400, 60);
+    slider->setTracking(tracking);
+    show_active(window);
+    int raised = 0;
+    EventCounter counter(QEvent::ZOrderChange, raised);
+    slider->_handle_labels[0]->installEventFilter(&counter);
+    type_into(slider->_handle_labels[1], "60");
+    QCOMPARE(slider->_slider->sliderPosition(), (QList<double>{20, 60}));
+    QCOMPARE(raised, 1);
 }
 
 void TestLabeledSliders::crossed_handles_go_where_they_are_put_data() {

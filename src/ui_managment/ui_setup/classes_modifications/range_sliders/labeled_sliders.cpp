@@ -900,14 +900,17 @@ SliderLabel* LabeledRangeSlider::makeHandleLabel_(int index) {
         // A label of a handle that no longer exists has nothing to move.
         if (index >= _slider->value().size())
             return;
+        const int placed = placements_;
         _slider->setSliderPosition(val, index);
         // A number the handle refused (its neighbour holds it back, or it rounds to where it
         // stands) changes no value, and no value change would bring the label back to it. The
         // label reads where the handle stands: with tracking off the value stays behind.
         if (index < _handle_labels.size())
             _handle_labels[index]->setValue(_slider->sliderPosition()[index]);
-        // With tracking off no value change places the labels: the label goes with its handle.
-        _reposition_labels();
+        // With tracking off (or a number the handle refused) no value change has placed the
+        // labels: the label goes with its handle.
+        if (placements_ == placed)
+            _reposition_labels();
     });
     connect(label, &QDoubleSpinBox::editingFinished, this, &LabeledRangeSlider::editingFinished);
     // What the earlier labels were given holds for the new ones too.
