@@ -56,6 +56,15 @@ void show_active(QWidget& window) {
     QVERIFY(QTest::qWaitForWindowActive(&window));
 }
 
+// A labelled range slider alone in its window, `width` by 60, with the tracking given, shown.
+// Through its own class: the labelled sliders' setTracking hides QAbstractSlider's.
+template <class Slider> void show_alone(QWidget& window, Slider& slider, int width, bool tracking) {
+    slider.setGeometry(0, 0, width, 60);
+    window.resize(width, 60);
+    slider.setTracking(tracking);
+    show_active(window);
+}
+
 // Types into a label and ends with Return, as a user would.
 void type_into(SliderLabel* label, const QString& text, bool finish = true) {
     QTest::mouseClick(label, Qt::LeftButton);
@@ -229,10 +238,7 @@ struct ShownRange {
 // With tracking off, 60 typed into the label of handle 1 and a drag of handle 0: the labels
 // stand over their handles after each.
 template <class Slider> void edit_with_tracking_off(QWidget& window, Slider* slider) {
-    slider->setGeometry(0, 0, 500, 60);
-    window.resize(500, 60);
-    slider->setTracking(false);
-    show_active(window);
+    show_alone(window, *slider, 500, false);
     const QList<double> start = slider->_slider->value();
     type_into(slider->_handle_labels[1], "60");
     // The value waits; the handle and its label stand at 60.
@@ -1153,12 +1159,9 @@ void TestLabeledSliders::with_tracking_off_a_handle_brought_back_takes_its_label
     QFETCH(QString, way);
     QWidget window;
     auto* slider = new OpenRange(&window);
-    slider->setGeometry(0, 0, 500, 60);
-    window.resize(500, 60);
     slider->setValue({0, 80});
-    slider->setTracking(false);
     slider->setBarIsRigid(false);
-    show_active(window);
+    show_alone(window, *slider, 500, false);
     RangeSlider* inner = slider->_slider;
     const QPoint at_value = inner->mapTo(&window, inner->_handleRect(1).center());
     type_into(slider->_handle_labels[1], way == "click" ? "60" : "83");
@@ -1192,10 +1195,7 @@ void TestLabeledSliders::an_edit_places_the_labels_once() {
     QFETCH(bool, tracking);
     QWidget window;
     auto* slider = new OpenRange(&window);
-    slider->setGeometry(0, 0, 400, 60);
-    window.resize(400, 60);
-    slider->setTracking(tracking);
-    show_active(window);
+    show_alone(window, *slider, 400, tracking);
     int raised = 0;
     EventCounter counter(QEvent::ZOrderChange, raised);
     slider->_handle_labels[0]->installEventFilter(&counter);

@@ -65,6 +65,17 @@ bool send_wheel(QWidget& widget, QPoint angle, Qt::KeyboardModifiers modifiers,
     return event.isAccepted();
 }
 
+// A range slider `width` wide alone in a window, from `minimum` to `maximum` at `value`, shown.
+bool show_alone(QWidget& window, RangeSlider& slider, int width, double minimum, double maximum,
+                const QList<double>& value) {
+    slider.setGeometry(10, 10, width, 30);
+    slider.setRange(minimum, maximum);
+    slider.setValue(value);
+    window.resize(width + 20, 50);
+    window.show();
+    return QTest::qWaitForWindowExposed(&window);
+}
+
 // A wheel event over `target` as the window system delivers it: to the window, and from there
 // to the widget under the pointer; no pixel delta.
 void window_wheel(QWidget& window, QWidget& target, QPoint angle, Qt::KeyboardModifiers modifiers) {
@@ -385,12 +396,7 @@ void TestRangeSliderInput::wheel_on_a_shown_slider() {
     // under the pointer: no pixel delta.
     QWidget window;
     auto* slider = new RangeSlider(Qt::Horizontal, &window);
-    slider->setGeometry(10, 10, 200, 30);
-    slider->setRange(start.front() < 1 ? 0 : 1, maximum);
-    slider->setValue(start);
-    window.resize(220, 50);
-    window.show();
-    QVERIFY(QTest::qWaitForWindowExposed(&window));
+    QVERIFY(show_alone(window, *slider, 200, start.front() < 1 ? 0 : 1, maximum, start));
     for (const QList<double>& value : std::as_const(values)) {
         window_wheel(window, *slider, angle, modifiers);
         QTRY_COMPARE(slider->value(), value);
@@ -472,12 +478,7 @@ void TestRangeSliderInput::stacked_handles_come_apart() {
     QFETCH(int, moved);
     QWidget window;
     auto* slider = new OpenRangeSlider(Qt::Horizontal, &window);
-    slider->setGeometry(10, 10, width, 30);
-    slider->setRange(minimum, maximum);
-    slider->setValue(start);
-    window.resize(width + 20, 50);
-    window.show();
-    QVERIFY(QTest::qWaitForWindowExposed(&window));
+    QVERIFY(show_alone(window, *slider, width, minimum, maximum, start));
     // The middle of the handle drawn on top, where a user takes the pair, and a drag from there.
     const QPoint at = slider->_handleRect(pressed).center();
     int under = 0;
@@ -546,13 +547,8 @@ void TestRangeSliderInput::a_press_takes_only_the_handles_under_it() {
     RangeSlider* slider = real ? static_cast<RangeSlider*>(new OpenDoubleRangeSlider(&window))
                                : new OpenRangeSlider(&window);
     slider->setOrientation(Qt::Horizontal);
-    slider->setGeometry(10, 10, 400, 30);
-    slider->setRange(0, maximum);
     slider->setSingleStep(step);
-    slider->setValue(start);
-    window.resize(420, 50);
-    window.show();
-    QVERIFY(QTest::qWaitForWindowExposed(&window));
+    QVERIFY(show_alone(window, *slider, 400, 0, maximum, start));
     const QRect handle = slider->_handleRect(pressed);
     QPoint at = handle.center();
     if (at_far_edge)

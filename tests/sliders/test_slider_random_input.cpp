@@ -94,14 +94,8 @@ struct Groove {
 
     // The value of a handle whose leading edge stands at `pixel`.
     double value_at(double min, double max, int pixel) const {
-        const int span = end - start;
-        const double position = pixel - start;
-        if (span <= 0 || position <= 0)
-            return upside_down ? max : min;
-        if (position >= span)
-            return upside_down ? min : max;
-        const double share = (max - min) * (position / span);
-        return upside_down ? max - share : share + min;
+        return generic_slider::_sliderValueFromPosition(min, max, pixel - start, end - start,
+                                                        upside_down);
     }
     double value_per_pixel(double min, double max) const {
         return end > start ? (max - min) / (end - start) : 0;
@@ -124,13 +118,15 @@ struct Shown {
     double number;
 };
 
-// One slider of a family as the checks see it.
+// One slider of a family as the checks see it: the labelled widget and its inner slider.
 class Driven {
 public:
+    Driven(QWidget* widget, QSlider* inner, bool range)
+        : widget_(widget), inner_(inner), range_(range) {}
     virtual ~Driven() = default;
-    virtual QWidget* widget() const = 0;
-    virtual QSlider* inner() const = 0;
-    virtual bool is_range() const = 0;
+    QWidget* widget() const { return widget_; }
+    QSlider* inner() const { return inner_; }
+    bool is_range() const { return range_; }
     virtual QList<double> values() const = 0;
     virtual QList<double> positions() const = 0;
     virtual double minimum() const = 0;
@@ -156,15 +152,18 @@ public:
     }
     double cast(double v) const { return whole() ? std::nearbyint(v) : v; }
     double clamped(double v) const { return std::clamp(v, minimum(), maximum()); }
+
+private:
+    QWidget* widget_;
+    QSlider* inner_;
+    bool range_;
 };
 
 template <class Base> class RangeDriven : public Driven {
 public:
-    explicit RangeDriven(OpenLabeledRange<Base>* slider) : s_(slider) {}
+    explicit RangeDriven(OpenLabeledRange<Base>* slider)
+        : Driven(slider, slider->_slider, true), s_(slider) {}
 
-    QWidget* widget() const override { return s_; }
-    QSlider* inner() const override { return s_->_slider; }
-    bool is_range() const override { return true; }
     QList<double> values() const override { return s_->_slider->value(); }
     QList<double> positions() const override { return s_->_slider->sliderPosition(); }
     double minimum() const override { return s_->_slider->minimum(); }
@@ -225,11 +224,9 @@ private:
 
 template <class Base> class SingleDriven : public Driven {
 public:
-    explicit SingleDriven(OpenLabeledSingle<Base>* slider) : s_(slider) {}
+    explicit SingleDriven(OpenLabeledSingle<Base>* slider)
+        : Driven(slider, slider->_slider, false), s_(slider) {}
 
-    QWidget* widget() const override { return s_; }
-    QSlider* inner() const override { return s_->_slider; }
-    bool is_range() const override { return false; }
     QList<double> values() const override { return {double(s_->value())}; }
     QList<double> positions() const override { return {double(s_->sliderPosition())}; }
     double minimum() const override { return s_->minimum(); }
@@ -499,6 +496,14 @@ private:
 
     // Whether a press at `p` (inner coordinates) reaches the inner slider.
     bool reaches_inner(QPoint p) const { return window_.childAt(in_window(inner(), p)) == inner(); }
+    // Whether a press at `p` misses the inner slider (a label stands there), and the step is then
+    // left out: nothing may move.
+    bool misses_inner(QPoint p, Done& done) const {
+        if (reaches_inner(p))
+            return false;
+        done.order = Done::Nothing;
+        return true;
+    }
 
     // A point on the groove's centre line at `pixel` along it.
     QPoint on_groove(int pixel) const {
@@ -547,10 +552,8 @@ private:
                  .arg(p.x())
                  .arg(p.y())
                  .arg(distance));
-        if (!reaches_inner(p)) {
-            done.order = Done::Nothing;
+        if (misses_inner(p, done))
             return done;
-        }
         QList<int> under;
         for (int j = 0; j < rects.size(); ++j)
             if (rects[j].contains(p))
@@ -656,10 +659,8 @@ private:
         const Groove groove(*inner());
         const QPoint p = on_groove(dice_.between(groove.start - 5, groove.end + 25));
         note(QStringLiteral("click on the groove at %1,%2").arg(p.x()).arg(p.y()));
-        if (!reaches_inner(p)) {
-            done.order = Done::Nothing;
+        if (misses_inner(p, done))
             return done;
-        }
         const QList<double> before = driven_->stands();
         press(p);
         release(p);
@@ -681,10 +682,8 @@ private:
                  .arg(p.x())
                  .arg(p.y())
                  .arg(distance));
-        if (!reaches_inner(p)) {
-            done.order = Done::Nothing;
+        if (misses_inner(p, done))
             return done;
-        }
         press(p);
         drag(p, distance);
         release(p + by(distance));
