@@ -13,8 +13,10 @@
 #include <QSpontaneKeyEvent>
 #include <QTest>
 #include <QWheelEvent>
+#include <QWindow>
 
 #include <algorithm>
+#include <climits>
 #include <functional>
 #include <memory>
 #include <stdexcept>
@@ -54,6 +56,15 @@ void show_active(QWidget& window) {
     QVERIFY(QTest::qWaitForWindowActive(&window));
 }
 
+// A labelled range slider alone in its window, `width` by 60, with the tracking given, shown.
+// Through its own class: the labelled sliders' setTracking hides QAbstractSlider's.
+template <class Slider> void show_alone(QWidget& window, Slider& slider, int width, bool tracking) {
+    slider.setGeometry(0, 0, width, 60);
+    window.resize(width, 60);
+    slider.setTracking(tracking);
+    show_active(window);
+}
+
 // Types into a label and ends with Return, as a user would.
 void type_into(SliderLabel* label, const QString& text, bool finish = true) {
     QTest::mouseClick(label, Qt::LeftButton);
@@ -63,6 +74,23 @@ void type_into(SliderLabel* label, const QString& text, bool finish = true) {
     if (finish)
         QTest::keyClick(label, Qt::Key_Return);
 }
+
+// Counts the events of one type that reach the objects it filters.
+class EventCounter : public QObject {
+public:
+    EventCounter(QEvent::Type type, int& count) : type_(type), count_(count) {}
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override {
+        if (event->type() == type_)
+            ++count_;
+        return QObject::eventFilter(watched, event);
+    }
+
+private:
+    QEvent::Type type_;
+    int& count_;
+};
 
 // A parent that counts the wheel events that reach it.
 class WheelCatcher : public QWidget {
@@ -128,11 +156,15 @@ struct Opened {
     LabeledRangeSlider* slider;
     RangeSlider* inner;
     std::function<QList<SliderLabel*>()> handle_labels;
+    std::function<QList<SliderLabel*>()> edge_labels;
 };
 using RangeMaker = std::function<Opened(QWidget*)>;
 
 template <class Slider> Opened opened(test_support::OpenLabeledRange<Slider>* slider) {
-    return {slider, slider->_slider, [slider] { return slider->_handle_labels; }};
+    return {slider, slider->_slider, [slider] { return slider->_handle_labels; },
+            [slider] {
+                return QList<SliderLabel*>{slider->_min_label, slider->_max_label};
+            }};
 }
 
 template <class Slider> RangeMaker maker() {
@@ -206,10 +238,7 @@ struct ShownRange {
 // With tracking off, 60 typed into the label of handle 1 and a drag of handle 0: the labels
 // stand over their handles after each.
 template <class Slider> void edit_with_tracking_off(QWidget& window, Slider* slider) {
-    slider->setGeometry(0, 0, 500, 60);
-    window.resize(500, 60);
-    slider->setTracking(false);
-    show_active(window);
+    show_alone(window, *slider, 500, false);
     const QList<double> start = slider->_slider->value();
     type_into(slider->_handle_labels[1], "60");
     // The value waits; the handle and its label stand at 60.
@@ -258,6 +287,8 @@ private Q_SLOTS:
     void handle_labels_follow_the_inner_slider();
     void handle_labels_stay_whole_inside_data();
     void handle_labels_stay_whole_inside();
+    void the_size_hint_asks_for_the_labels_room_on_their_side_data();
+    void the_size_hint_asks_for_the_labels_room_on_their_side();
     void a_press_on_a_handle_reaches_it_data();
     void a_press_on_a_handle_reaches_it();
     void labels_stand_over_their_own_handles_data();
@@ -267,8 +298,14 @@ private Q_SLOTS:
     void typing_in_a_handle_label_moves_its_handle();
     void with_tracking_off_an_edited_label_stands_over_its_handle_data();
     void with_tracking_off_an_edited_label_stands_over_its_handle();
-    void crossed_handles_stay_on_their_side_data();
-    void crossed_handles_stay_on_their_side();
+    void with_tracking_off_a_handle_brought_back_takes_its_label_along_data();
+    void an_edit_places_the_labels_once_data();
+    void an_edit_places_the_labels_once();
+    void with_tracking_off_a_handle_brought_back_takes_its_label_along();
+    void crossed_handles_go_where_they_are_put_data();
+    void crossed_handles_go_where_they_are_put();
+    void crossed_handles_come_back_into_order_data();
+    void crossed_handles_come_back_into_order();
     void edge_labels_only_looked_at_change_nothing();
     void rebuild_while_a_handle_label_is_edited();
     void new_handle_labels_keep_the_settings();
@@ -749,7 +786,11 @@ void TestLabeledSliders::handle_labels_follow_the_inner_slider() {
 
 void TestLabeledSliders::handle_labels_stay_whole_inside_data() {
     QTest::addColumn<RangeMaker>("make");
+    // 0 for the widget's own size hint, below 0 for that much wider than it.
     QTest::addColumn<int>("width");
+    // Whether the width leaves room beside the handles for whole labels; where it does not, the
+    // labels stand over the handles as far to their own side as they stay whole.
+    QTest::addColumn<bool>("room");
     const QList<std::pair<const char*, RangeMaker>> presets{
         {"-50..50", maker<QModifiedRangeSlider50_50>()},
         {"1..30", maker<QModifiedRangeSlider1_30>()},
@@ -760,44 +801,61 @@ void TestLabeledSliders::handle_labels_stay_whole_inside_data() {
         {"-100..100", maker<QModifiedRangeSlider_100_100>()},
         {"1..500", maker<QModifiedRangeSlider1_500>()},
     };
-    // 0: the widget's own size hint.
     for (const auto& [name, make] : presets) {
-        QTest::addRow("%s at its size hint", name) << make << 0;
-        QTest::addRow("%s, 300 wide", name) << make << 300;
+        QTest::addRow("%s at its size hint", name) << make << 0 << true;
+        QTest::addRow("%s, 300 wide", name) << make << 300 << true;
     }
     using P = LabelPosition;
-    QTest::newRow("vertical, labels left") << vertical<LabeledRangeSlider>(P::LabelsLeft) << 0;
-    QTest::newRow("vertical, labels right") << vertical<LabeledRangeSlider>(P::LabelsRight) << 0;
-    QTest::newRow("vertical real, labels right")
-        << vertical<LabeledDoubleRangeSlider>(P::LabelsRight) << 0;
-    QTest::newRow("vertical real, labels left")
-        << vertical<LabeledDoubleRangeSlider>(P::LabelsLeft) << 0;
+    const RangeMaker whole_left = vertical<LabeledRangeSlider>(P::LabelsLeft);
+    const RangeMaker real_left = vertical<LabeledDoubleRangeSlider>(P::LabelsLeft);
+    const RangeMaker real_right = vertical<LabeledDoubleRangeSlider>(P::LabelsRight);
+    QTest::newRow("vertical, labels left") << whole_left << 0 << true;
+    QTest::newRow("vertical, labels left, 40 px wider") << whole_left << -40 << true;
+    QTest::newRow("vertical, labels left, fixed at 71 px") << whole_left << 71 << false;
+    QTest::newRow("vertical, labels right")
+        << vertical<LabeledRangeSlider>(P::LabelsRight) << 0 << true;
+    QTest::newRow("vertical real, labels right") << real_right << 0 << true;
+    QTest::newRow("vertical real, labels right, fixed at 71 px") << real_right << 71 << false;
+    QTest::newRow("vertical real, labels left") << real_left << 0 << true;
+    QTest::newRow("vertical real, labels left, 40 px wider") << real_left << -40 << true;
+    QTest::newRow("vertical real, labels left, fixed at 90 px") << real_left << 90 << false;
+    QTest::newRow("vertical real, labels left, fixed at 71 px") << real_left << 71 << false;
     QTest::newRow("horizontal, labels below, 200 wide") << RangeMaker([](QWidget* parent) {
         auto* slider = new OpenRange(parent);
         slider->setHandleLabelPosition(LabelPosition::LabelsBelow);
         slider->setEdgeLabelMode(EdgeLabelMode::NoLabel);
         return opened(slider);
-    }) << 200;
+    }) << 200 << true;
 }
 
 void TestLabeledSliders::handle_labels_stay_whole_inside() {
     QFETCH(RangeMaker, make);
     QFETCH(int, width);
+    QFETCH(bool, room);
     QWidget window;
     const Opened s = make(&window);
     LabeledRangeSlider* slider = s.slider;
     QSize size = slider->sizeHint();
-    if (width > 0)
-        size.setWidth(width);
+    if (width != 0)
+        size.setWidth(width > 0 ? width : size.width() - width);
     slider->setGeometry(QRect(QPoint(0, 0), size));
     window.resize(size);
     show_active(window);
+    const bool left = slider->orientation() == Qt::Vertical &&
+                      slider->handleLabelPosition() == LabelPosition::LabelsLeft;
     const auto check = [&] {
+        const QRect band = s.inner->handle_band().translated(s.inner->pos());
         for (const SliderLabel* label : s.handle_labels()) {
-            QVERIFY2(slider->rect().contains(label->geometry()), qPrintable(label_geometries(s)));
+            const QRect g = label->geometry();
+            QVERIFY2(slider->rect().contains(g), qPrintable(label_geometries(s)));
             QVERIFY(label->fontMetrics().horizontalAdvance(label->text()) < label->width());
-            QVERIFY2(!off_the_handles(s, label->geometry()).isValid(),
-                     qPrintable(label_geometries(s)));
+            if (room)
+                QVERIFY2(!off_the_handles(s, g).isValid(), qPrintable(label_geometries(s)));
+            else if (left)
+                QVERIFY2(g.left() == 0 || g.right() < band.left(), qPrintable(label_geometries(s)));
+            else
+                QVERIFY2(g.right() == slider->width() - 1 || g.left() > band.right(),
+                         qPrintable(label_geometries(s)));
         }
     };
     QTRY_VERIFY(s.inner->width() > 0);
@@ -826,6 +884,56 @@ void TestLabeledSliders::handle_labels_stay_whole_inside() {
                 return;
         }
     }
+}
+
+void TestLabeledSliders::the_size_hint_asks_for_the_labels_room_on_their_side_data() {
+    QTest::addColumn<RangeMaker>("make");
+    using P = LabelPosition;
+    const auto without_edge_labels = [](P position) {
+        return RangeMaker([position](QWidget* parent) {
+            auto* slider = new OpenRange(Qt::Vertical, parent);
+            slider->setHandleLabelPosition(position);
+            slider->setEdgeLabelMode(EdgeLabelMode::NoLabel);
+            return opened(slider);
+        });
+    };
+    QTest::newRow("labels left") << vertical<LabeledRangeSlider>(P::LabelsLeft);
+    QTest::newRow("real, labels left") << vertical<LabeledDoubleRangeSlider>(P::LabelsLeft);
+    QTest::newRow("labels left, no edge labels") << without_edge_labels(P::LabelsLeft);
+    QTest::newRow("labels right, no edge labels") << without_edge_labels(P::LabelsRight);
+}
+
+void TestLabeledSliders::the_size_hint_asks_for_the_labels_room_on_their_side() {
+    // At its size hint, beside (49, 50), the widget ends on the labels' side where the labels
+    // end, and on the other side where the slider and the edge labels end: no empty room is
+    // asked for, on either side.
+    QFETCH(RangeMaker, make);
+    QWidget window;
+    const Opened s = make(&window);
+    s.slider->setValue({49, 50});
+    s.slider->setGeometry(QRect(QPoint(0, 0), s.slider->sizeHint()));
+    window.resize(s.slider->size());
+    show_active(window);
+    QTRY_VERIFY(s.inner->height() > 0);
+    const bool left = s.slider->handleLabelPosition() == LabelPosition::LabelsLeft;
+    QList<QRect> labels;
+    for (const SliderLabel* label : s.handle_labels()) {
+        labels.append(label->geometry());
+        QVERIFY2(!off_the_handles(s, label->geometry()).isValid(), qPrintable(label_geometries(s)));
+    }
+    QList<QRect> column{s.inner->geometry()};
+    for (const SliderLabel* edge : s.edge_labels())
+        if (edge->isVisible())
+            column.append(edge->geometry());
+    const auto outer = [&](const QList<QRect>& rects, bool to_the_left) {
+        int edge = to_the_left ? INT_MAX : INT_MIN;
+        for (const QRect& r : rects)
+            edge = to_the_left ? std::min(edge, r.left()) : std::max(edge, r.right());
+        return edge;
+    };
+    const int last = s.slider->width() - 1;
+    QCOMPARE(outer(labels, left), left ? 0 : last);
+    QCOMPARE(outer(column, !left), left ? last : 0);
 }
 
 void TestLabeledSliders::a_press_on_a_handle_reaches_it_data() {
@@ -1039,23 +1147,83 @@ void TestLabeledSliders::with_tracking_off_an_edited_label_stands_over_its_handl
         edit_with_tracking_off(window, new OpenRange(&window));
 }
 
-void TestLabeledSliders::crossed_handles_stay_on_their_side_data() {
+void TestLabeledSliders::with_tracking_off_a_handle_brought_back_takes_its_label_along_data() {
+    QTest::addColumn<QString>("way");
+    QTest::newRow("a click where the handle's value stands") << "click";
+    QTest::newRow("a notch of the wheel") << "wheel";
+}
+
+void TestLabeledSliders::with_tracking_off_a_handle_brought_back_takes_its_label_along() {
+    // A number typed with tracking off moves the handle and its label; the handle then goes back
+    // to where its value stands, which changes no value.
+    QFETCH(QString, way);
+    QWidget window;
+    auto* slider = new OpenRange(&window);
+    slider->setValue({0, 80});
+    slider->setBarIsRigid(false);
+    show_alone(window, *slider, 500, false);
+    RangeSlider* inner = slider->_slider;
+    const QPoint at_value = inner->mapTo(&window, inner->_handleRect(1).center());
+    type_into(slider->_handle_labels[1], way == "click" ? "60" : "83");
+    QCOMPARE(slider->_handle_labels[1]->value(), inner->sliderPosition()[1]);
+    QSignalSpy values(slider, &LabeledRangeSlider::valueChanged);
+    if (way == "click") {
+        QTest::mouseClick(window.windowHandle(), Qt::LeftButton, Qt::NoModifier, at_value);
+    } else {
+        // Down by three: handle 0 stays at the minimum, handle 1 goes back to 80.
+        const QPointF at = inner->mapTo(&window, inner->rect().center());
+        QWheelEvent event(at, window.mapToGlobal(at), QPoint(), QPoint(0, -120), Qt::NoButton,
+                          Qt::NoModifier, Qt::NoScrollPhase, false);
+        QSpontaneKeyEvent::setSpontaneous(&event);
+        QApplication::instance()->notify(window.windowHandle(), &event);
+    }
+    QCOMPARE(inner->sliderPosition(), (QList<double>{0, 80}));
+    QCOMPARE(inner->value(), (QList<double>{0, 80}));
+    QVERIFY(values.isEmpty());
+    QCOMPARE(label_values(slider->_handle_labels), (QList<double>{0, 80}));
+    QCOMPARE(label_places(*slider), beside_the_handles(*slider));
+}
+
+void TestLabeledSliders::an_edit_places_the_labels_once_data() {
+    QTest::addColumn<bool>("tracking");
+    QTest::newRow("tracking on") << true;
+    QTest::newRow("tracking off") << false;
+}
+
+void TestLabeledSliders::an_edit_places_the_labels_once() {
+    // Each placement raises every label in turn, the first one from under the last.
+    QFETCH(bool, tracking);
+    QWidget window;
+    auto* slider = new OpenRange(&window);
+    show_alone(window, *slider, 400, tracking);
+    int raised = 0;
+    EventCounter counter(QEvent::ZOrderChange, raised);
+    slider->_handle_labels[0]->installEventFilter(&counter);
+    type_into(slider->_handle_labels[1], "60");
+    QCOMPARE(slider->_slider->sliderPosition(), (QList<double>{20, 60}));
+    QCOMPARE(raised, 1);
+}
+
+void TestLabeledSliders::crossed_handles_go_where_they_are_put_data() {
     QTest::addColumn<int>("minimum");
     QTest::addColumn<QList<int>>("value");
     QTest::addColumn<QString>("typed");
     QTest::addColumn<QList<int>>("expected");
+    // A neighbour the handle stands crossed with bounds nothing, on either side of it.
     QTest::newRow("80 over 20, 85 typed") << 0 << QList<int>{80, 20} << "85" << QList<int>{85, 20};
+    QTest::newRow("80 over 20, 5 typed") << 0 << QList<int>{80, 20} << "5" << QList<int>{5, 20};
     QTest::newRow("30 over -30, 25 typed")
         << -30 << QList<int>{30, -30} << "25" << QList<int>{25, -30};
     QTest::newRow("90 over 80, 95 typed") << 0 << QList<int>{90, 80} << "95" << QList<int>{95, 80};
-    // Past the neighbour it stands beside, the handle stops a step short of it, on its side.
-    QTest::newRow("90 over 80, 50 typed") << 0 << QList<int>{90, 80} << "50" << QList<int>{81, 80};
+    QTest::newRow("90 over 80, 50 typed") << 0 << QList<int>{90, 80} << "50" << QList<int>{50, 80};
     // As a user comes to crossed handles: 90 typed into the minimum edge label of (20, 80).
     QTest::newRow("crossed through the edge label, 95 typed")
         << 0 << QList<int>{} << "95" << QList<int>{95, 80};
+    QTest::newRow("crossed through the edge label, 50 typed")
+        << 0 << QList<int>{} << "50" << QList<int>{50, 80};
 }
 
-void TestLabeledSliders::crossed_handles_stay_on_their_side() {
+void TestLabeledSliders::crossed_handles_go_where_they_are_put() {
     QFETCH(int, minimum);
     QFETCH(QList<int>, value);
     QFETCH(QString, typed);
@@ -1084,6 +1252,68 @@ void TestLabeledSliders::crossed_handles_stay_on_their_side() {
     type_into(slider->_handle_labels[0], typed);
     QTEST(slider->value(), "expected");
     QCOMPARE(slider->_handle_labels[0]->value(), double(slider->value()[0]));
+}
+
+void TestLabeledSliders::crossed_handles_come_back_into_order_data() {
+    QTest::addColumn<RangeMaker>("make");
+    QTest::addColumn<QList<int>>("value");
+    QTest::addColumn<QString>("way");
+    QTest::addColumn<QList<int>>("expected");
+    const RangeMaker plain = maker<LabeledRangeSlider>();
+    const RangeMaker preset = maker<QModifiedRangeSlider_180_180>();
+    const QList<int> crossed{80, 20};
+    QTest::newRow("the handle at 80 dragged 300 px left")
+        << plain << crossed << "drag 0 left" << QList<int>{0, 20};
+    QTest::newRow("the handle at 20 dragged 300 px right")
+        << plain << crossed << "drag 1 right" << QList<int>{80, 99};
+    QTest::newRow("10 typed for the handle at 80")
+        << plain << crossed << "type 10 into 0" << QList<int>{10, 20};
+    QTest::newRow("clicks at the groove's two ends")
+        << plain << crossed << "click both ends" << QList<int>{0, 99};
+    QTest::newRow("preset, the handle at 20 dragged 300 px left")
+        << preset << QList<int>{20, -20} << "drag 0 left" << QList<int>{-180, -20};
+    QTest::newRow("preset, the handle at -20 dragged 300 px right")
+        << preset << QList<int>{20, -20} << "drag 1 right" << QList<int>{20, 180};
+}
+
+void TestLabeledSliders::crossed_handles_come_back_into_order() {
+    // Each way a user puts a handle somewhere, on a shown slider with the input sent through its
+    // window; once in order, the handles keep a single step apart again.
+    QFETCH(RangeMaker, make);
+    QFETCH(QList<int>, value);
+    QFETCH(QString, way);
+    QWidget window;
+    const Opened s = make(&window);
+    s.slider->setGeometry(150, 10, 400, 60);
+    window.resize(700, 80);
+    s.slider->setValue(value);
+    show_active(window);
+    QCOMPARE(s.slider->value(), value);
+    QWindow* handle = window.windowHandle();
+    const auto at = [&](QPoint p) { return s.inner->mapTo(&window, p); };
+    const auto drag = [&](int index, int by) {
+        const QPoint from = at(s.inner->_handleRect(index).center());
+        QTest::mousePress(handle, Qt::LeftButton, Qt::NoModifier, from);
+        for (int step = 1; step <= 6; ++step)
+            QTest::mouseMove(handle, from + QPoint(by * step / 6, 0));
+        QTest::mouseRelease(handle, Qt::LeftButton, Qt::NoModifier, from + QPoint(by, 0));
+    };
+    if (way == "drag 0 left") {
+        drag(0, -300);
+    } else if (way == "drag 1 right") {
+        drag(1, 300);
+    } else if (way == "type 10 into 0") {
+        type_into(s.handle_labels()[0], "10");
+    } else {
+        const int y = s.inner->height() / 2;
+        QTest::mouseClick(handle, Qt::LeftButton, Qt::NoModifier, at(QPoint(1, y)));
+        QTest::mouseClick(handle, Qt::LeftButton, Qt::NoModifier,
+                          at(QPoint(s.inner->width() - 2, y)));
+    }
+    QTEST(s.slider->value(), "expected");
+    const QList<int> in_order = s.slider->value();
+    drag(0, s.inner->_handleRect(1).center().x() - s.inner->_handleRect(0).center().x() + 60);
+    QCOMPARE(s.slider->value(), (QList<int>{in_order[1] - 1, in_order[1]}));
 }
 
 void TestLabeledSliders::edge_labels_only_looked_at_change_nothing() {

@@ -5,7 +5,6 @@
 
 #include <QApplication>
 #include <QMouseEvent>
-#include <QSignalSpy>
 #include <QSpontaneKeyEvent>
 #include <QTest>
 #include <QWheelEvent>
@@ -66,6 +65,17 @@ bool send_wheel(QWidget& widget, QPoint angle, Qt::KeyboardModifiers modifiers,
     return event.isAccepted();
 }
 
+// A range slider `width` wide alone in a window, from `minimum` to `maximum` at `value`, shown.
+bool show_alone(QWidget& window, RangeSlider& slider, int width, double minimum, double maximum,
+                const QList<double>& value) {
+    slider.setGeometry(10, 10, width, 30);
+    slider.setRange(minimum, maximum);
+    slider.setValue(value);
+    window.resize(width + 20, 50);
+    window.show();
+    return QTest::qWaitForWindowExposed(&window);
+}
+
 // A wheel event over `target` as the window system delivers it: to the window, and from there
 // to the widget under the pointer; no pixel delta.
 void window_wheel(QWidget& window, QWidget& target, QPoint angle, Qt::KeyboardModifiers modifiers) {
@@ -110,6 +120,8 @@ private Q_SLOTS:
     void wheel_on_a_shown_slider();
     void stacked_handles_come_apart_data();
     void stacked_handles_come_apart();
+    void a_press_takes_only_the_handles_under_it_data();
+    void a_press_takes_only_the_handles_under_it();
     void wheel_draws_a_loose_bar_together();
     void infinite_range_ends_are_kept_out();
     void real_slider_wheel_steps();
@@ -384,12 +396,7 @@ void TestRangeSliderInput::wheel_on_a_shown_slider() {
     // under the pointer: no pixel delta.
     QWidget window;
     auto* slider = new RangeSlider(Qt::Horizontal, &window);
-    slider->setGeometry(10, 10, 200, 30);
-    slider->setRange(start.front() < 1 ? 0 : 1, maximum);
-    slider->setValue(start);
-    window.resize(220, 50);
-    window.show();
-    QVERIFY(QTest::qWaitForWindowExposed(&window));
+    QVERIFY(show_alone(window, *slider, 200, start.front() < 1 ? 0 : 1, maximum, start));
     for (const QList<double>& value : std::as_const(values)) {
         window_wheel(window, *slider, angle, modifiers);
         QTRY_COMPARE(slider->value(), value);
@@ -402,35 +409,64 @@ void TestRangeSliderInput::stacked_handles_come_apart_data() {
     QTest::addColumn<int>("width");
     QTest::addColumn<QList<double>>("start");
     QTest::addColumn<int>("pressed");
-    QTest::addColumn<bool>("at_far_edge");
     QTest::addColumn<int>("drag");
     QTest::addColumn<int>("moved");
     using L = QList<double>;
     QTest::newRow("at the low end, dragged up: the upper one")
-        << 1. << 500. << 300 << L{1, 2} << 1 << false << 60 << 1;
+        << 1. << 500. << 300 << L{1, 2} << 1 << 60 << 1;
     QTest::newRow("at the low end, dragged down: neither can")
-        << 1. << 500. << 300 << L{1, 2} << 1 << false << -60 << -1;
+        << 1. << 500. << 300 << L{1, 2} << 1 << -60 << -1;
     QTest::newRow("at the high end, dragged down: the lower one")
-        << 1. << 500. << 300 << L{499, 500} << 1 << false << -60 << 0;
+        << 1. << 500. << 300 << L{499, 500} << 1 << -60 << 0;
     QTest::newRow("meeting, dragged up: the upper one")
-        << 0. << 99. << 300 << L{50, 50} << 1 << false << 40 << 1;
+        << 0. << 99. << 300 << L{50, 50} << 1 << 40 << 1;
     QTest::newRow("meeting, dragged down: the lower one")
-        << 0. << 99. << 300 << L{50, 50} << 1 << false << -40 << 0;
+        << 0. << 99. << 300 << L{50, 50} << 1 << -40 << 0;
     // Pressed on the upper one's centre, which lies on the lower one's right half.
     QTest::newRow("a step apart, dragged left: the lower one")
-        << 0. << 99. << 400 << L{50, 51} << 1 << false << -60 << 0;
+        << 0. << 99. << 400 << L{50, 51} << 1 << -60 << 0;
     QTest::newRow("a step apart, dragged right: the upper one")
-        << 0. << 99. << 400 << L{50, 51} << 1 << false << 60 << 1;
-    QTest::newRow("three a step apart, pressed on the top one, dragged left: the lowest")
-        << 0. << 99. << 400 << L{50, 51, 52} << 2 << false << -60 << 0;
+        << 0. << 99. << 400 << L{50, 51} << 1 << 60 << 1;
+    QTest::newRow("three a step apart, pressed on the middle one, dragged left: the lowest")
+        << 0. << 99. << 400 << L{50, 51, 52} << 1 << -60 << 0;
+    // The neighbour rule would push the lowest past the minimum, where the commit brings it back.
+    QTest::newRow("three at the low end, two at the minimum, dragged down: the third")
+        << 0. << 1000. << 400 << L{0, 0, 15} << 0 << -40 << 2;
     QTest::newRow("three a step apart, pressed on the top one, dragged right: the top one")
-        << 0. << 99. << 400 << L{50, 51, 52} << 2 << false << 60 << 2;
-    // Where the upper one stands alone, beyond the lower one's rectangle.
-    QTest::newRow("a step apart, pressed at the upper one's far edge, dragged left")
-        << 0. << 99. << 400 << L{50, 51} << 1 << true << -60 << 0;
-    QTest::newRow("a step apart, pressed at the lower one's far edge, dragged right")
-        << 0. << 99. << 400 << L{50, 51} << 0 << true << 60 << 1;
+        << 0. << 99. << 400 << L{50, 51, 52} << 2 << 60 << 2;
 }
+
+namespace {
+
+// Presses handle `pressed` of a shown range slider (at `at`, in the slider's coordinates) and
+// drags it along the slider by `drag` pixels in steps, as the pointer goes, answering the value
+// after the release and whether the press alone moved nothing.
+template <class Slider>
+std::pair<QList<double>, bool> press_and_drag(Slider* slider, QPoint at, int drag) {
+    const QList<double> start = slider->value();
+    QTest::mousePress(slider, Qt::LeftButton, Qt::NoModifier, at);
+    const bool press_moved_nothing = slider->value() == start;
+    for (int step = 1; step <= 4; ++step)
+        QTest::mouseMove(slider, at + QPoint(drag * step / 4, 0));
+    QTest::mouseRelease(slider, Qt::LeftButton, Qt::NoModifier, at + QPoint(drag, 0));
+    return {slider->value(), press_moved_nothing};
+}
+
+// Which handle of `start` moved in `value` (-1 for none), where the others stayed; -2 when more
+// than one moved.
+int moved_handle(const QList<double>& start, const QList<double>& value) {
+    int moved = -1;
+    for (int i = 0; i < start.size(); ++i) {
+        if (value[i] == start[i])
+            continue;
+        if (moved != -1)
+            return -2;
+        moved = i;
+    }
+    return moved;
+}
+
+} // namespace
 
 void TestRangeSliderInput::stacked_handles_come_apart() {
     QFETCH(double, minimum);
@@ -438,39 +474,92 @@ void TestRangeSliderInput::stacked_handles_come_apart() {
     QFETCH(int, width);
     QFETCH(QList<double>, start);
     QFETCH(int, pressed);
-    QFETCH(bool, at_far_edge);
     QFETCH(int, drag);
     QFETCH(int, moved);
     QWidget window;
     auto* slider = new OpenRangeSlider(Qt::Horizontal, &window);
-    slider->setGeometry(10, 10, width, 30);
-    slider->setRange(minimum, maximum);
-    slider->setValue(start);
-    window.resize(width + 20, 50);
-    window.show();
-    QVERIFY(QTest::qWaitForWindowExposed(&window));
-    QSignalSpy values(slider, &RangeSlider::valueChanged);
-    // The middle of the handle drawn on top, where a user takes the pair (or its edge away from
-    // the others), and a drag from there in steps, as the pointer goes.
+    QVERIFY(show_alone(window, *slider, width, minimum, maximum, start));
+    // The middle of the handle drawn on top, where a user takes the pair, and a drag from there.
+    const QPoint at = slider->_handleRect(pressed).center();
+    int under = 0;
+    for (int i = 0; i < start.size(); ++i)
+        under += slider->_handleRect(i).contains(at);
+    QVERIFY(under >= 2);
+    const auto [value, press_moved_nothing] = press_and_drag(slider, at, drag);
+    // The press alone moves none of them.
+    QVERIFY(press_moved_nothing);
+    QCOMPARE(moved_handle(start, value), moved);
+    if (moved >= 0)
+        QVERIFY2(drag > 0 ? value[moved] > start[moved] + 5 : value[moved] < start[moved] - 5,
+                 qPrintable(list_text(value)));
+}
+
+void TestRangeSliderInput::a_press_takes_only_the_handles_under_it_data() {
+    QTest::addColumn<bool>("real");
+    QTest::addColumn<double>("maximum");
+    QTest::addColumn<double>("step");
+    QTest::addColumn<QList<double>>("start");
+    QTest::addColumn<int>("pressed");
+    // Pressed at the handle's edge away from the other one, or at its centre.
+    QTest::addColumn<bool>("at_far_edge");
+    QTest::addColumn<int>("drag");
+    QTest::addColumn<int>("moved");
+    using L = QList<double>;
+    // A step apart in value, 40 pixels apart on the slider: each press takes the handle under it,
+    // which its neighbour holds back.
+    QTest::newRow("0..10 at (5, 6), handle 0 dragged right: nothing moves")
+        << false << 10. << 1. << L{5, 6} << 0 << false << 60 << -1;
+    QTest::newRow("0..10 at (5, 6), handle 1 dragged left: nothing moves")
+        << false << 10. << 1. << L{5, 6} << 1 << false << -60 << -1;
+    QTest::newRow("0..10 at (5, 6), handle 0 dragged left: handle 0")
+        << false << 10. << 1. << L{5, 6} << 0 << false << -60 << 0;
+    QTest::newRow("single step 5 at (20, 25), handle 1 dragged left: nothing moves")
+        << false << 99. << 5. << L{20, 25} << 1 << false << -60 << -1;
+    QTest::newRow("single step 5 at (20, 25), handle 0 dragged right: nothing moves")
+        << false << 99. << 5. << L{20, 25} << 0 << false << 60 << -1;
+    // Where the upper one stands alone, beyond the lower one's rectangle.
+    QTest::newRow("(50, 51) at the upper one's far edge, dragged left: nothing moves")
+        << false << 99. << 1. << L{50, 51} << 1 << true << -60 << -1;
+    QTest::newRow("(50, 51) at the lower one's far edge, dragged right: nothing moves")
+        << false << 99. << 1. << L{50, 51} << 0 << true << 60 << -1;
+    // Real numbers a single step apart, whether their difference comes out above 0.01 (0.31 -
+    // 0.30) or not (0.11 - 0.10): alike.
+    QTest::newRow("real (0.30, 0.31) at the upper one's far edge, dragged left: nothing moves")
+        << true << 1. << 0.01 << L{0.30, 0.31} << 1 << true << -60 << -1;
+    QTest::newRow("real (0.10, 0.11) at the upper one's far edge, dragged left: nothing moves")
+        << true << 1. << 0.01 << L{0.10, 0.11} << 1 << true << -60 << -1;
+    QTest::newRow("real (0.10, 0.11) where they overlap, dragged left: the lower one")
+        << true << 1. << 0.01 << L{0.10, 0.11} << 1 << false << -60 << 0;
+    QTest::newRow("real (0.30, 0.31) where they overlap, dragged right: the upper one")
+        << true << 1. << 0.01 << L{0.30, 0.31} << 1 << false << 60 << 1;
+}
+
+void TestRangeSliderInput::a_press_takes_only_the_handles_under_it() {
+    QFETCH(bool, real);
+    QFETCH(double, maximum);
+    QFETCH(double, step);
+    QFETCH(QList<double>, start);
+    QFETCH(int, pressed);
+    QFETCH(bool, at_far_edge);
+    QFETCH(int, drag);
+    QFETCH(int, moved);
+    QWidget window;
+    RangeSlider* slider = real ? static_cast<RangeSlider*>(new OpenDoubleRangeSlider(&window))
+                               : new OpenRangeSlider(&window);
+    slider->setOrientation(Qt::Horizontal);
+    slider->setSingleStep(step);
+    QVERIFY(show_alone(window, *slider, 400, 0, maximum, start));
     const QRect handle = slider->_handleRect(pressed);
     QPoint at = handle.center();
     if (at_far_edge)
         at.setX(pressed == 0 ? handle.left() + 1 : handle.right() - 1);
-    QTest::mousePress(slider, Qt::LeftButton, Qt::NoModifier, at);
-    // The press alone moves none of them.
-    QCOMPARE(slider->value(), start);
-    for (int step = 1; step <= 4; ++step)
-        QTest::mouseMove(slider, at + QPoint(drag * step / 4, 0));
-    QTest::mouseRelease(slider, Qt::LeftButton, Qt::NoModifier, at + QPoint(drag, 0));
-    const QList<double> value = slider->value();
-    for (int i = 0; i < start.size(); ++i) {
-        if (i == moved)
-            QVERIFY2(drag > 0 ? value[i] > start[i] + 5 : value[i] < start[i] - 5,
-                     qPrintable(list_text(value)));
-        else
-            QCOMPARE(value[i], start[i]);
-    }
-    QCOMPARE(values.isEmpty(), moved < 0);
+    const QRect other = slider->_handleRect(1 - pressed);
+    QCOMPARE(other.contains(at), !at_far_edge && handle.intersects(other));
+    const QList<double> value = press_and_drag(slider, at, drag).first;
+    QCOMPARE(moved_handle(start, value), moved);
+    if (moved >= 0)
+        QVERIFY2(drag > 0 ? value[moved] > start[moved] : value[moved] < start[moved],
+                 qPrintable(list_text(value)));
 }
 
 void TestRangeSliderInput::wheel_draws_a_loose_bar_together() {

@@ -79,14 +79,15 @@ void GenericRangeSlider::setSliderPosition(double pos) {
 }
 
 double GenericRangeSlider::_bound(double value, int index) const {
-    // A handle that stands on the other side of a neighbour than their order puts it (as setValue
-    // and an edge label may leave them) stays on its side: bounded by the order, a press on it or
-    // a number typed for it would throw it past that neighbour.
-    return _type_cast(_neighbor_bound(_bound(value), index, &_position));
+    // A neighbour the handle stands crossed with (as setValue and an edge label may leave them)
+    // bounds nothing: the handle goes where the pointer or a typed number puts it, so crossed
+    // handles can be put back in order, and a still click leaves it where it stands.
+    return _type_cast(
+        _neighbor_bound(_bound(value), index, &_position, CrossedNeighbour::BoundsNothing));
 }
 
-double GenericRangeSlider::_neighbor_bound(double val, int index,
-                                           const QList<double>* sides) const {
+double GenericRangeSlider::_neighbor_bound(double val, int index, const QList<double>* sides,
+                                           CrossedNeighbour crossed_neighbour) const {
     const double min_dist = singleStep();
     // Whether the neighbour stood on the other side of the handle than their order puts it.
     const auto crossed = [&](int neighbour) {
@@ -96,15 +97,20 @@ double GenericRangeSlider::_neighbor_bound(double val, int index,
         const double there = (*sides)[neighbour];
         return neighbour < index ? there > here : there < here;
     };
+    const bool keeps_side = crossed_neighbour == CrossedNeighbour::KeepsSide;
     if (index > 0) {
         const double lower = _position[index - 1];
-        val =
-            crossed(index - 1) ? std::min(lower - min_dist, val) : std::max(lower + min_dist, val);
+        if (!crossed(index - 1))
+            val = std::max(lower + min_dist, val);
+        else if (keeps_side)
+            val = std::min(lower - min_dist, val);
     }
     if (index < _position.size() - 1) {
         const double upper = _position[index + 1];
-        val =
-            crossed(index + 1) ? std::max(upper + min_dist, val) : std::min(upper - min_dist, val);
+        if (!crossed(index + 1))
+            val = std::min(upper - min_dist, val);
+        else if (keeps_side)
+            val = std::max(upper + min_dist, val);
     }
     return val;
 }
@@ -333,37 +339,25 @@ void GenericRangeSlider::_updatePressedControl(const QPoint& pos) {
     stackedAtPress_.clear();
     if (_pressedControl != SC_HANDLE)
         return;
-    int low = int(_position.size());
-    int high = -1;
-    for (int i = 0; i < _position.size(); ++i) {
-        if (_handleRect(i, &opt).contains(pos)) {
-            low = std::min(low, i);
-            high = std::max(high, i);
-        }
-    }
-    if (high < 0)
+    // Handles are taken together only where their rectangles overlap under the press; any other
+    // press takes the handle under it, however near its neighbours stand in value.
+    QList<int> under;
+    for (int i = 0; i < _position.size(); ++i)
+        if (_handleRect(i, &opt).contains(pos))
+            under.append(i);
+    if (under.size() < 2)
         return;
-    // With them the handles that stand within a step of one under the press: neither can move
-    // toward the other, and the press may land on the part of one that the other leaves free.
-    const auto touching = [&](int a, int b) {
-        return std::abs(_position[a] - _position[b]) <= singleStep();
-    };
-    while (low > 0 && touching(low - 1, low))
-        --low;
-    while (high < _position.size() - 1 && touching(high, high + 1))
-        ++high;
-    if (high == low)
-        return;
-    for (int i = low; i <= high; ++i)
-        stackedAtPress_.append(i);
+    stackedAtPress_ = under;
     // Which of them the press takes waits for the drag: from the side of a centre the press
     // lands on, a press on the upper of (50, 51) would take the one that cannot go down.
     pressPoint_ = pos;
 }
 
 bool GenericRangeSlider::canMove_(int index, int direction) const {
-    return direction > 0 ? _bound(_maximum, index) > _position[index]
-                         : _bound(_minimum, index) < _position[index];
+    // The neighbour rule may put a handle past an end of the range, where the commit brings it
+    // back: that is no move.
+    return direction > 0 ? std::min(_bound(_maximum, index), _maximum) > _position[index]
+                         : std::max(_bound(_minimum, index), _minimum) < _position[index];
 }
 
 void GenericRangeSlider::chooseStackedHandle_(int pixels) {

@@ -28,9 +28,10 @@ inline constexpr QStyle::SubControl SC_BAR = QStyle::SC_ScrollBarSubPage;
 // refused with std::invalid_argument before anything changes. setSliderPosition moves handles:
 // each one is clamped and then kept singleStep() away from its neighbours as they stand at that
 // moment (the upper neighbour wins a conflict, so a position may end outside the range until the
-// commit clamps it); one handle moved alone stays on the side of each neighbour it stands on, so
-// a crossed handle is not thrown past its neighbour. A handle index that names no handle (below 0,
-// or the count or more) is refused with std::out_of_range before anything changes.
+// commit clamps it). One handle moved alone is bounded only by the neighbours it stands in order
+// with: a crossed neighbour bounds nothing, so crossed handles go where they are put and come
+// back into order; handles moved together keep their sides. A handle index that names no handle
+// (below 0, or the count or more) is refused with std::out_of_range before anything changes.
 //
 // The base's value, sliderPosition and setValue(double) are hidden by the list versions here;
 // through a GenericSlider pointer they would read or write handle 0 alone.
@@ -109,15 +110,23 @@ protected:
     // base's drag.
     void mouseMoveEvent(QMouseEvent* ev) override;
 
-    // One number for one handle: clamped, kept from the neighbours on the side they stand on
-    // now, converted.
+    // One number for one handle: clamped, kept from the neighbours it stands in order with,
+    // converted. A neighbour it stands crossed with bounds nothing.
     double _bound(double value, int index) const;
     using GenericSlider::_bound;
+    // What a neighbour that stood on the other side of the handle than their order puts it
+    // (crossed handles, as setValue may leave them) does to it.
+    enum class CrossedNeighbour {
+        // Nothing: the handle goes where it is put.
+        BoundsNothing,
+        // It keeps the handle on that side, so that handles moved together keep their order.
+        KeepsSide,
+    };
     // At least a single step above the lower neighbour and below the upper one (the upper one
-    // wins a conflict). With `sides`, positions the handles stood at, a neighbour that stood on
-    // the other side of the handle (crossed handles, as setValue may leave them) keeps it on
-    // that side instead, so that handles moved together keep their order.
-    double _neighbor_bound(double val, int index, const QList<double>* sides = nullptr) const;
+    // wins a conflict). With `sides`, positions the handles stood at, a neighbour that stood
+    // crossed with the handle there does what `crossed_neighbour` says instead.
+    double _neighbor_bound(double val, int index, const QList<double>* sides = nullptr,
+                           CrossedNeighbour crossed_neighbour = CrossedNeighbour::KeepsSide) const;
     // Keeps the pressed and hovered handle indexes inside a changed handle count.
     void _setPosition(const QList<double>& val) override;
 
@@ -151,9 +160,9 @@ protected:
     std::pair<QStyle::SubControl, int> _getControlAtPos(QPointF pos,
                                                         QStyleOptionSlider* opt = nullptr) const;
     bool _updateHoverControl(const QPoint& pos) override;
-    // What the hit test takes. A press on handles that stand on one another (their rectangles
-    // under the press, or within a single step of one that is) moves nothing: the first move of
-    // the drag takes the one of them standing furthest its way that can go there.
+    // What the hit test takes. A press where the rectangles of handles overlap moves nothing:
+    // the first move of the drag takes the one of them standing furthest its way that can go
+    // there.
     void _updatePressedControl(const QPoint& pos) override;
     void _setClickOffset(const QPoint& pos) override;
 
@@ -179,15 +188,15 @@ private:
     // setSliderPosition with the list, each handle kept from its neighbours by _neighbor_bound
     // with `sides`.
     void placeHandles_(const QList<double>& pos, bool reversed, const QList<double>* sides);
-    // Whether the handle can move at all up (direction above 0) or down.
+    // Whether the handle can move at all up (direction above 0) or down, inside the range.
     bool canMove_(int index, int direction) const;
     // While handles stacked under the press wait for a direction: for a move of `pixels` along
     // the slider, takes the one of them standing furthest that way that can go there. Once one
     // can, the wait ends.
     void chooseStackedHandle_(int pixels);
 
-    // The stacked handles under the press, in index order, while the press has not yet gone
-    // anywhere; empty otherwise.
+    // The handles whose rectangles overlap under the press, in index order, while the press has
+    // not yet gone anywhere; empty otherwise.
     QList<int> stackedAtPress_;
     QPoint pressPoint_;
 };

@@ -31,6 +31,26 @@ constexpr double RANGE_LABEL_LIMIT = 9999999;
 // The pixels a vertical slider's size hint leaves between a handle label and the handles.
 constexpr int LABEL_ROOM_GAP = 2;
 
+// The column of a vertical labelled range slider, centred in the widget. Where the widget is
+// wider than the column, the room the handle labels lack beside the handles goes to the labels'
+// side first, and the column stands centred in the rest: at the widget's size hint, which asks
+// for that room, the handles stand that far from the labels' edge.
+class LabelRoomColumn : public QVBoxLayout {
+public:
+    // `room` answers the room the labels lack and whether they stand left of the handles.
+    explicit LabelRoomColumn(std::function<std::pair<int, bool>()> room) : room_(std::move(room)) {}
+
+    void setGeometry(const QRect& rect) override {
+        const auto [room, left] = room_();
+        const int given = std::clamp(rect.width() - sizeHint().width(), 0, std::max(room, 0));
+        QVBoxLayout::setGeometry(left ? rect.adjusted(given, 0, 0, 0)
+                                      : rect.adjusted(0, 0, -given, 0));
+    }
+
+private:
+    std::function<std::pair<int, bool>()> room_;
+};
+
 } // namespace
 
 // --- SliderLabel ------------------------------------------------------------------------------
@@ -233,12 +253,11 @@ QList<QPoint> place_handle_labels(const QList<HandleLabelSpot>& spots, bool hori
         }
         places.append(pos);
     }
-    // Across the slider's axis a label beside the handles never stands over them or the groove,
-    // where it would take the presses meant for them; where the owner is too narrow for that
-    // (its size hint asks for the room), this wins over staying inside.
-    const auto keep_beside = [&] {
-        if (!keep_off || on_handle)
-            return;
+    // Across the slider's axis a label beside the handles stays off them and the groove, where it
+    // would take the presses meant for them (the size hint asks for the room). It stays whole
+    // inside the owner first: where the owner is too narrow to have it beside them, it stands
+    // over them.
+    if (keep_off && !on_handle) {
         // Above a horizontal slider and left of a vertical one the label stands before the band.
         const bool before = horizontal == above;
         for (qsizetype k = 0; k < places.size(); ++k) {
@@ -253,11 +272,9 @@ QList<QPoint> place_handle_labels(const QList<HandleLabelSpot>& spots, bool hori
             else
                 pos.setX(kept);
         }
-    };
-    if (!area) {
-        keep_beside();
-        return places;
     }
+    if (!area)
+        return places;
     // From the far edge back: each label inside the owner and as far from the next one as the
     // push keeps them; where the owner is too small for that, inside it all the same.
     for (qsizetype k = places.size() - 1; k >= 0; --k) {
@@ -286,7 +303,6 @@ QList<QPoint> place_handle_labels(const QList<HandleLabelSpot>& spots, bool hori
         else
             pos.setX(std::clamp(pos.x(), 0, std::max(area->width() - size.width(), 0)));
     }
-    keep_beside();
     return places;
 }
 
@@ -643,6 +659,8 @@ void LabeledRangeSlider::init(Qt::Orientation orientation) {
     // grown, for instance).
     _slider->installEventFilter(this);
     followSlider_();
+    connect(_slider, &QAbstractSlider::sliderPressed, this, [this] { labelsFollowHandles_(); });
+    connect(_slider, &QAbstractSlider::sliderReleased, this, [this] { labelsFollowHandles_(); });
     _on_value_changed(_slider->value());
     _on_range_changed(_slider->minimum(), _slider->maximum());
     setOrientation(orientation);
@@ -717,7 +735,9 @@ void LabeledRangeSlider::setOrientation(Qt::Orientation orientation) {
     delete layout();
     QBoxLayout* box = nullptr;
     if (orientation == Qt::Vertical) {
-        box = new QVBoxLayout;
+        box = new LabelRoomColumn([this] {
+            return std::pair(labelRoom_(), _handle_label_position == LabelPosition::LabelsLeft);
+        });
         box->setSpacing(1);
         _add_labels(box, !inverted);
         if (_handle_label_position == LabelPosition::LabelsLeft)
@@ -766,16 +786,41 @@ void LabeledRangeSlider::keyPressEvent(QKeyEvent* event) {
 }
 
 void LabeledRangeSlider::wheelEvent(QWheelEvent* event) {
+    // The inner slider hands on a wheel that changed no value, which may still have moved its
+    // handles.
+    labelsFollowHandles_();
     event->ignore();
+}
+
+void LabeledRangeSlider::labelsFollowHandles_() {
+    if (hasTracking())
+        return;
+    const QList<double> stands = _slider->sliderPosition();
+    const qsizetype count = std::min(_handle_labels.size(), stands.size());
+    bool behind = false;
+    for (qsizetype i = 0; i < count; ++i) {
+        SliderLabel* label = _handle_labels[i];
+        const double shown = std::clamp(stands[i], label->minimum(), label->maximum());
+        if (label->cleanText() == label->textFromValue(shown))
+            continue;
+        label->setValue(stands[i]);
+        behind = true;
+    }
+    if (behind)
+        _reposition_labels();
 }
 
 void LabeledRangeSlider::_reposition_labels() {
     if (_handle_labels.isEmpty() || _handle_label_position == LabelPosition::NoLabel)
         return;
-    // The labels' sizes follow the range and the decimals: the size hint may ask for other room.
-    if (labelRoom_() != askedRoom_) {
-        askedRoom_ = labelRoom_();
+    // The labels' sizes follow the range and the decimals: the size hint may ask for other room,
+    // and the column stand elsewhere in a widget that keeps its size.
+    const int room = labelRoom_();
+    if (room != askedRoom_) {
+        askedRoom_ = room;
         updateGeometry();
+        if (layout())
+            layout()->invalidate();
     }
     const int placement = ++placements_;
     // A receiver of valueChanged can get here before the labels follow a new handle count.
@@ -831,15 +876,15 @@ int LabeledRangeSlider::labelRoom_() const {
     for (const SliderLabel* label : _handle_labels)
         widest = std::max(widest, label->width());
     // Where the layout, at its own size hint, puts the band: the inner slider, as narrow as it
-    // asks to be, stands at the left of the layout's contents.
+    // asks to be, stands at the left of the layout's contents. The column gives the room it
+    // lacks to the labels' side (LabelRoomColumn).
     const QRect band = _slider->handle_band();
     const int left = layout() ? layout()->contentsMargins().left() : 0;
     const int width = QAbstractSlider::sizeHint().width();
     const int lacking = _handle_label_position == LabelPosition::LabelsLeft
                             ? widest + LABEL_ROOM_GAP - (left + band.left())
                             : widest + LABEL_ROOM_GAP - (width - 1 - (left + band.right()));
-    // The layout stands centred in a wider widget, so the band moves by half what is added.
-    return 2 * std::max(lacking, 0);
+    return std::max(lacking, 0);
 }
 
 QSize LabeledRangeSlider::sizeHint() const {
@@ -855,14 +900,17 @@ SliderLabel* LabeledRangeSlider::makeHandleLabel_(int index) {
         // A label of a handle that no longer exists has nothing to move.
         if (index >= _slider->value().size())
             return;
+        const int placed = placements_;
         _slider->setSliderPosition(val, index);
         // A number the handle refused (its neighbour holds it back, or it rounds to where it
         // stands) changes no value, and no value change would bring the label back to it. The
         // label reads where the handle stands: with tracking off the value stays behind.
         if (index < _handle_labels.size())
             _handle_labels[index]->setValue(_slider->sliderPosition()[index]);
-        // With tracking off no value change places the labels: the label goes with its handle.
-        _reposition_labels();
+        // With tracking off (or a number the handle refused) no value change has placed the
+        // labels: the label goes with its handle.
+        if (placements_ == placed)
+            _reposition_labels();
     });
     connect(label, &QDoubleSpinBox::editingFinished, this, &LabeledRangeSlider::editingFinished);
     // What the earlier labels were given holds for the new ones too.

@@ -164,7 +164,7 @@ struct HandleLabelSpot {
 // from its far edge together with the labels before it, and inside it across the push. With
 // `keep_off`, the first and last pixel across the slider's axis (y when horizontal, x when
 // vertical) that the handles and the groove take, labels beside the handles stay off them on
-// their own side, also where that takes them out of an owner too small for them.
+// their own side as far as the owner has room: whole inside it comes first.
 QList<QPoint> place_handle_labels(const QList<HandleLabelSpot>& spots, bool horizontal,
                                   LabelPosition position, double shift_x, double shift_y,
                                   std::optional<QSize> area = std::nullopt,
@@ -420,8 +420,8 @@ public:
     // Set orientation, value will be 'horizontal' or 'vertical'.
     void setOrientation(Qt::Orientation orientation);
 
-    // The layout's, widened where the handle labels beside a vertical slider would not fit whole
-    // beside its handles.
+    // The layout's, widened by the room the handle labels beside a vertical slider lack on their
+    // side; the layout puts that room there.
     QSize sizeHint() const override;
     QSize minimumSizeHint() const override;
 
@@ -484,11 +484,15 @@ protected:
 
 private:
     SliderLabel* makeHandleLabel_(int index);
+    // With tracking off, after a press, a release or a wheel: handle labels that an edit left
+    // reading where their handles stood read where they stand now, and are placed again. Such a
+    // step can bring a handle back to its value, which changes no value and so tells no label.
+    void labelsFollowHandles_();
     // The first and last pixel across the inner slider's axis, in this widget's coordinates,
     // that its handles and groove take.
     std::pair<int, int> handleBand_() const;
-    // The width a vertical slider needs beyond its layout's for whole handle labels beside the
-    // handles, a little off them.
+    // The width a vertical slider needs beyond its layout's, on the labels' side, for whole
+    // handle labels beside the handles, a little off them.
     int labelRoom_() const;
     // Counts placements of the handle labels, so that one interrupted by another stops.
     int placements_ = 0;
