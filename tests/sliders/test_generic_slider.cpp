@@ -1,4 +1,5 @@
 // Tests of the slider base: value model, style option and painting, pointer input and wheel.
+#include "support/core/time_limits.h"
 #include "support/gui/slider_styles.h"
 #include "support/gui/test_sliders.h"
 #include "support/gui/widgets.h"
@@ -452,11 +453,11 @@ void TestGenericSlider::whole_slider_range_end_set_from_the_event_loop() {
     QWidget window;
     auto* slider = new IntSlider(Qt::Horizontal, &window);
     window.show();
-    QVERIFY(QTest::qWaitForWindowExposed(&window));
+    QVERIFY(QTest::qWaitForWindowExposed(&window, test_support::window_limit_ms()));
     QTimer::singleShot(0, slider, [slider] { slider->setMaximum(3e9); });
     QTimer::singleShot(0, slider, [slider] { slider->setMinimum(-inf); });
-    QTRY_COMPARE(slider->maximum(), double(INT_MAX));
-    QTRY_COMPARE(slider->minimum(), double(INT_MIN));
+    QTRY_COMPARE_WITH_TIMEOUT(slider->maximum(), double(INT_MAX), test_support::event_limit_ms());
+    QTRY_COMPARE_WITH_TIMEOUT(slider->minimum(), double(INT_MIN), test_support::event_limit_ms());
     slider->setValue(1e18);
     QCOMPARE(slider->value(), double(INT_MAX));
 }
@@ -690,7 +691,7 @@ void TestGenericSlider::tick_marks_stand_apart_on_a_wide_range() {
     slider->setTickPosition(QSlider::TicksBelow);
     slider->setTickInterval(10);
     window.show();
-    QVERIFY(QTest::qWaitForWindowExposed(&window));
+    QVERIFY(QTest::qWaitForWindowExposed(&window, test_support::window_limit_ms()));
     // The handle stands at the far end; the row below the groove's middle with the most marks
     // in the left half is the row of the marks.
     slider->setValue(1e12);

@@ -1,6 +1,7 @@
 // Tests of the labelled sliders: constructor forms, forwarding to the inner slider, layouts,
 // label modes and suffixes, label edits, handle label placement and rebuilds, the real
 // variants, and keys and wheels left to the parent.
+#include "support/core/time_limits.h"
 #include "support/gui/test_sliders.h"
 #include "ui_managment/ui_setup/classes_modifications/QSuperWidgets.h"
 
@@ -53,7 +54,7 @@ QList<double> label_values(const QList<SliderLabel*>& labels) {
 void show_active(QWidget& window) {
     window.show();
     QApplication::setActiveWindow(&window);
-    QVERIFY(QTest::qWaitForWindowActive(&window));
+    QVERIFY(QTest::qWaitForWindowActive(&window, test_support::window_limit_ms()));
 }
 
 // A labelled range slider alone in its window, `width` by 60, with the tracking given, shown.
@@ -231,7 +232,7 @@ struct ShownRange {
     }
     bool show() {
         window.show();
-        return QTest::qWaitForWindowExposed(&window);
+        return QTest::qWaitForWindowExposed(&window, test_support::window_limit_ms());
     }
 };
 
@@ -723,30 +724,34 @@ void TestLabeledSliders::layout_setters_take_effect_on_a_shown_widget() {
     ShownRange w;
     QVERIFY(w.show());
     OpenRange* s = w.slider;
-    QTRY_VERIFY(s->_min_label->geometry().right() < s->_slider->x());
+    QTRY_VERIFY_WITH_TIMEOUT(s->_min_label->geometry().right() < s->_slider->x(),
+                             test_support::event_limit_ms());
     QVERIFY(labels_inside(*s));
     const QRect before = s->_slider->geometry();
     if (setter == "inverted") {
         // The ends change places at once, and the handles run from the right.
         s->setInvertedAppearance(true);
-        QTRY_VERIFY(s->_max_label->geometry().right() < s->_slider->x());
+        QTRY_VERIFY_WITH_TIMEOUT(s->_max_label->geometry().right() < s->_slider->x(),
+                                 test_support::event_limit_ms());
         QVERIFY(s->_min_label->x() > s->_slider->geometry().right());
         QVERIFY(s->_handle_labels[0]->x() > s->_handle_labels[1]->x());
     } else if (setter == "below") {
         // The room for the labels moves under the slider: the slider goes up, the labels below
         // it.
         s->setHandleLabelPosition(LabelPosition::LabelsBelow);
-        QTRY_VERIFY(s->_slider->geometry().bottom() < before.bottom());
+        QTRY_VERIFY_WITH_TIMEOUT(s->_slider->geometry().bottom() < before.bottom(),
+                                 test_support::event_limit_ms());
         for (const SliderLabel* label : std::as_const(s->_handle_labels))
             QVERIFY(label->y() >= s->_slider->geometry().center().y());
     } else {
         // Upright, with the maximum on top, and as tall as the widget's new size asks for.
         s->setOrientation(Qt::Vertical);
-        QTRY_VERIFY(s->_slider->height() > 3 * s->_slider->width());
+        QTRY_VERIFY_WITH_TIMEOUT(s->_slider->height() > 3 * s->_slider->width(),
+                                 test_support::event_limit_ms());
         QVERIFY(s->_max_label->geometry().bottom() < s->_slider->y());
         QVERIFY(s->_min_label->y() > s->_slider->geometry().bottom());
     }
-    QTRY_VERIFY(labels_inside(*s));
+    QTRY_VERIFY_WITH_TIMEOUT(labels_inside(*s), test_support::event_limit_ms());
     QCOMPARE(label_places(*s), beside_the_handles(*s));
 }
 
@@ -762,22 +767,22 @@ void TestLabeledSliders::handle_labels_follow_the_inner_slider() {
     ShownRange w;
     QVERIFY(w.show());
     OpenRange* s = w.slider;
-    QTRY_VERIFY(s->_slider->x() > 0);
+    QTRY_VERIFY_WITH_TIMEOUT(s->_slider->x() > 0, test_support::event_limit_ms());
     const int x = s->_slider->x();
     const int width = s->_slider->width();
     QCOMPARE(label_places(*s), beside_the_handles(*s));
     if (hide_edge_labels) {
         // Hidden edge labels leave their room to the slider, and take it back.
         s->setEdgeLabelMode(EdgeLabelMode::NoLabel);
-        QTRY_COMPARE(s->_slider->x(), 0);
+        QTRY_COMPARE_WITH_TIMEOUT(s->_slider->x(), 0, test_support::event_limit_ms());
         QCOMPARE(label_places(*s), beside_the_handles(*s));
         s->setEdgeLabelMode(EdgeLabelMode::LabelIsRange);
-        QTRY_COMPARE(s->_slider->x(), x);
+        QTRY_COMPARE_WITH_TIMEOUT(s->_slider->x(), x, test_support::event_limit_ms());
     } else {
         // Wider range labels take room from the slider after the new value is shown.
         s->setRange(-999999, 999999);
         s->setValue({-500000, 500000});
-        QTRY_VERIFY(s->_slider->width() < width);
+        QTRY_VERIFY_WITH_TIMEOUT(s->_slider->width() < width, test_support::event_limit_ms());
     }
     QCOMPARE(label_places(*s), beside_the_handles(*s));
 }
@@ -858,7 +863,7 @@ void TestLabeledSliders::handle_labels_stay_whole_inside() {
                          qPrintable(label_geometries(s)));
         }
     };
-    QTRY_VERIFY(s.inner->width() > 0);
+    QTRY_VERIFY_WITH_TIMEOUT(s.inner->width() > 0, test_support::event_limit_ms());
     check();
     // Dragged to both ends with the mouse, past them.
     RangeSlider* inner = s.inner;
@@ -914,7 +919,7 @@ void TestLabeledSliders::the_size_hint_asks_for_the_labels_room_on_their_side() 
     s.slider->setGeometry(QRect(QPoint(0, 0), s.slider->sizeHint()));
     window.resize(s.slider->size());
     show_active(window);
-    QTRY_VERIFY(s.inner->height() > 0);
+    QTRY_VERIFY_WITH_TIMEOUT(s.inner->height() > 0, test_support::event_limit_ms());
     const bool left = s.slider->handleLabelPosition() == LabelPosition::LabelsLeft;
     QList<QRect> labels;
     for (const SliderLabel* label : s.handle_labels()) {
@@ -965,7 +970,7 @@ void TestLabeledSliders::a_press_on_a_handle_reaches_it() {
     s.slider->setGeometry(QRect(QPoint(0, 0), s.slider->sizeHint()));
     window.resize(s.slider->size());
     show_active(window);
-    QTRY_VERIFY(s.inner->height() > 0);
+    QTRY_VERIFY_WITH_TIMEOUT(s.inner->height() > 0, test_support::event_limit_ms());
     for (const SliderLabel* label : s.handle_labels()) {
         QVERIFY2(s.slider->rect().contains(label->geometry()), qPrintable(label_geometries(s)));
         QVERIFY2(!off_the_handles(s, label->geometry()).isValid(), qPrintable(label_geometries(s)));

@@ -1,5 +1,6 @@
 // Tests of the range slider and the four slider classes: defaults, signal types, the value and
 // position model, refused input, style sheets, geometry and painting.
+#include "support/core/time_limits.h"
 #include "support/gui/slider_styles.h"
 #include "support/gui/test_sliders.h"
 #include "support/gui/widgets.h"
@@ -448,7 +449,7 @@ void TestRangeSlider::bar_colour_and_hidden_bar() {
     slider.setGeometry(0, 0, 120, 25);
     window.show();
     QApplication::setActiveWindow(&window);
-    QVERIFY(QTest::qWaitForWindowActive(&window));
+    QVERIFY(QTest::qWaitForWindowActive(&window, test_support::window_limit_ms()));
 
     const auto bar_pixel = [&] { return test_support::render_widget(slider).pixelColor(60, 11); };
     QCOMPARE(bar_pixel(), QColor("#0A81FE"));

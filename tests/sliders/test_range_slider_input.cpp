@@ -1,5 +1,6 @@
 // Tests of the range slider's pointer and wheel input: what a press takes, handle and bar drags,
 // the wheel's moves, spreads and draws together, and hover.
+#include "support/core/time_limits.h"
 #include "support/gui/slider_styles.h"
 #include "support/gui/test_sliders.h"
 
@@ -73,7 +74,7 @@ bool show_alone(QWidget& window, RangeSlider& slider, int width, double minimum,
     slider.setValue(value);
     window.resize(width + 20, 50);
     window.show();
-    return QTest::qWaitForWindowExposed(&window);
+    return QTest::qWaitForWindowExposed(&window, test_support::window_limit_ms());
 }
 
 // A wheel event over `target` as the window system delivers it: to the window, and from there
@@ -399,7 +400,7 @@ void TestRangeSliderInput::wheel_on_a_shown_slider() {
     QVERIFY(show_alone(window, *slider, 200, start.front() < 1 ? 0 : 1, maximum, start));
     for (const QList<double>& value : std::as_const(values)) {
         window_wheel(window, *slider, angle, modifiers);
-        QTRY_COMPARE(slider->value(), value);
+        QTRY_COMPARE_WITH_TIMEOUT(slider->value(), value, test_support::event_limit_ms());
     }
 }
 
@@ -589,15 +590,16 @@ void TestRangeSliderInput::infinite_range_ends_are_kept_out() {
     single->setGeometry(10, 50, 300, 30);
     window.resize(320, 90);
     window.show();
-    QVERIFY(QTest::qWaitForWindowExposed(&window));
+    QVERIFY(QTest::qWaitForWindowExposed(&window, test_support::window_limit_ms()));
     range->setRange(0, qInf());
     single->setRange(0, qInf());
     QCOMPARE(range->maximum(), 99.0);
     QCOMPARE(single->maximum(), 99.0);
     window_wheel(window, *range, QPoint(0, 120), Qt::ControlModifier);
     window_wheel(window, *single, QPoint(0, 120), Qt::ControlModifier);
-    QTRY_COMPARE(range->value(), (QList<double>{23.96, 83.96}));
-    QTRY_COMPARE(single->value(), 3.96);
+    QTRY_COMPARE_WITH_TIMEOUT(range->value(), (QList<double>{23.96, 83.96}),
+                              test_support::event_limit_ms());
+    QTRY_COMPARE_WITH_TIMEOUT(single->value(), 3.96, test_support::event_limit_ms());
 
     range->setRange(-qInf(), qInf());
     single->setRange(-qInf(), qInf());
@@ -606,7 +608,7 @@ void TestRangeSliderInput::infinite_range_ends_are_kept_out() {
     // A press past the last handle, and one on the groove of the one-handle slider.
     QTest::mouseClick(range, Qt::LeftButton, Qt::NoModifier, QPoint(295, 15));
     QTest::mouseClick(single, Qt::LeftButton, Qt::NoModifier, QPoint(225, 15));
-    QTRY_VERIFY(range->value()[1] > 83.96);
+    QTRY_VERIFY_WITH_TIMEOUT(range->value()[1] > 83.96, test_support::event_limit_ms());
     QVERIFY(range->value()[1] <= 99);
     QVERIFY(single->value() > 3.96);
     QVERIFY(single->value() <= 99);

@@ -1,5 +1,6 @@
 // Tests of SliderLabel, the editable number of the labelled sliders: following its slider's
 // range, the size it fits, the modes, refused input, finished edits and the wheel.
+#include "support/core/time_limits.h"
 #include "ui_managment/ui_setup/classes_modifications/range_sliders/labeled_sliders.h"
 
 #include <QApplication>
@@ -188,7 +189,7 @@ void TestSliderLabel::finished_edit_calls_back_once_and_lets_go() {
     QSignalSpy finished(label, &QDoubleSpinBox::editingFinished);
     window.show();
     QApplication::setActiveWindow(&window);
-    QVERIFY(QTest::qWaitForWindowActive(&window));
+    QVERIFY(QTest::qWaitForWindowActive(&window, test_support::window_limit_ms()));
 
     // Return: one call, no focus left, no second editingFinished.
     QTest::mouseClick(label, Qt::LeftButton);
@@ -232,7 +233,7 @@ void TestSliderLabel::wheel_steps_only_a_focused_label() {
     label->setValue(10);
     window.show();
     QApplication::setActiveWindow(&window);
-    QVERIFY(QTest::qWaitForWindowActive(&window));
+    QVERIFY(QTest::qWaitForWindowActive(&window, test_support::window_limit_ms()));
     QVERIFY(!send_wheel(*label));
     QCOMPARE(label->value(), 10.0);
     label->setFocus();

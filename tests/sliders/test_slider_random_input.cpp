@@ -5,6 +5,7 @@
 // VARIONNE_SLIDER_SEED=<n> runs with another seed than the default, and VARIONNE_SLIDER_STEPS=<n>
 // with another number of steps per family. A failure names the seed, the family, the step and
 // the steps before it: the same seed runs the same steps again.
+#include "support/core/time_limits.h"
 #include "support/gui/test_sliders.h"
 #include "ui_managment/ui_setup/classes_modifications/QSuperWidgets.h"
 
@@ -391,7 +392,7 @@ public:
         fit();
         window_.show();
         QApplication::setActiveWindow(&window_);
-        if (!QTest::qWaitForWindowActive(&window_))
+        if (!QTest::qWaitForWindowActive(&window_, test_support::window_limit_ms()))
             return false;
         settle();
         return true;

@@ -4,6 +4,7 @@
 // crossed handles, labels on the handles), the labelled one-handle sliders and the eight presets
 // (also at their ends and at their own size). Runs only under an X server with
 // VARIONNE_SCREENSHOT_DIR set; tools/take_screenshots.sh does it.
+#include "support/core/time_limits.h"
 #include "support/gui/screenshots.h"
 #include "support/gui/test_sliders.h"
 #include "ui_managment/ui_setup/classes_modifications/QSuperWidgets.h"
@@ -155,7 +156,7 @@ private Q_SLOTS:
             slider->setMinimumWidth(320);
 
         window.show();
-        QVERIFY(QTest::qWaitForWindowExposed(&window));
+        QVERIFY(QTest::qWaitForWindowExposed(&window, test_support::window_limit_ms()));
         press_handle(*real);
         QVERIFY(real->isSliderDown());
         QTest::qWait(300);
