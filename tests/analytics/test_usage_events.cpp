@@ -62,9 +62,13 @@ QStringList event_names(const LoopbackHttpsServer& server) {
 class TestUsageEvents : public QObject {
     Q_OBJECT
 
+    // The program's own request limit unless a test gives one: each event's limit counts from
+    // its hand-over, so a burst's last events wait out the sending of those before them (400
+    // under the sanitizers on a loaded machine took longer than 30 s).
     std::unique_ptr<UsageEventLoop>
     loop_for(const LoopbackHttpsServer& server, const QString& event_url,
-             std::chrono::milliseconds request_limit = test_support::time_limit(30s)) {
+             std::chrono::milliseconds request_limit =
+                 test_support::time_limit(AnalyticsOptions().event_request_limit)) {
         apply_settings({test_payload_key(), server.ca_file(), {}, {}, event_url});
         return std::make_unique<UsageEventLoop>(
             kIdentifiers, platform::make_ssl_context(server.ca_file()), request_limit);
