@@ -14,19 +14,13 @@
 #include "analytics/usage_event_sender.h"
 #include "support/core/deployment.h"
 #include "support/core/loopback_https_server.h"
+#include "support/core/memory.h"
 
 namespace {
 
 // The kernel's high-water mark of this process's resident memory, in MiB.
 double peak_resident_mib() {
-    QFile status(QStringLiteral("/proc/self/status"));
-    if (!status.open(QIODevice::ReadOnly))
-        return 0;
-    for (const QByteArray& line : status.readAll().split('\n')) {
-        if (line.startsWith("VmHWM:"))
-            return line.mid(6).trimmed().split(' ').value(0).toDouble() / 1024.0;
-    }
-    return 0;
+    return test_support::peak_resident_bytes() / (1024.0 * 1024.0);
 }
 
 } // namespace

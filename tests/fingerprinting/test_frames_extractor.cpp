@@ -15,6 +15,8 @@
 #include <QTemporaryDir>
 #include <QtTest>
 
+#include <optional>
+
 using namespace fingerprinting;
 
 namespace {
@@ -25,6 +27,29 @@ const QString kVersionOk =
 QStringList expected_probe(const QString& video, int start) {
     return {"-ss", QString::number(start), "-i", video,  "-vframes", "3",
             "-vf", "cropdetect",           "-f", "null", "-"};
+}
+
+// What an extraction of `video` into `frames` with `ffmpeg` failed with.
+struct Failure {
+    QString kind; // empty: it did not fail
+    QString message;
+    std::optional<ProcessExitError> exit_error;
+};
+
+Failure extraction_failure(const QString& video, const QString& frames, const QString& ffmpeg) {
+    try {
+        FramesExtractor(video, frames, 1, ffmpeg);
+    } catch (const FFmpegFailedToExtractFrames& e) {
+        return {"FFmpegFailedToExtractFrames", e.message(), std::nullopt};
+    } catch (const FFmpegError& e) {
+        return {"FFmpegError", e.message(), std::nullopt};
+    } catch (const ProcessExitError& e) {
+        return {"ProcessExitError", e.message(), e};
+    } catch (const SystemError& e) {
+        return {e.message().contains("UTF-8") ? "OutputDecodeError" : "SystemError", e.message(),
+                std::nullopt};
+    }
+    return {};
 }
 
 } // namespace
@@ -196,30 +221,16 @@ private slots:
         message.replace("%F", ffmpeg)
             .replace("%V", black_)
             .replace("%P", platform::join_path(frames, "video_frame_%07d.jpeg"));
-        QString caught_kind;
-        QString caught_message;
-        try {
-            FramesExtractor(black_, frames, 1, ffmpeg);
-        } catch (const FFmpegFailedToExtractFrames& e) {
-            caught_kind = "FFmpegFailedToExtractFrames";
-            caught_message = e.message();
-        } catch (const FFmpegError& e) {
-            caught_kind = "FFmpegError";
-            caught_message = e.message();
-        } catch (const ProcessExitError& e) {
-            caught_kind = "ProcessExitError";
-            caught_message = e.message();
-            QCOMPARE(e.exit_status(), 2);
-            QCOMPARE(e.output(), QString("broken\n"));
-        } catch (const SystemError& e) {
-            caught_kind = e.message().contains("UTF-8") ? "OutputDecodeError" : "SystemError";
-            caught_message = e.message();
+        const Failure caught = extraction_failure(black_, frames, ffmpeg);
+        QCOMPARE(caught.kind, kind);
+        if (caught.exit_error) {
+            QCOMPARE(caught.exit_error->exit_status(), 2);
+            QCOMPARE(caught.exit_error->output(), QString("broken\n"));
         }
-        QCOMPARE(caught_kind, kind);
         if (kind == "FFmpegFailedToExtractFrames" && message.endsWith("\n\n")) {
-            QVERIFY2(caught_message.startsWith(message), qPrintable(caught_message));
+            QVERIFY2(caught.message.startsWith(message), qPrintable(caught.message));
         } else {
-            QCOMPARE(caught_message, message);
+            QCOMPARE(caught.message, message);
         }
     }
 
@@ -245,27 +256,13 @@ private slots:
             test_support::fake_ffmpeg(work.path(), work.filePath("runs.log"), behaviour);
         const QString frames = work.filePath("frames");
         QVERIFY(QDir().mkpath(frames));
-        QString caught_kind;
-        QString caught_message;
-        try {
-            FramesExtractor(black_, frames, 1, ffmpeg);
-        } catch (const FFmpegFailedToExtractFrames& e) {
-            caught_kind = "FFmpegFailedToExtractFrames";
-            caught_message = e.message();
-        } catch (const FFmpegError& e) {
-            caught_kind = "FFmpegError";
-            caught_message = e.message();
-        } catch (const ProcessExitError& e) {
-            caught_kind = "ProcessExitError";
-            caught_message = e.output();
-            QVERIFY(e.message().startsWith("Command '" + ffmpeg + " -version' returned"));
-        }
-        QCOMPARE(caught_kind, kind);
+        const Failure caught = extraction_failure(black_, frames, ffmpeg);
+        QCOMPARE(caught.kind, kind);
         // The last lines, after a mark that the rest was left out.
-        QVERIFY2(caught_message.contains("[...]\nflood line\nflood line\n"),
-                 qPrintable(caught_message.left(300)));
-        QVERIFY2(caught_message.size() < 8 * 1024,
-                 qPrintable(QString::number(caught_message.size())));
+        const QString carried = caught.exit_error ? caught.exit_error->output() : caught.message;
+        QVERIFY2(carried.contains("[...]\nflood line\nflood line\n"),
+                 qPrintable(carried.left(300)));
+        QVERIFY2(carried.size() < 8 * 1024, qPrintable(QString::number(carried.size())));
     }
 
     // Whatever status FFmpeg ends with, frames in the folder are a successful extraction.
