@@ -74,6 +74,7 @@ done
 port=$(tr -d '\n' < "$work/port")
 base=https://localhost:$port/standin
 echo "Stand-in server on 127.0.0.1:$port (no real server is configured in $settings)."
+echo "  Its log: $work/server.log, removed with this run's folder when the program ends."
 
 export VARIONNE_SERVER_HOST=localhost:$port
 export VARIONNE_CA_FILE=$work/ca.pem
