@@ -110,11 +110,12 @@ function(varionne_add_test source)
     message(FATAL_ERROR "${name}: TIMEOUT ${timeout} must be above FUNCTION_TIMEOUT "
       "${function_timeout}, or CTest ends a hang before Qt Test names it")
   endif()
+  # Both before the scale, for varionne_add_test_on_x.
+  set_property(TARGET ${name} PROPERTY VARIONNE_FUNCTION_TIMEOUT ${function_timeout})
+  set_property(TARGET ${name} PROPERTY VARIONNE_TIMEOUT ${timeout})
   varionne_test_environment(environment offscreen ${function_timeout})
   varionne_scaled_seconds(timeout ${timeout})
   set_tests_properties(${name} PROPERTIES TIMEOUT ${timeout} ENVIRONMENT "${environment}")
-  set_property(TARGET ${name} PROPERTY VARIONNE_FUNCTION_TIMEOUT ${function_timeout})
-  set_property(TARGET ${name} PROPERTY VARIONNE_TIMEOUT ${timeout})
 endfunction()
 
 # Registers the test program `name` once more as "<name>_on_x", run on a virtual X server of the
@@ -130,6 +131,7 @@ function(varionne_add_test_on_x name screen)
   get_property(function_timeout TARGET ${name} PROPERTY VARIONNE_FUNCTION_TIMEOUT)
   get_property(timeout TARGET ${name} PROPERTY VARIONNE_TIMEOUT)
   varionne_test_environment(environment xcb ${function_timeout})
+  varionne_scaled_seconds(timeout ${timeout})
   set_tests_properties(${name}_on_x PROPERTIES TIMEOUT ${timeout} ENVIRONMENT "${environment}")
 endfunction()
 

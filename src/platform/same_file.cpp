@@ -56,16 +56,16 @@ std::optional<FileIdentity> identity_of(const QString& path) {
 }
 
 #ifdef Q_OS_WIN
-// The path as Windows resolves it: the whole path is made absolute and "." and ".." are taken
-// away as text before any link in it is followed; then its existing part with links resolved.
+// The path as Windows resolves it, which takes "." and ".." away as text before it follows any
+// link: its existing part with links resolved, the rest without "." and "..".
 QString resolved_path(const QString& path) {
-    const QFileInfo info(QDir::cleanPath(QDir::current().absoluteFilePath(path)));
+    const QFileInfo info(QDir::current().absoluteFilePath(path));
     if (info.exists())
         return info.canonicalFilePath();
     const QFileInfo folder(info.absolutePath());
     if (folder.exists())
         return QDir(folder.canonicalFilePath()).filePath(info.fileName());
-    return info.absoluteFilePath();
+    return QDir::cleanPath(info.absoluteFilePath());
 }
 #else
 // The path as the kernel resolves it, one name after the other: a link is followed where it
