@@ -143,6 +143,10 @@ void HttpReplyParser::restart() {
 }
 
 bool HttpReplyParser::parse_head() {
+    if (!status_line_can_be_http()) {
+        fail(QStringLiteral("the reply is not HTTP"));
+        return false;
+    }
     // Interim replies and blank lines before the status line share the bound with the final
     // header block: an endless run of them is as endless as one header block.
     const qsizetype room = HEAD_LIMIT - head_bytes_;
@@ -156,6 +160,8 @@ bool HttpReplyParser::parse_head() {
     const QList<QByteArray> lines = lines_of(buffer_.left(end));
     buffer_.remove(0, end);
     block_searched_ = 0;
+    first_line_searched_ = 0;
+    first_line_judged_ = false;
     head_bytes_ += end;
     if (lines.isEmpty())
         return true; // an empty line before the status line
@@ -210,6 +216,24 @@ bool HttpReplyParser::parse_head() {
     remaining_ = *length;
     stage_ = Stage::length_body;
     return true;
+}
+
+bool HttpReplyParser::status_line_can_be_http() {
+    if (first_line_judged_ || buffer_.startsWith('\n') || buffer_.startsWith("\r\n") ||
+        buffer_ == "\r")
+        return true; // judged already, or a blank line (or what may begin one)
+    const qsizetype end = buffer_.indexOf('\n', first_line_searched_);
+    if (end < 0) {
+        // Until the line ends, its first bytes must at least begin one.
+        first_line_searched_ = buffer_.size();
+        const QByteArrayView start = "HTTP/";
+        return start.startsWith(buffer_.first(std::min(buffer_.size(), start.size())));
+    }
+    QByteArray line = buffer_.left(end);
+    if (line.endsWith('\r'))
+        line.chop(1);
+    first_line_judged_ = true;
+    return status_of(line) != 0;
 }
 
 bool HttpReplyParser::parse_body() {

@@ -11,7 +11,9 @@ namespace platform {
 
 // Takes the bytes a server sends, in pieces of any size, and the end of the connection, and
 // tells when the reply is whole, has failed or is a redirect; however the bytes are cut into
-// pieces, the outcome is the same. Interim (1xx) replies are skipped, within the header bound;
+// pieces, the outcome is the same. A reply that is no HTTP fails at its first line, as soon as
+// that line has ended or its first bytes cannot begin "HTTP/", and does not wait for a header
+// block that such a peer may never end. Interim (1xx) replies are skipped, within the header bound;
 // the body is framed by its length, by chunks (trailers skipped) or by the end of the
 // connection. It never holds more than its bounds: the header blocks, the trailer block and each
 // chunk-size line are bounded, and a body that is kept is bounded by the caller, failing as soon
@@ -62,6 +64,7 @@ private:
 
     // Each returns false when it needs more bytes than have come, or the reply has ended.
     bool parse_head();
+    bool status_line_can_be_http();
     bool parse_body();
     bool take_body_bytes(qint64 count);
     void end_with(State state);
@@ -74,6 +77,11 @@ private:
     // How much of the header or trailer block at the front of buffer_ has been searched for its
     // end.
     qsizetype block_searched_ = 0;
+    // How much of the first line of that block has been searched for its end, and whether that
+    // line has ended and been found a status line: a reply that is no HTTP fails at its first
+    // line, not only once its header block ends, which it may never do.
+    qsizetype first_line_searched_ = 0;
+    bool first_line_judged_ = false;
     // The header blocks parsed so far: interim replies, blank lines and the final one.
     qsizetype head_bytes_ = 0;
     State state_ = State::incomplete;

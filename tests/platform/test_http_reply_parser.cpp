@@ -98,6 +98,26 @@ private slots:
             << chunked + "1;" + QByteArray(CHUNK_SIZE_LINE_LIMIT - 2, 'e') + "\r\nc\r\n0\r\n\r\n"
             << true << false << "failed: the reply's chunk size line is too long";
 
+        // A peer that speaks another protocol may never end a header block, nor the connection:
+        // its first line tells, or the first bytes of it.
+        const QString not_http = QStringLiteral("failed: the reply is not HTTP");
+        QTest::newRow("another protocol's greeting")
+            << QByteArray("SSH-2.0-OpenSSH_9.2\r\n") << true << false << not_http;
+        QByteArray binary(1024, Qt::Uninitialized);
+        for (qsizetype i = 0; i < binary.size(); ++i)
+            binary[i] = char((i * 37 + 11) & 0xff);
+        QTest::newRow("binary bytes") << binary << true << false << not_http;
+        QTest::newRow("a first line that begins like a status line and is none")
+            << QByteArray("HTTP/2 200\r\n") << true << false << not_http;
+        QTest::newRow("an interim reply, then another protocol")
+            << QByteArray("HTTP/1.1 100 Continue\r\n\r\nSSH-2.0-OpenSSH_9.2\r\n") << true << false
+            << not_http;
+        QTest::newRow("blank lines before the status line")
+            << "\r\n\n\r\n" + ok + "Content-Length: 1\r\n\r\nb" << true << false << "whole 200 b";
+        QTest::newRow("a status line not ended yet")
+            << QByteArray("HTTP/1.1 200") << true << true
+            << "failed: the connection closed before any reply";
+
         const QByteArray sixteen(BODY_LIMIT, 'b');
         QTest::newRow("body at its bound, by chunks")
             << chunked + "a\r\n" + sixteen.left(10) + "\r\n6\r\n" + sixteen.left(6) +

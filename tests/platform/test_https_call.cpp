@@ -195,6 +195,34 @@ private slots:
                  qPrintable(QString::number(server.bytes_sent())));
     }
 
+    // A peer that speaks another protocol and then waits for the client, holding the
+    // connection: the call fails at the first line, not when the peer closes or the call's limit
+    // ends it.
+    void a_reply_that_is_not_http_fails_at_its_first_line_data() {
+        QTest::addColumn<QByteArray>("raw");
+        QTest::newRow("an SSH greeting") << QByteArray("SSH-2.0-OpenSSH_9.2\r\n");
+        QByteArray binary(1024, Qt::Uninitialized);
+        for (qsizetype i = 0; i < binary.size(); ++i)
+            binary[i] = char((i * 37 + 11) & 0xff);
+        QTest::newRow("1 KiB of binary bytes") << binary;
+    }
+    void a_reply_that_is_not_http_fails_at_its_first_line() {
+        QFETCH(QByteArray, raw);
+        LoopbackHttpsServer server([&](const LoopbackHttpsServer::Request&) {
+            LoopbackHttpsServer::Response response;
+            response.raw = raw;
+            response.hold_open = true;
+            return response;
+        });
+        QVERIFY2(server.is_ready(), qPrintable(server.error()));
+        const platform::HttpsReply reply = platform::blocking_https_request(
+            "GET", QUrl(server.url("/manifest.json")), std::nullopt,
+            platform::make_ssl_context(server.ca_file()), kAgent, test_support::time_limit(60s));
+        QCOMPARE(reply.body, std::nullopt);
+        QCOMPARE(reply.error, QStringLiteral("the reply is not HTTP"));
+        QVERIFY(!reply.answered);
+    }
+
     // A call is made once: a reply that is no HTTP, or a connection that breaks before any
     // reply, fails the call without sending the request again.
     void a_failed_call_is_not_sent_again_data() {

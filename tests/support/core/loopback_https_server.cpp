@@ -142,8 +142,8 @@ std::optional<LoopbackHttpsServer::Request> take_request(QByteArray& buffer) {
     return request;
 }
 
-// Sends `response` on `socket` (the server's thread): a reset, a reply with its repeats, or a
-// reply and the end of the connection.
+// Sends `response` on `socket` (the server's thread): a reset, a reply with its repeats, a reply
+// on a connection held open, or a reply and the end of the connection.
 void answer(QSslSocket* socket, const LoopbackHttpsServer::Response& response) {
     if (response.reset) {
         // A zero linger time makes the close send a reset instead of an orderly end.
@@ -162,7 +162,8 @@ void answer(QSslSocket* socket, const LoopbackHttpsServer::Response& response) {
                   "\r\nConnection: close\r\n\r\n" + response.body;
     socket->write(reply);
     if (response.repeat.isEmpty()) {
-        socket->disconnectFromHost();
+        if (!response.hold_open)
+            socket->disconnectFromHost();
         return;
     }
     // Tops the send buffer up whenever it drains, so the client gets the repeats as fast as

@@ -32,11 +32,15 @@ public:
         QByteArray body;
         QByteArray content_type = "application/json";
         // Sent byte for byte in place of the reply formed from the fields above (a reply cut
-        // short, a header block that never ends); the connection is closed after it.
+        // short, a header block that never ends); the connection is closed after it, unless
+        // `hold_open`.
         QByteArray raw = {};
         // Sent again and again after the reply (or `raw`) until the client goes: an endless
         // body or header block. The connection then stays open.
         QByteArray repeat = {};
+        // The connection stays open after the reply until the client goes, as a peer's that
+        // waits for more from the client would.
+        bool hold_open = false;
         // No reply at all: the connection is reset (a TCP RST) once the request has arrived.
         bool reset = false;
         // The reply waits this long after the request has arrived, its connection held open,
