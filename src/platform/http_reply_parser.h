@@ -13,8 +13,8 @@ namespace platform {
 // tells when the reply is whole, has failed or is a redirect; however the bytes are cut into
 // pieces, the outcome is the same. A reply that is no HTTP fails at its first line, as soon as
 // that line has ended or its first bytes cannot begin "HTTP/", and does not wait for a header
-// block that such a peer may never end. Interim (1xx) replies are skipped, within the header bound;
-// the body is framed by its length, by chunks (trailers skipped) or by the end of the
+// block that such a peer may never end. Interim (1xx) replies are skipped, within the header
+// bound; the body is framed by its length, by chunks (trailers skipped) or by the end of the
 // connection. It never holds more than its bounds: the header blocks, the trailer block and each
 // chunk-size line are bounded, and a body that is kept is bounded by the caller, failing as soon
 // as it is announced or has come past that bound.
@@ -64,9 +64,11 @@ private:
 
     // Each returns false when it needs more bytes than have come, or the reply has ended.
     bool parse_head();
-    bool status_line_can_be_http();
     bool parse_body();
     bool take_body_bytes(qint64 count);
+    // False once the first line of the header block at the front of buffer_ has ended and is
+    // no status line, or has begun with bytes that cannot begin one.
+    bool status_line_can_be_http();
     void end_with(State state);
     void fail(const QString& error);
 
