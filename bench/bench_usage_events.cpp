@@ -18,9 +18,11 @@
 
 namespace {
 
-// The kernel's high-water mark of this process's resident memory, in MiB.
-double peak_resident_mib() {
-    return test_support::peak_resident_bytes() / (1024.0 * 1024.0);
+// The kernel's high-water mark of this process's resident memory, in MiB, or why it is unknown.
+QByteArray peak_resident_mib() {
+    const std::optional<qint64> peak = test_support::peak_resident_bytes();
+    return peak ? QByteArray::number(*peak / (1024.0 * 1024.0), 'f', 1) + " MiB"
+                : QByteArray("unknown: ") + test_support::PEAK_UNKNOWN;
 }
 
 } // namespace
@@ -39,7 +41,7 @@ int main(int argc, char** argv) {
     }
     test_support::apply_settings(
         {test_support::test_payload_key(), server.ca_file(), {}, {}, server.url("/e")});
-    const double before_mib = peak_resident_mib();
+    const QByteArray before = peak_resident_mib();
     UsageEventLoop loop({"dXNlcg==", "client"}, platform::make_ssl_context(server.ca_file()),
                         std::chrono::seconds(limit_seconds));
     loop.start();
@@ -62,7 +64,7 @@ int main(int argc, char** argv) {
     std::printf("arrived %lld of %d (distinct bodies %lld), most connections at once %d\n",
                 static_cast<long long>(server.requests().size()), events,
                 static_cast<long long>(arrived.size()), server.peak_connections());
-    std::printf("peak resident memory %.1f MiB (%.1f MiB before the burst)\n", peak_resident_mib(),
-                before_mib);
+    std::printf("peak resident memory %s (%s before the burst)\n", peak_resident_mib().constData(),
+                before.constData());
     return all_handled && server.requests().size() == events ? 0 : 1;
 }

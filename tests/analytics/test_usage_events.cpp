@@ -227,14 +227,17 @@ private slots:
         });
         QVERIFY2(server.is_ready(), qPrintable(server.error()));
         auto loop = loop_for(server, server.url("/e"), test_support::time_limit(120s));
-        const qint64 peak_before = peak_resident_bytes();
+        const std::optional<qint64> peak_before = peak_resident_bytes();
+        QVERIFY2(peak_before, PEAK_UNKNOWN);
         StdoutCapture capture;
         loop->start();
         loop->send("app_opened", ordered_json::object());
         QVERIFY(loop->stop()); // the whole reply came, and the event ended with it
         QCOMPARE(capture.lines(), QStringList{kStoppedLine});
         QVERIFY(server.bytes_sent() >= length);
-        const qint64 growth = peak_resident_bytes() - peak_before;
+        const std::optional<qint64> peak_after = peak_resident_bytes();
+        QVERIFY2(peak_after, PEAK_UNKNOWN);
+        const qint64 growth = *peak_after - *peak_before;
         QVERIFY2(growth < length / 4, qPrintable(QString::number(growth)));
     }
 

@@ -492,8 +492,12 @@ private slots:
             QFile::encodeName(test_support::write_fake_script(pictures.path(), {meanwhile}));
         qputenv("FAKE_FFMPEG_SCRIPT", script);
         const auto unset = qScopeGuard([] { qunsetenv("FAKE_FFMPEG_SCRIPT"); });
-        const bool peak_known = test_support::reset_peak_resident_bytes();
-        const qint64 peak_before = test_support::peak_resident_bytes();
+#if !defined(__SANITIZE_ADDRESS__)
+        QVERIFY2(test_support::reset_peak_resident_bytes(),
+                 "this system cannot set the peak resident memory back (/proc/self/clear_refs)");
+        const std::optional<qint64> peak_before = test_support::peak_resident_bytes();
+        QVERIFY2(peak_before, test_support::PEAK_UNKNOWN);
+#endif
         try {
             const WatermarkInput input = watermark_input(
                 test_support::fake_ffmpeg_program(), picture,
@@ -509,11 +513,11 @@ private slots:
         // the peak grew by 70 to 115 MiB, where a copy kept whole grew by a gigabyte in these
         // 5 s. (Under AddressSanitizer freed memory is held back for a while, so the peak there
         // says nothing of what is kept.)
-        if (peak_known) {
-            const qint64 growth = test_support::peak_resident_bytes() - peak_before;
-            QVERIFY2(growth < 256 * 1024 * 1024,
-                     qPrintable(QString("the peak grew by %1 MiB").arg(growth >> 20)));
-        }
+        const std::optional<qint64> peak_after = test_support::peak_resident_bytes();
+        QVERIFY2(peak_after, test_support::PEAK_UNKNOWN);
+        const qint64 growth = *peak_after - *peak_before;
+        QVERIFY2(growth < 256 * 1024 * 1024,
+                 qPrintable(QString("the peak grew by %1 MiB").arg(growth >> 20)));
 #endif
     }
 
