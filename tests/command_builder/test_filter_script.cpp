@@ -265,16 +265,18 @@ private slots:
                                                 {"log " + log, "pid " + pid_file, "deaf", "wait"})
                     .toUtf8());
             bool first = true;
-            std::thread asking([&] { first = drawtext_supports_text_align(program, limit); });
+            std::array<bool, 2> waited{true, true};
+            // Joined on every way out of this block, a failed check's early return included:
+            // a thread still joinable at its end would end the program instead of naming it.
+            std::jthread asking([&] { first = drawtext_supports_text_align(program, limit); });
             // Two more builds ask while the program hangs: they wait for the same round.
             QTRY_VERIFY_WITH_TIMEOUT(test_support::written_pid(pid_file) > 0,
                                      test_support::event_limit_ms());
-            std::array<bool, 2> waited{true, true};
-            std::array<std::thread, 2> waiting{
-                std::thread([&] { waited[0] = drawtext_supports_text_align(program, limit); }),
-                std::thread([&] { waited[1] = drawtext_supports_text_align(program, limit); })};
+            std::array<std::jthread, 2> waiting{
+                std::jthread([&] { waited[0] = drawtext_supports_text_align(program, limit); }),
+                std::jthread([&] { waited[1] = drawtext_supports_text_align(program, limit); })};
             asking.join();
-            for (std::thread& thread : waiting)
+            for (std::jthread& thread : waiting)
                 thread.join();
             QVERIFY(!first);
             QCOMPARE(waited, (std::array<bool, 2>{false, false}));

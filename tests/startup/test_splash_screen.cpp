@@ -89,7 +89,8 @@ struct MakerServer {
         };
         if (request.path == manifest_path) {
             // Holds the answer back until the road is over: the check is still fetching then.
-            for (int waited = 0; silent_manifest && !released && waited < 6000; ++waited)
+            const QDeadlineTimer hold(test_support::time_limit_ms(120000));
+            while (silent_manifest && !released && !hold.hasExpired())
                 QThread::msleep(20);
             return {manifest_status, manifest};
         }

@@ -187,7 +187,7 @@ private slots:
             worker->start();
         }
         for (auto& worker : pool_workers) {
-            QVERIFY(worker->wait(60000));
+            QVERIFY(worker->wait(test_support::time_limit_ms(60000)));
         }
         for (auto& spy : spies) {
             QCOMPARE(spy->size(), 1);
