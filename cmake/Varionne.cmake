@@ -118,16 +118,20 @@ function(varionne_add_test source)
   set_tests_properties(${name} PROPERTIES TIMEOUT ${timeout} ENVIRONMENT "${environment}")
 endfunction()
 
-# Registers the test program `name` once more as "<name>_on_x", run on a virtual X server of the
-# given screen size ("1920x1080x24") where xvfb-run is installed, for what only a real X server
-# shows (the screen's pixels, a window manager's placement). It keeps the program's limits.
+# Registers the test program `name` once more as "<name>_on_x", run on a virtual X server of its
+# own (tools/virtual_display.sh) of the given screen size ("1920x1080x24") where Xvfb and xauth
+# are installed, for what only a real X server shows (the screen's pixels, a window manager's
+# placement). It keeps the program's limits.
 function(varionne_add_test_on_x name screen)
-  find_program(VARIONNE_XVFB_RUN xvfb-run)
-  if(NOT VARIONNE_XVFB_RUN)
+  find_program(VARIONNE_XVFB Xvfb)
+  find_program(VARIONNE_XAUTH xauth)
+  find_program(VARIONNE_BASH bash REQUIRED)
+  if(NOT VARIONNE_XVFB OR NOT VARIONNE_XAUTH)
     return()
   endif()
   add_test(NAME ${name}_on_x
-    COMMAND ${VARIONNE_XVFB_RUN} -a -s "-screen 0 ${screen}" $<TARGET_FILE:${name}>)
+    COMMAND ${VARIONNE_BASH} ${PROJECT_SOURCE_DIR}/tools/virtual_display.sh --screen ${screen}
+      -- $<TARGET_FILE:${name}>)
   get_property(function_timeout TARGET ${name} PROPERTY VARIONNE_FUNCTION_TIMEOUT)
   get_property(timeout TARGET ${name} PROPERTY VARIONNE_TIMEOUT)
   varionne_test_environment(environment xcb ${function_timeout})

@@ -6,6 +6,7 @@
 #   tools/start.sh <bindir>
 set -euo pipefail
 
+here=$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)
 bindir=$(cd "${1:?usage: $0 <bindir>}" && pwd)
 program=$bindir/Varionne
 settings=$bindir/varionne.ini
@@ -21,9 +22,9 @@ configured_host() {
 run_program() {
   if [ -z "${DISPLAY:-}${WAYLAND_DISPLAY:-}" ]; then
     # Nothing shows the virtual display, so say which one it is and how to reach it: its number
-    # and authority file are known only inside xvfb-run.
-    xvfb-run -a -s "-screen 0 1600x900x24" bash -c '
-      echo "No display found: Varionne runs on the virtual X display $DISPLAY (xvfb-run), which nothing shows."
+    # and authority file are known only once its server runs.
+    "$here/virtual_display.sh" --screen 1600x900x24 -- bash -c '
+      echo "No display found: Varionne runs on the virtual X display $DISPLAY (Xvfb), which nothing shows."
       echo "  See it:  x11vnc -display $DISPLAY -auth $XAUTHORITY -localhost -nopw, then a VNC viewer on localhost:5900"
       echo "  Picture: XAUTHORITY=$XAUTHORITY xwd -root -silent -display $DISPLAY -out screen.xwd"
       echo "  End it:  close its window, or press Ctrl+C here."

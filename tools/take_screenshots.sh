@@ -11,7 +11,7 @@ sets=("$@")
 
 shoot() { # shoot <test program> <screen>
   VARIONNE_SCREENSHOT_DIR="$here/docs" QT_QPA_PLATFORM=xcb \
-    xvfb-run -a -s "-screen 0 $2x24" "$here/build/bin/$1"
+    "$here/tools/virtual_display.sh" --screen "$2x24" -- "$here/build/bin/$1"
 }
 
 for set in "${sets[@]}"; do

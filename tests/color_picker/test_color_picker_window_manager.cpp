@@ -26,8 +26,8 @@ class TestColorPickerWindowManager : public QObject {
 private Q_SLOTS:
     void initTestCase() {
         if (QGuiApplication::platformName() != QLatin1String("xcb"))
-            QSKIP("Needs an X server with openbox: ctest runs it under xvfb-run where xvfb-run "
-                  "is installed.");
+            QSKIP("Needs an X server with openbox: ctest runs it on a virtual display of its "
+                  "own (tools/virtual_display.sh) where Xvfb is installed.");
         const QString program = QStandardPaths::findExecutable(QStringLiteral("openbox"));
         if (program.isEmpty())
             QSKIP("openbox is not installed (bash tools/setup.sh test installs it).");

@@ -1,0 +1,246 @@
+// tools/virtual_display.sh, which every virtual display of the project goes through: many starts
+// at once each get a display of their own that a client with the run's cookie reaches and one
+// without it does not, the command's status comes back, a signal ends the command and the
+// server, an Xvfb that cannot start keeps the command from running, and no server or file stays.
+#include "support/core/time_limits.h"
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QFile>
+#include <QProcess>
+#include <QSet>
+#include <QStandardPaths>
+#include <QTemporaryDir>
+#include <QtTest>
+
+#include <csignal>
+#include <memory>
+#include <vector>
+
+namespace {
+
+QString script() {
+    return QDir(qEnvironmentVariable("VARIONNE_SOURCE_DIR")).filePath("tools/virtual_display.sh");
+}
+
+QString probe() {
+    return QDir(QCoreApplication::applicationDirPath()).filePath("x_client_probe");
+}
+
+// A run of the script. One that a failed check leaves running is told to end, as on Ctrl+C,
+// rather than killed past its clean-up, which would leave its server running.
+class DisplayRun : public QProcess {
+public:
+    ~DisplayRun() override {
+        if (state() != NotRunning) {
+            terminate();
+            waitForFinished(test_support::time_limit_ms(30000));
+        }
+    }
+};
+
+// The runs' temporary folders go into `tmp`, so what they leave behind is found there.
+void prepare(QProcess& run, const QString& tmp, const QStringList& command,
+             const QMap<QString, QString>& environment = {}) {
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert("TMPDIR", tmp);
+    env.remove("DISPLAY");
+    env.remove("XAUTHORITY");
+    for (auto it = environment.begin(); it != environment.end(); ++it)
+        env.insert(it.key(), it.value());
+    run.setProcessEnvironment(env);
+    run.setProgram("bash");
+    run.setArguments(QStringList{script(), "--screen", "320x240x24", "--"} + command);
+}
+
+// What the runs left in `tmp`: their folders, and the Xvfb servers started with an authority file
+// in one of them.
+QStringList left_behind(const QString& tmp) {
+    QStringList left = QDir(tmp).entryList({"varionne-display.*"}, QDir::Dirs);
+    const QStringList processes = QDir("/proc").entryList(QDir::Dirs | QDir::NoDotAndDotDot);
+    for (const QString& pid : processes) {
+        QFile cmdline(QStringLiteral("/proc/%1/cmdline").arg(pid));
+        if (!cmdline.open(QIODevice::ReadOnly))
+            continue;
+        const QByteArray line = cmdline.readAll().replace('\0', ' ');
+        if (line.startsWith("Xvfb ") && line.contains(QFile::encodeName(tmp)))
+            left << "server " + pid;
+    }
+    return left;
+}
+
+bool process_exists(const QString& pid_file) {
+    QFile file(pid_file);
+    if (!file.open(QIODevice::ReadOnly))
+        return false;
+    const QByteArray pid = file.readAll().trimmed();
+    QFile status("/proc/" + QString::fromLatin1(pid) + "/status");
+    // A process that has ended and waits to be reaped counts as gone.
+    return !pid.isEmpty() && status.open(QIODevice::ReadOnly) &&
+           !status.readAll().contains("State:\tZ");
+}
+
+bool finished(QProcess& run) {
+    return run.waitForFinished(test_support::time_limit_ms(120000));
+}
+
+} // namespace
+
+class TestVirtualDisplay : public QObject {
+    Q_OBJECT
+private slots:
+    void initTestCase() {
+        for (const char* program : {"Xvfb", "xauth"}) {
+            if (QStandardPaths::findExecutable(program).isEmpty())
+                QSKIP(qPrintable(
+                    QStringLiteral("%1 is not installed (the set-up installs it)").arg(program)));
+        }
+        QVERIFY(QFile::exists(script()));
+        QVERIFY(QFile::exists(probe()));
+    }
+
+    // Started at once, every run holds its display until all have one, so a number handed out
+    // twice would show; each run's client connects with the cookie, and is refused without it
+    // or with another.
+    void starts_at_once_each_get_a_display_of_their_own() {
+        constexpr int starts = 16;
+        QTemporaryDir tmp;
+        QTemporaryDir meeting;
+        const QString other = meeting.filePath("other_cookie");
+        QProcess xauth;
+        xauth.start("xauth", {"-q", "-f", other, "nmerge", "-"});
+        xauth.write("ffff 0000  0000  0012 4d49542d4d414749432d434f4f4b49452d31 0010 "
+                    "00112233445566778899aabbccddeeff\n");
+        xauth.closeWriteChannel();
+        QVERIFY(xauth.waitForFinished() && xauth.exitCode() == 0);
+
+        const QString client = R"sh(
+            probe=$1 meeting=$2 other=$3 i=$4 starts=$5 tenths=$6
+            "$probe" || exit 10
+            XAUTHORITY=$meeting/none "$probe" 2>"$meeting/none.$i" && exit 11
+            XAUTHORITY=$other "$probe" 2>"$meeting/other.$i" && exit 12
+            echo "$DISPLAY" >"$meeting/display.$i"
+            for _ in $(seq "$tenths"); do
+              [ "$(ls "$meeting" | grep -c '^display\.')" -ge "$starts" ] && exit 0
+              sleep 0.1
+            done
+            exit 13)sh";
+        std::vector<std::unique_ptr<DisplayRun>> runs;
+        for (int i = 0; i < starts; ++i) {
+            runs.push_back(std::make_unique<DisplayRun>());
+            prepare(*runs.back(), tmp.path(),
+                    {"bash", "-c", client, "client", probe(), meeting.path(), other,
+                     QString::number(i), QString::number(starts),
+                     QString::number(test_support::time_limit_ms(60000) / 100)});
+            runs.back()->setProcessChannelMode(QProcess::MergedChannels);
+        }
+        for (auto& run : runs)
+            run->start();
+        QSet<QString> displays;
+        for (int i = 0; i < starts; ++i) {
+            QProcess& run = *runs[i];
+            QVERIFY(finished(run));
+            static const QMap<int, QString> meaning{
+                {10, "the client with the cookie could not connect"},
+                {11, "a client without a cookie connected"},
+                {12, "a client with another cookie connected"},
+                {13, "not every start had a display of its own in time"}};
+            QVERIFY2(run.exitStatus() == QProcess::NormalExit && run.exitCode() == 0,
+                     qPrintable(QStringLiteral("start %1 ended with %2 (%3): %4")
+                                    .arg(i)
+                                    .arg(run.exitCode())
+                                    .arg(meaning.value(run.exitCode(), "?"),
+                                         QString::fromLocal8Bit(run.readAll()))));
+            QFile display(meeting.filePath(QStringLiteral("display.%1").arg(i)));
+            QVERIFY(display.open(QIODevice::ReadOnly));
+            displays.insert(QString::fromLatin1(display.readAll().trimmed()));
+            for (const QString refused : {"none", "other"}) {
+                QFile said(meeting.filePath(QStringLiteral("%1.%2").arg(refused).arg(i)));
+                QVERIFY(said.open(QIODevice::ReadOnly));
+                QVERIFY2(said.readAll().contains("could not connect to display"),
+                         qPrintable(refused));
+            }
+        }
+        QCOMPARE(displays.size(), starts);
+        QVERIFY2(left_behind(tmp.path()).isEmpty(), qPrintable(left_behind(tmp.path()).join(", ")));
+    }
+
+    void the_commands_status_comes_back() {
+        QTemporaryDir tmp;
+        DisplayRun run;
+        prepare(run, tmp.path(), {"bash", "-c", "exit 7"});
+        run.start();
+        QVERIFY(finished(run));
+        QCOMPARE(run.exitStatus(), QProcess::NormalExit);
+        QCOMPARE(run.exitCode(), 7);
+        QVERIFY2(left_behind(tmp.path()).isEmpty(), qPrintable(left_behind(tmp.path()).join(", ")));
+    }
+
+    // Ctrl+C, TERM or a closed terminal while the command runs: the command is told to end, then
+    // the server, the files go, and the run ends by the same signal.
+    void a_signal_ends_the_command_and_the_server_data() {
+        QTest::addColumn<int>("signal");
+        QTest::newRow("Ctrl+C") << SIGINT;
+        QTest::newRow("TERM") << SIGTERM;
+        QTest::newRow("HUP") << SIGHUP;
+    }
+    void a_signal_ends_the_command_and_the_server() {
+        QFETCH(int, signal);
+        QTemporaryDir tmp;
+        QTemporaryDir meeting;
+        const QString pid_file = meeting.filePath("pid");
+        DisplayRun run;
+        prepare(
+            run, tmp.path(),
+            {"bash", "-c", "echo $$ >\"$0.new\"; mv \"$0.new\" \"$0\"; exec sleep 600", pid_file});
+        run.start();
+        QVERIFY(run.waitForStarted());
+        QTRY_VERIFY_WITH_TIMEOUT(process_exists(pid_file), test_support::time_limit_ms(60000));
+        ::kill(static_cast<pid_t>(run.processId()), signal);
+        QVERIFY(finished(run));
+        QCOMPARE(run.exitStatus(), QProcess::CrashExit);
+        QCOMPARE(run.exitCode(), signal);
+        QVERIFY(!process_exists(pid_file));
+        QVERIFY2(left_behind(tmp.path()).isEmpty(), qPrintable(left_behind(tmp.path()).join(", ")));
+    }
+
+    // An Xvfb that fails, or that never says which display it took: one line says so, the run
+    // fails, and the command never runs without its display.
+    void where_xvfb_cannot_start_the_command_never_runs_data() {
+        QTest::addColumn<QString>("server");
+        QTest::addColumn<QString>("said");
+        QTest::newRow("fails")
+            << "echo '(EE) '; echo 'Fatal server error:'; "
+               "echo '(EE) Cannot establish any listening sockets(EE) '; exit 1"
+            << "virtual display: cannot start Xvfb: Cannot establish any listening sockets";
+        QTest::newRow("never reports its display")
+            << "exec sleep 600"
+            << "virtual display: cannot start Xvfb: no display reported within 1 s";
+    }
+    void where_xvfb_cannot_start_the_command_never_runs() {
+        QFETCH(QString, server);
+        QFETCH(QString, said);
+        QTemporaryDir tmp;
+        QTemporaryDir programs;
+        QFile fake(programs.filePath("Xvfb"));
+        QVERIFY(fake.open(QIODevice::WriteOnly));
+        fake.write(("#!/bin/sh\n" + server + "\n").toUtf8());
+        fake.close();
+        fake.setPermissions(QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+        const QString ran = programs.filePath("ran");
+        DisplayRun run;
+        prepare(run, tmp.path(), {"touch", ran},
+                {{"PATH", programs.path() + ':' + qEnvironmentVariable("PATH")},
+                 {"VARIONNE_DISPLAY_START_LIMIT", "1"}});
+        run.start();
+        QVERIFY(finished(run));
+        QCOMPARE(run.exitStatus(), QProcess::NormalExit);
+        QCOMPARE(run.exitCode(), 1);
+        QCOMPARE(QString::fromLocal8Bit(run.readAllStandardError()), said + '\n');
+        QVERIFY(!QFile::exists(ran));
+        QCOMPARE(QDir(tmp.path()).entryList({"varionne-display.*"}, QDir::Dirs), QStringList());
+    }
+};
+
+QTEST_GUILESS_MAIN(TestVirtualDisplay)
+#include "test_virtual_display.moc"

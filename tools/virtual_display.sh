@@ -1,0 +1,130 @@
+#!/usr/bin/env bash
+# Runs a command on a virtual X display of its own; every virtual display of the project starts
+# here. Xvfb takes a free display number itself and reports it (-displayfd), so two starts at
+# once never share one, listens on no TCP port, and admits only clients holding this run's random
+# cookie. The command runs once the server is ready, with DISPLAY and XAUTHORITY set; when it
+# ends, on Ctrl+C and on TERM the server ends too and its files are removed. The status is the
+# command's (128 and the signal's number after a signal).
+#
+#   tools/virtual_display.sh [--screen WIDTHxHEIGHTxDEPTH] [--] command [argument...]
+set -uo pipefail
+
+say() { echo "virtual display: $*" >&2; }
+usage() {
+  echo "usage: $0 [--screen WIDTHxHEIGHTxDEPTH] [--] command [argument...]" >&2
+  exit 2
+}
+
+screen=1280x800x24
+while (($#)); do
+  case $1 in
+    --screen) (($# >= 2)) || usage; screen=$2; shift 2 ;;
+    --screen=*) screen=${1#*=}; shift ;;
+    --) shift; break ;;
+    -*) usage ;;
+    *) break ;;
+  esac
+done
+(($#)) || usage
+[[ $screen =~ ^[0-9]+x[0-9]+x[0-9]+$ ]] || usage
+# How long the server may take to be ready: it takes well under a second on an idle machine.
+start_limit=${VARIONNE_DISPLAY_START_LIMIT:-60}
+
+for program in Xvfb xauth; do
+  if ! command -v "$program" >/dev/null; then
+    say "cannot start Xvfb: $program is not installed"
+    exit 1
+  fi
+done
+
+folder=$(mktemp -d "${TMPDIR:-/tmp}/varionne-display.XXXXXX") || {
+  say "cannot start Xvfb: no temporary folder"
+  exit 1
+}
+authority=$folder/Xauthority
+server_pid=
+command_pid=
+signalled=
+
+finish() {
+  trap - EXIT INT TERM HUP
+  if [ -n "$server_pid" ]; then
+    kill -TERM "$server_pid" 2>/dev/null
+    wait "$server_pid" 2>/dev/null
+  fi
+  rm -rf "$folder"
+}
+trap finish EXIT
+# A signal before the command runs ends the start; one while it runs is passed on to it (it
+# ignores Ctrl+C's own, being started in the background), and the command's end ends the rest.
+on_signal() { # on_signal <number>
+  signalled=$1
+  if [ -n "$command_pid" ]; then
+    kill -TERM "$command_pid" 2>/dev/null
+  else
+    finish
+    trap - "$1"
+    kill "-$1" $$
+    exit $((128 + $1))
+  fi
+}
+trap 'on_signal 2' INT
+trap 'on_signal 15' TERM
+trap 'on_signal 1' HUP
+
+# The server reads its authority file once, at its start, before its number is known, so the
+# cookie is filed for every display number (a wildcard entry: family FFFF, no address, no
+# number), as clients look it up by theirs.
+cookie=$(od -An -N16 -tx1 /dev/urandom | tr -d ' \n')
+if [ ${#cookie} -ne 32 ] ||
+  ! printf 'ffff 0000  0000  0012 4d49542d4d414749432d434f4f4b49452d31 0010 %s\n' "$cookie" |
+  xauth -q -f "$authority" nmerge - 2>"$folder/xauth.log"; then
+  say "cannot start Xvfb: no authority file ($(tail -n 1 "$folder/xauth.log" 2>/dev/null))"
+  exit 1
+fi
+
+if ! mkfifo "$folder/display"; then
+  say "cannot start Xvfb: no pipe for its display number in $folder"
+  exit 1
+fi
+Xvfb -displayfd 3 -nolisten tcp -auth "$authority" -screen 0 "$screen" \
+  3>"$folder/display" </dev/null >"$folder/server.log" 2>&1 &
+server_pid=$!
+# Opening the pipe waits for the server's end of it, which opens at once; the server writes its
+# number there when it takes connections, and an end without a number means it could not start.
+exec 4<"$folder/display"
+number=
+read -r -t "$start_limit" -u 4 number
+exec 4<&-
+if ! [[ $number =~ ^[0-9]+$ ]] || ! kill -0 "$server_pid" 2>/dev/null; then
+  reason=$(grep -v -e '^(EE) *$' -e '^ *$' "$folder/server.log" | tail -n 1 | sed -e 's/^(EE) *//' -e 's/ *(EE) *$//')
+  [ -n "$reason" ] || reason="no display reported within $start_limit s"
+  say "cannot start Xvfb: $reason"
+  exit 1
+fi
+
+# Standard input is passed on: a command in the background would otherwise read /dev/null.
+DISPLAY=:$number XAUTHORITY=$authority "$@" <&0 &
+command_pid=$!
+# A signal interrupts the wait; the command, told to end, is then waited for again, and killed
+# if it has not ended within 10 s.
+watchdog=
+while :; do
+  wait "$command_pid"
+  status=$?
+  kill -0 "$command_pid" 2>/dev/null || break
+  if [ -n "$signalled" ] && [ -z "$watchdog" ]; then
+    (sleep 10; kill -KILL "$command_pid" 2>/dev/null) </dev/null >/dev/null 2>&1 &
+    watchdog=$!
+  fi
+done
+[ -z "$watchdog" ] || kill "$watchdog" 2>/dev/null
+if [ -n "$signalled" ]; then
+  # Ended by the signal, as its sender expects: a shell that ran this one goes on only when it
+  # was not interrupted itself.
+  finish
+  trap - "$signalled"
+  kill "-$signalled" $$
+  exit $((128 + signalled))
+fi
+exit "$status"
