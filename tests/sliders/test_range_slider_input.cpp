@@ -119,10 +119,10 @@ private Q_SLOTS:
     void wheel();
     void wheel_on_a_shown_slider_data();
     void wheel_on_a_shown_slider();
-    void stacked_handles_come_apart_data();
-    void stacked_handles_come_apart();
-    void a_press_takes_only_the_handles_under_it_data();
-    void a_press_takes_only_the_handles_under_it();
+    void a_pile_of_handles_comes_apart_data();
+    void a_pile_of_handles_comes_apart();
+    void a_press_on_a_handle_overlapping_none_takes_it_alone_data();
+    void a_press_on_a_handle_overlapping_none_takes_it_alone();
     void wheel_draws_a_loose_bar_together();
     void infinite_range_ends_are_kept_out();
     void real_slider_wheel_steps();
@@ -404,37 +404,62 @@ void TestRangeSliderInput::wheel_on_a_shown_slider() {
     }
 }
 
-void TestRangeSliderInput::stacked_handles_come_apart_data() {
+void TestRangeSliderInput::a_pile_of_handles_comes_apart_data() {
+    QTest::addColumn<bool>("real");
     QTest::addColumn<double>("minimum");
     QTest::addColumn<double>("maximum");
     QTest::addColumn<int>("width");
     QTest::addColumn<QList<double>>("start");
     QTest::addColumn<int>("pressed");
+    // Pixels along the slider from the centre of the handle pressed.
+    QTest::addColumn<int>("offset");
     QTest::addColumn<int>("drag");
     QTest::addColumn<int>("moved");
     using L = QList<double>;
+    // Stacked on one value, or nearly: pressed where all of them cover.
     QTest::newRow("at the low end, dragged up: the upper one")
-        << 1. << 500. << 300 << L{1, 2} << 1 << 60 << 1;
+        << false << 1. << 500. << 300 << L{1, 2} << 1 << 0 << 60 << 1;
     QTest::newRow("at the low end, dragged down: neither can")
-        << 1. << 500. << 300 << L{1, 2} << 1 << -60 << -1;
+        << false << 1. << 500. << 300 << L{1, 2} << 1 << 0 << -60 << -1;
     QTest::newRow("at the high end, dragged down: the lower one")
-        << 1. << 500. << 300 << L{499, 500} << 1 << -60 << 0;
+        << false << 1. << 500. << 300 << L{499, 500} << 1 << 0 << -60 << 0;
     QTest::newRow("meeting, dragged up: the upper one")
-        << 0. << 99. << 300 << L{50, 50} << 1 << 40 << 1;
+        << false << 0. << 99. << 300 << L{50, 50} << 1 << 0 << 40 << 1;
     QTest::newRow("meeting, dragged down: the lower one")
-        << 0. << 99. << 300 << L{50, 50} << 1 << -40 << 0;
-    // Pressed on the upper one's centre, which lies on the lower one's right half.
-    QTest::newRow("a step apart, dragged left: the lower one")
-        << 0. << 99. << 400 << L{50, 51} << 1 << -60 << 0;
-    QTest::newRow("a step apart, dragged right: the upper one")
-        << 0. << 99. << 400 << L{50, 51} << 1 << 60 << 1;
-    QTest::newRow("three a step apart, pressed on the middle one, dragged left: the lowest")
-        << 0. << 99. << 400 << L{50, 51, 52} << 1 << -60 << 0;
+        << false << 0. << 99. << 300 << L{50, 50} << 1 << 0 << -40 << 0;
     // The neighbour rule would push the lowest past the minimum, where the commit brings it back.
     QTest::newRow("three at the low end, two at the minimum, dragged down: the third")
-        << 0. << 1000. << 400 << L{0, 0, 15} << 0 << -40 << 2;
-    QTest::newRow("three a step apart, pressed on the top one, dragged right: the top one")
-        << 0. << 99. << 400 << L{50, 51, 52} << 2 << 60 << 2;
+        << false << 0. << 1000. << 400 << L{0, 0, 15} << 0 << 0 << -40 << 2;
+    // A step apart on 400 pixels, about 4 pixels apart with handles 15 wide: one pile to a user,
+    // wherever on it the press lands, also where only one of them covers.
+    QTest::newRow("(50, 51) on the upper one's centre, dragged left: the lower one")
+        << false << 0. << 99. << 400 << L{50, 51} << 1 << 0 << -60 << 0;
+    QTest::newRow("(50, 51) on the upper one's centre, dragged right: the upper one")
+        << false << 0. << 99. << 400 << L{50, 51} << 1 << 0 << 60 << 1;
+    QTest::newRow("(50, 51) 6 px left of the lower one's centre, dragged right: the upper one")
+        << false << 0. << 99. << 400 << L{50, 51} << 0 << -6 << 60 << 1;
+    QTest::newRow("(50, 51) 6 px left of the lower one's centre, dragged left: the lower one")
+        << false << 0. << 99. << 400 << L{50, 51} << 0 << -6 << -60 << 0;
+    QTest::newRow("(50, 51) 6 px right of the upper one's centre, dragged left: the lower one")
+        << false << 0. << 99. << 400 << L{50, 51} << 1 << 6 << -60 << 0;
+    QTest::newRow("(50, 51, 52) on the middle one's centre, dragged left: the lowest")
+        << false << 0. << 99. << 400 << L{50, 51, 52} << 1 << 0 << -60 << 0;
+    QTest::newRow("(50, 51, 52) on the top one's centre, dragged right: the top one")
+        << false << 0. << 99. << 400 << L{50, 51, 52} << 2 << 0 << 60 << 2;
+    QTest::newRow("(50, 51, 52) 6 px left of the lowest one's centre, dragged right: the top one")
+        << false << 0. << 99. << 400 << L{50, 51, 52} << 0 << -6 << 60 << 2;
+    QTest::newRow("(50, 51, 52) 3 px left of the lowest one's centre, dragged right: the top one")
+        << false << 0. << 99. << 400 << L{50, 51, 52} << 0 << -3 << 60 << 2;
+    // Real numbers a single step apart, whether their difference comes out above 0.01 (0.31 -
+    // 0.30) or not (0.11 - 0.10): alike.
+    QTest::newRow("real (0.30, 0.31) at the upper one's far edge, dragged left: the lower one")
+        << true << 0. << 1. << 400 << L{0.30, 0.31} << 1 << 6 << -60 << 0;
+    QTest::newRow("real (0.10, 0.11) at the upper one's far edge, dragged left: the lower one")
+        << true << 0. << 1. << 400 << L{0.10, 0.11} << 1 << 6 << -60 << 0;
+    QTest::newRow("real (0.10, 0.11) where they overlap, dragged left: the lower one")
+        << true << 0. << 1. << 400 << L{0.10, 0.11} << 1 << 0 << -60 << 0;
+    QTest::newRow("real (0.30, 0.31) at the lower one's far edge, dragged right: the upper one")
+        << true << 0. << 1. << 400 << L{0.30, 0.31} << 0 << -6 << 60 << 1;
 }
 
 namespace {
@@ -467,96 +492,83 @@ int moved_handle(const QList<double>& start, const QList<double>& value) {
     return moved;
 }
 
+// A whole or real range slider, horizontal, in `window`.
+RangeSlider* range_slider(QWidget& window, bool real) {
+    RangeSlider* slider = real ? static_cast<RangeSlider*>(new OpenDoubleRangeSlider(&window))
+                               : new OpenRangeSlider(&window);
+    slider->setOrientation(Qt::Horizontal);
+    return slider;
+}
+
 } // namespace
 
-void TestRangeSliderInput::stacked_handles_come_apart() {
+void TestRangeSliderInput::a_pile_of_handles_comes_apart() {
+    QFETCH(bool, real);
     QFETCH(double, minimum);
     QFETCH(double, maximum);
     QFETCH(int, width);
     QFETCH(QList<double>, start);
     QFETCH(int, pressed);
+    QFETCH(int, offset);
     QFETCH(int, drag);
     QFETCH(int, moved);
     QWidget window;
-    auto* slider = new OpenRangeSlider(Qt::Horizontal, &window);
+    RangeSlider* slider = range_slider(window, real);
     QVERIFY(show_alone(window, *slider, width, minimum, maximum, start));
-    // The middle of the handle drawn on top, where a user takes the pair, and a drag from there.
-    const QPoint at = slider->_handleRect(pressed).center();
-    int under = 0;
+    const QPoint at = slider->_handleRect(pressed).center() + QPoint(offset, 0);
+    // The press lands on the handle, which overlaps another.
+    QVERIFY(slider->_handleRect(pressed).contains(at));
+    bool overlaps = false;
     for (int i = 0; i < start.size(); ++i)
-        under += slider->_handleRect(i).contains(at);
-    QVERIFY(under >= 2);
+        overlaps |= i != pressed && slider->_handleRect(i).intersects(slider->_handleRect(pressed));
+    QVERIFY(overlaps);
     const auto [value, press_moved_nothing] = press_and_drag(slider, at, drag);
     // The press alone moves none of them.
     QVERIFY(press_moved_nothing);
     QCOMPARE(moved_handle(start, value), moved);
+    // The one taken goes with the pointer, not only a step.
+    const double far = real ? 0.05 : 5;
     if (moved >= 0)
-        QVERIFY2(drag > 0 ? value[moved] > start[moved] + 5 : value[moved] < start[moved] - 5,
+        QVERIFY2(drag > 0 ? value[moved] > start[moved] + far : value[moved] < start[moved] - far,
                  qPrintable(list_text(value)));
 }
 
-void TestRangeSliderInput::a_press_takes_only_the_handles_under_it_data() {
-    QTest::addColumn<bool>("real");
+void TestRangeSliderInput::a_press_on_a_handle_overlapping_none_takes_it_alone_data() {
     QTest::addColumn<double>("maximum");
     QTest::addColumn<double>("step");
     QTest::addColumn<QList<double>>("start");
     QTest::addColumn<int>("pressed");
-    // Pressed at the handle's edge away from the other one, or at its centre.
-    QTest::addColumn<bool>("at_far_edge");
     QTest::addColumn<int>("drag");
     QTest::addColumn<int>("moved");
     using L = QList<double>;
     // A step apart in value, 40 pixels apart on the slider: each press takes the handle under it,
     // which its neighbour holds back.
     QTest::newRow("0..10 at (5, 6), handle 0 dragged right: nothing moves")
-        << false << 10. << 1. << L{5, 6} << 0 << false << 60 << -1;
+        << 10. << 1. << L{5, 6} << 0 << 60 << -1;
     QTest::newRow("0..10 at (5, 6), handle 1 dragged left: nothing moves")
-        << false << 10. << 1. << L{5, 6} << 1 << false << -60 << -1;
+        << 10. << 1. << L{5, 6} << 1 << -60 << -1;
     QTest::newRow("0..10 at (5, 6), handle 0 dragged left: handle 0")
-        << false << 10. << 1. << L{5, 6} << 0 << false << -60 << 0;
+        << 10. << 1. << L{5, 6} << 0 << -60 << 0;
     QTest::newRow("single step 5 at (20, 25), handle 1 dragged left: nothing moves")
-        << false << 99. << 5. << L{20, 25} << 1 << false << -60 << -1;
+        << 99. << 5. << L{20, 25} << 1 << -60 << -1;
     QTest::newRow("single step 5 at (20, 25), handle 0 dragged right: nothing moves")
-        << false << 99. << 5. << L{20, 25} << 0 << false << 60 << -1;
-    // Where the upper one stands alone, beyond the lower one's rectangle.
-    QTest::newRow("(50, 51) at the upper one's far edge, dragged left: nothing moves")
-        << false << 99. << 1. << L{50, 51} << 1 << true << -60 << -1;
-    QTest::newRow("(50, 51) at the lower one's far edge, dragged right: nothing moves")
-        << false << 99. << 1. << L{50, 51} << 0 << true << 60 << -1;
-    // Real numbers a single step apart, whether their difference comes out above 0.01 (0.31 -
-    // 0.30) or not (0.11 - 0.10): alike.
-    QTest::newRow("real (0.30, 0.31) at the upper one's far edge, dragged left: nothing moves")
-        << true << 1. << 0.01 << L{0.30, 0.31} << 1 << true << -60 << -1;
-    QTest::newRow("real (0.10, 0.11) at the upper one's far edge, dragged left: nothing moves")
-        << true << 1. << 0.01 << L{0.10, 0.11} << 1 << true << -60 << -1;
-    QTest::newRow("real (0.10, 0.11) where they overlap, dragged left: the lower one")
-        << true << 1. << 0.01 << L{0.10, 0.11} << 1 << false << -60 << 0;
-    QTest::newRow("real (0.30, 0.31) where they overlap, dragged right: the upper one")
-        << true << 1. << 0.01 << L{0.30, 0.31} << 1 << false << 60 << 1;
+        << 99. << 5. << L{20, 25} << 0 << 60 << -1;
 }
 
-void TestRangeSliderInput::a_press_takes_only_the_handles_under_it() {
-    QFETCH(bool, real);
+void TestRangeSliderInput::a_press_on_a_handle_overlapping_none_takes_it_alone() {
     QFETCH(double, maximum);
     QFETCH(double, step);
     QFETCH(QList<double>, start);
     QFETCH(int, pressed);
-    QFETCH(bool, at_far_edge);
     QFETCH(int, drag);
     QFETCH(int, moved);
     QWidget window;
-    RangeSlider* slider = real ? static_cast<RangeSlider*>(new OpenDoubleRangeSlider(&window))
-                               : new OpenRangeSlider(&window);
-    slider->setOrientation(Qt::Horizontal);
+    RangeSlider* slider = range_slider(window, false);
     slider->setSingleStep(step);
     QVERIFY(show_alone(window, *slider, 400, 0, maximum, start));
     const QRect handle = slider->_handleRect(pressed);
-    QPoint at = handle.center();
-    if (at_far_edge)
-        at.setX(pressed == 0 ? handle.left() + 1 : handle.right() - 1);
-    const QRect other = slider->_handleRect(1 - pressed);
-    QCOMPARE(other.contains(at), !at_far_edge && handle.intersects(other));
-    const QList<double> value = press_and_drag(slider, at, drag).first;
+    QVERIFY(!handle.intersects(slider->_handleRect(1 - pressed)));
+    const QList<double> value = press_and_drag(slider, handle.center(), drag).first;
     QCOMPARE(moved_handle(start, value), moved);
     if (moved >= 0)
         QVERIFY2(drag > 0 ? value[moved] > start[moved] : value[moved] < start[moved],

@@ -70,10 +70,10 @@ void GenericRangeSlider::setSliderPosition(double pos, int index) {
 }
 
 void GenericRangeSlider::setSliderPosition(double pos) {
-    // The press's jump onto handles stacked under the pointer, while the drag has yet to show
-    // which of them it takes: made now, the neighbour rule would push the one taken off the
-    // others (from 50, 50 handle 0 would go to 49).
-    if (!stackedAtPress_.isEmpty() && _pressedControl == SC_HANDLE && !isSliderDown())
+    // The press's jump onto a pile of handles, while the drag has yet to show which of them it
+    // takes: made now, the neighbour rule would push the one taken off the others (from 50, 50
+    // handle 0 would go to 49), or move one the drag then leaves behind.
+    if (!pileAtPress_.isEmpty() && _pressedControl == SC_HANDLE && !isSliderDown())
         return;
     setSliderPosition(pos, _pressedIndex);
 }
@@ -336,20 +336,31 @@ bool GenericRangeSlider::_updateHoverControl(const QPoint& pos) {
 void GenericRangeSlider::_updatePressedControl(const QPoint& pos) {
     QStyleOptionSlider opt = _styleOption();
     std::tie(_pressedControl, _pressedIndex) = _getControlAtPos(pos, &opt);
-    stackedAtPress_.clear();
+    pileAtPress_.clear();
     if (_pressedControl != SC_HANDLE)
         return;
-    // Handles are taken together only where their rectangles overlap under the press; any other
-    // press takes the handle under it, however near its neighbours stand in value.
-    QList<int> under;
-    for (int i = 0; i < _position.size(); ++i)
-        if (_handleRect(i, &opt).contains(pos))
-            under.append(i);
-    if (under.size() < 2)
+    // A press on handles whose rectangles overlap takes the pile they make, which a user sees as
+    // one: the handles under the press and every handle that overlaps one of them, however far
+    // the pile reaches. A press on a handle that overlaps no other takes that handle alone,
+    // however near its neighbours stand in value.
+    QList<QRect> rects;
+    QList<int> pile;
+    for (int i = 0; i < _position.size(); ++i) {
+        rects.append(_handleRect(i, &opt));
+        if (rects.back().contains(pos))
+            pile.append(i);
+    }
+    for (qsizetype k = 0; k < pile.size(); ++k)
+        for (int j = 0; j < rects.size(); ++j)
+            if (!pile.contains(j) && rects[j].intersects(rects[pile[k]]))
+                pile.append(j);
+    if (pile.size() < 2)
         return;
-    stackedAtPress_ = under;
-    // Which of them the press takes waits for the drag: from the side of a centre the press
-    // lands on, a press on the upper of (50, 51) would take the one that cannot go down.
+    std::sort(pile.begin(), pile.end());
+    pileAtPress_ = pile;
+    // Which of them the press takes waits for the drag: taken where the press lands, a press on
+    // the lower of (50, 51) would take the one that cannot go up, and the pile would not come
+    // apart.
     pressPoint_ = pos;
 }
 
@@ -360,7 +371,7 @@ bool GenericRangeSlider::canMove_(int index, int direction) const {
                          : std::max(_bound(_minimum, index), _minimum) < _position[index];
 }
 
-void GenericRangeSlider::chooseStackedHandle_(int pixels) {
+void GenericRangeSlider::takeFromPile_(int pixels) {
     if (pixels == 0)
         return;
     // Upside down, the values run against the pixels.
@@ -368,7 +379,7 @@ void GenericRangeSlider::chooseStackedHandle_(int pixels) {
     // The handle standing furthest the way the drag goes comes out first: going up the highest
     // of them (the last of equal ones), going down the lowest (the first of equal ones).
     QList<int> candidates;
-    for (int i : std::as_const(stackedAtPress_))
+    for (int i : std::as_const(pileAtPress_))
         if (i < _position.size())
             candidates.append(i);
     std::stable_sort(candidates.begin(), candidates.end(), [&](int a, int b) {
@@ -379,7 +390,7 @@ void GenericRangeSlider::chooseStackedHandle_(int pixels) {
     for (int i : std::as_const(candidates)) {
         if (canMove_(i, direction)) {
             _pressedIndex = i;
-            stackedAtPress_.clear();
+            pileAtPress_.clear();
             return;
         }
     }
@@ -397,11 +408,11 @@ void GenericRangeSlider::_setClickOffset(const QPoint& pos) {
 
 void GenericRangeSlider::mouseMoveEvent(QMouseEvent* ev) {
     if (_pressedControl != SC_BAR) {
-        if (_pressedControl == SC_HANDLE && !stackedAtPress_.isEmpty()) {
-            // The first move that has a direction decides which of the stacked handles it takes;
-            // the one taken keeps the press point's place on it.
+        if (_pressedControl == SC_HANDLE && !pileAtPress_.isEmpty()) {
+            // The first move that has a direction decides which handle of the pile it takes; the
+            // one taken keeps the press point's place on it.
             const int before = _pressedIndex;
-            chooseStackedHandle_(_pick(generic_slider::_event_position(ev)) - _pick(pressPoint_));
+            takeFromPile_(_pick(generic_slider::_event_position(ev)) - _pick(pressPoint_));
             if (_pressedIndex != before)
                 _setClickOffset(pressPoint_);
         }

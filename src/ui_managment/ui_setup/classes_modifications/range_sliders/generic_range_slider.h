@@ -160,9 +160,9 @@ protected:
     std::pair<QStyle::SubControl, int> _getControlAtPos(QPointF pos,
                                                         QStyleOptionSlider* opt = nullptr) const;
     bool _updateHoverControl(const QPoint& pos) override;
-    // What the hit test takes. A press where the rectangles of handles overlap moves nothing:
-    // the first move of the drag takes the one of them standing furthest its way that can go
-    // there.
+    // What the hit test takes. A press on a handle whose rectangle overlaps others takes the
+    // pile of overlapping handles and moves nothing: the first move of the drag takes the one of
+    // them standing furthest its way that can go there.
     void _updatePressedControl(const QPoint& pos) override;
     void _setClickOffset(const QPoint& pos) override;
 
@@ -190,13 +190,13 @@ private:
     void placeHandles_(const QList<double>& pos, bool reversed, const QList<double>* sides);
     // Whether the handle can move at all up (direction above 0) or down, inside the range.
     bool canMove_(int index, int direction) const;
-    // While handles stacked under the press wait for a direction: for a move of `pixels` along
-    // the slider, takes the one of them standing furthest that way that can go there. Once one
+    // While the pile under the press waits for a direction: for a move of `pixels` along the
+    // slider, takes the one of its handles standing furthest that way that can go there. Once one
     // can, the wait ends.
-    void chooseStackedHandle_(int pixels);
+    void takeFromPile_(int pixels);
 
-    // The handles whose rectangles overlap under the press, in index order, while the press has
+    // The pile of overlapping handles the press landed on, in index order, while the press has
     // not yet gone anywhere; empty otherwise.
-    QList<int> stackedAtPress_;
+    QList<int> pileAtPress_;
     QPoint pressPoint_;
 };
