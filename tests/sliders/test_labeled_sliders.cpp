@@ -825,6 +825,14 @@ void TestLabeledSliders::handle_labels_stay_whole_inside_data() {
     QTest::newRow("vertical real, labels left, 40 px wider") << real_left << -40 << true;
     QTest::newRow("vertical real, labels left, fixed at 90 px") << real_left << 90 << false;
     QTest::newRow("vertical real, labels left, fixed at 71 px") << real_left << 71 << false;
+    // On the handles, whole at the size hint, which asks for the room the labels reach out
+    // across the handles, and inside the widget wherever it is as wide as they are.
+    const RangeMaker whole_on = vertical<LabeledRangeSlider>(P::LabelsOnHandle);
+    const RangeMaker real_on = vertical<LabeledDoubleRangeSlider>(P::LabelsOnHandle);
+    QTest::newRow("vertical, labels on the handle") << whole_on << 0 << true;
+    QTest::newRow("vertical, labels on the handle, fixed at 50 px") << whole_on << 50 << true;
+    QTest::newRow("vertical real, labels on the handle") << real_on << 0 << true;
+    QTest::newRow("vertical real, labels on the handle, fixed at 71 px") << real_on << 71 << true;
     QTest::newRow("horizontal, labels below, 200 wide") << RangeMaker([](QWidget* parent) {
         auto* slider = new OpenRange(parent);
         slider->setHandleLabelPosition(LabelPosition::LabelsBelow);
@@ -848,12 +856,15 @@ void TestLabeledSliders::handle_labels_stay_whole_inside() {
     show_active(window);
     const bool left = slider->orientation() == Qt::Vertical &&
                       slider->handleLabelPosition() == LabelPosition::LabelsLeft;
+    const bool on_handle = slider->handleLabelPosition() == LabelPosition::LabelsOnHandle;
     const auto check = [&] {
         const QRect band = s.inner->handle_band().translated(s.inner->pos());
         for (const SliderLabel* label : s.handle_labels()) {
             const QRect g = label->geometry();
             QVERIFY2(slider->rect().contains(g), qPrintable(label_geometries(s)));
             QVERIFY(label->fontMetrics().horizontalAdvance(label->text()) < label->width());
+            if (on_handle)
+                continue;
             if (room)
                 QVERIFY2(!off_the_handles(s, g).isValid(), qPrintable(label_geometries(s)));
             else if (left)
@@ -906,12 +917,17 @@ void TestLabeledSliders::the_size_hint_asks_for_the_labels_room_on_their_side_da
     QTest::newRow("real, labels left") << vertical<LabeledDoubleRangeSlider>(P::LabelsLeft);
     QTest::newRow("labels left, no edge labels") << without_edge_labels(P::LabelsLeft);
     QTest::newRow("labels right, no edge labels") << without_edge_labels(P::LabelsRight);
+    QTest::newRow("labels on the handle") << vertical<LabeledRangeSlider>(P::LabelsOnHandle);
+    QTest::newRow("real, labels on the handle")
+        << vertical<LabeledDoubleRangeSlider>(P::LabelsOnHandle);
+    QTest::newRow("labels on the handle, no edge labels") << without_edge_labels(P::LabelsOnHandle);
 }
 
 void TestLabeledSliders::the_size_hint_asks_for_the_labels_room_on_their_side() {
-    // At its size hint, beside (49, 50), the widget ends on the labels' side where the labels
-    // end, and on the other side where the slider and the edge labels end: no empty room is
-    // asked for, on either side.
+    // At its size hint, beside (49, 50) or on them, the labels stand whole; the widget ends on
+    // the labels' side where the labels end, and on the other side where the slider and the edge
+    // labels end: no empty room is asked for, on either side. On the handles the labels reach out
+    // on both sides, and the widget ends where the labels or the column end.
     QFETCH(RangeMaker, make);
     QWidget window;
     const Opened s = make(&window);
@@ -920,11 +936,16 @@ void TestLabeledSliders::the_size_hint_asks_for_the_labels_room_on_their_side() 
     window.resize(s.slider->size());
     show_active(window);
     QTRY_VERIFY_WITH_TIMEOUT(s.inner->height() > 0, test_support::event_limit_ms());
-    const bool left = s.slider->handleLabelPosition() == LabelPosition::LabelsLeft;
+    const LabelPosition position = s.slider->handleLabelPosition();
+    const bool left = position == LabelPosition::LabelsLeft;
+    const bool on_handle = position == LabelPosition::LabelsOnHandle;
     QList<QRect> labels;
     for (const SliderLabel* label : s.handle_labels()) {
         labels.append(label->geometry());
-        QVERIFY2(!off_the_handles(s, label->geometry()).isValid(), qPrintable(label_geometries(s)));
+        QVERIFY2(s.slider->rect().contains(label->geometry()), qPrintable(label_geometries(s)));
+        if (!on_handle)
+            QVERIFY2(!off_the_handles(s, label->geometry()).isValid(),
+                     qPrintable(label_geometries(s)));
     }
     QList<QRect> column{s.inner->geometry()};
     for (const SliderLabel* edge : s.edge_labels())
@@ -937,6 +958,11 @@ void TestLabeledSliders::the_size_hint_asks_for_the_labels_room_on_their_side() 
         return edge;
     };
     const int last = s.slider->width() - 1;
+    if (on_handle) {
+        QCOMPARE(outer(labels + column, true), 0);
+        QCOMPARE(outer(labels + column, false), last);
+        return;
+    }
     QCOMPARE(outer(labels, left), left ? 0 : last);
     QCOMPARE(outer(column, !left), left ? last : 0);
 }

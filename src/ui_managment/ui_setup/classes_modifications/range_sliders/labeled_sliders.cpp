@@ -32,23 +32,25 @@ constexpr double RANGE_LABEL_LIMIT = 9999999;
 constexpr int LABEL_ROOM_GAP = 2;
 
 // The column of a vertical labelled range slider, centred in the widget. Where the widget is
-// wider than the column, the room the handle labels lack beside the handles goes to the labels'
-// side first, and the column stands centred in the rest: at the widget's size hint, which asks
-// for that room, the handles stand that far from the labels' edge.
+// wider than the column, the room the handle labels lack left and right of the column goes to
+// those sides first (shared in that proportion where the widget is too narrow for all of it), and
+// the column stands centred in the rest: at the widget's size hint, which asks for that room, the
+// handles stand that far from the widget's edges.
 class LabelRoomColumn : public QVBoxLayout {
 public:
-    // `room` answers the room the labels lack and whether they stand left of the handles.
-    explicit LabelRoomColumn(std::function<std::pair<int, bool>()> room) : room_(std::move(room)) {}
+    // `room` answers the room the labels lack on the left and on the right.
+    explicit LabelRoomColumn(std::function<std::pair<int, int>()> room) : room_(std::move(room)) {}
 
     void setGeometry(const QRect& rect) override {
-        const auto [room, left] = room_();
-        const int given = std::clamp(rect.width() - sizeHint().width(), 0, std::max(room, 0));
-        QVBoxLayout::setGeometry(left ? rect.adjusted(given, 0, 0, 0)
-                                      : rect.adjusted(0, 0, -given, 0));
+        const auto [left, right] = room_();
+        const int wanted = std::max(left, 0) + std::max(right, 0);
+        const int extra = std::clamp(rect.width() - sizeHint().width(), 0, wanted);
+        const int to_left = wanted > 0 ? extra * std::max(left, 0) / wanted : 0;
+        QVBoxLayout::setGeometry(rect.adjusted(to_left, 0, -(extra - to_left), 0));
     }
 
 private:
-    std::function<std::pair<int, bool>()> room_;
+    std::function<std::pair<int, int>()> room_;
 };
 
 } // namespace
@@ -735,9 +737,7 @@ void LabeledRangeSlider::setOrientation(Qt::Orientation orientation) {
     delete layout();
     QBoxLayout* box = nullptr;
     if (orientation == Qt::Vertical) {
-        box = new LabelRoomColumn([this] {
-            return std::pair(labelRoom_(), _handle_label_position == LabelPosition::LabelsLeft);
-        });
+        box = new LabelRoomColumn([this] { return labelRoom_(); });
         box->setSpacing(1);
         _add_labels(box, !inverted);
         if (_handle_label_position == LabelPosition::LabelsLeft)
@@ -815,7 +815,7 @@ void LabeledRangeSlider::_reposition_labels() {
         return;
     // The labels' sizes follow the range and the decimals: the size hint may ask for other room,
     // and the column stand elsewhere in a widget that keeps its size.
-    const int room = labelRoom_();
+    const std::pair<int, int> room = labelRoom_();
     if (room != askedRoom_) {
         askedRoom_ = room;
         updateGeometry();
@@ -867,32 +867,42 @@ std::pair<int, int> LabeledRangeSlider::handleBand_() const {
                                            : std::pair(band.left(), band.right());
 }
 
-int LabeledRangeSlider::labelRoom_() const {
+std::pair<int, int> LabeledRangeSlider::labelRoom_() const {
+    const LabelPosition position = _handle_label_position;
     if (orientation() != Qt::Vertical || _handle_labels.isEmpty() ||
-        (_handle_label_position != LabelPosition::LabelsLeft &&
-         _handle_label_position != LabelPosition::LabelsRight))
-        return 0;
-    int widest = 0;
+        (position != LabelPosition::LabelsLeft && position != LabelPosition::LabelsRight &&
+         position != LabelPosition::LabelsOnHandle))
+        return {0, 0};
+    QSize widest;
     for (const SliderLabel* label : _handle_labels)
-        widest = std::max(widest, label->width());
+        widest = widest.expandedTo(label->size());
     // Where the layout, at its own size hint, puts the band: the inner slider, as narrow as it
     // asks to be, stands at the left of the layout's contents. The column gives the room it
-    // lacks to the labels' side (LabelRoomColumn).
+    // lacks to the labels' sides (LabelRoomColumn).
     const QRect band = _slider->handle_band();
     const int left = layout() ? layout()->contentsMargins().left() : 0;
     const int width = QAbstractSlider::sizeHint().width();
-    const int lacking = _handle_label_position == LabelPosition::LabelsLeft
-                            ? widest + LABEL_ROOM_GAP - (left + band.left())
-                            : widest + LABEL_ROOM_GAP - (width - 1 - (left + band.right()));
-    return std::max(lacking, 0);
+    if (position == LabelPosition::LabelsLeft)
+        return {std::max(widest.width() + LABEL_ROOM_GAP - (left + band.left()), 0), 0};
+    if (position == LabelPosition::LabelsRight)
+        return {0,
+                std::max(widest.width() + LABEL_ROOM_GAP - (width - 1 - (left + band.right())), 0)};
+    // On the handles a label stands across the handle's centre, reaching out on both sides, where
+    // the placement puts it.
+    const QPoint centre(left + _slider->_handleRect(0).center().x(), 0);
+    const int from =
+        labeled_sliders::place_handle_labels({{centre, widest}}, false, position, 0, 0)[0].x();
+    return {std::max(-from, 0), std::max(from + widest.width() - width, 0)};
 }
 
 QSize LabeledRangeSlider::sizeHint() const {
-    return QAbstractSlider::sizeHint() + QSize(labelRoom_(), 0);
+    const auto [left, right] = labelRoom_();
+    return QAbstractSlider::sizeHint() + QSize(left + right, 0);
 }
 
 QSize LabeledRangeSlider::minimumSizeHint() const {
-    return QAbstractSlider::minimumSizeHint() + QSize(labelRoom_(), 0);
+    const auto [left, right] = labelRoom_();
+    return QAbstractSlider::minimumSizeHint() + QSize(left + right, 0);
 }
 
 SliderLabel* LabeledRangeSlider::makeHandleLabel_(int index) {

@@ -420,8 +420,8 @@ public:
     // Set orientation, value will be 'horizontal' or 'vertical'.
     void setOrientation(Qt::Orientation orientation);
 
-    // The layout's, widened by the room the handle labels beside a vertical slider lack on their
-    // side; the layout puts that room there.
+    // The layout's, widened by the room the handle labels of a vertical slider lack beside the
+    // handles or across them; the layout puts that room on the labels' sides.
     QSize sizeHint() const override;
     QSize minimumSizeHint() const override;
 
@@ -491,13 +491,13 @@ private:
     // The first and last pixel across the inner slider's axis, in this widget's coordinates,
     // that its handles and groove take.
     std::pair<int, int> handleBand_() const;
-    // The width a vertical slider needs beyond its layout's, on the labels' side, for whole
-    // handle labels beside the handles, a little off them.
-    int labelRoom_() const;
+    // The width a vertical slider needs beyond its layout's, on its left and on its right, for
+    // whole handle labels: beside the handles, a little off them, or across them.
+    std::pair<int, int> labelRoom_() const;
     // Counts placements of the handle labels, so that one interrupted by another stops.
     int placements_ = 0;
     // The room the size hint last asked for, so that the parent hears when it changes.
-    int askedRoom_ = 0;
+    std::pair<int, int> askedRoom_{0, 0};
 };
 
 // LabeledRangeSlider over a DoubleRangeSlider: real values, two decimals in every label, and
