@@ -969,51 +969,104 @@ void TestLabeledSliders::the_size_hint_asks_for_the_labels_room_on_their_side() 
 
 void TestLabeledSliders::a_press_on_a_handle_reaches_it_data() {
     QTest::addColumn<RangeMaker>("make");
+    // 0 for the widget's own size hint.
+    QTest::addColumn<int>("width");
     QTest::addColumn<int>("drag");
     using P = LabelPosition;
-    QTest::newRow("vertical, labels left, dragged down")
-        << vertical<LabeledRangeSlider>(P::LabelsLeft) << 30;
-    QTest::newRow("vertical, labels left, dragged up")
-        << vertical<LabeledRangeSlider>(P::LabelsLeft) << -30;
-    QTest::newRow("vertical real, labels left, dragged down")
-        << vertical<LabeledDoubleRangeSlider>(P::LabelsLeft) << 30;
-    QTest::newRow("vertical real, labels left, dragged up")
-        << vertical<LabeledDoubleRangeSlider>(P::LabelsLeft) << -30;
-    QTest::newRow("vertical, labels right") << vertical<LabeledRangeSlider>(P::LabelsRight) << 30;
-    QTest::newRow("vertical real, labels right")
-        << vertical<LabeledDoubleRangeSlider>(P::LabelsRight) << -30;
-    QTest::newRow("horizontal") << maker<LabeledRangeSlider>() << 30;
+    const RangeMaker whole_left = vertical<LabeledRangeSlider>(P::LabelsLeft);
+    const RangeMaker real_left = vertical<LabeledDoubleRangeSlider>(P::LabelsLeft);
+    const RangeMaker whole_right = vertical<LabeledRangeSlider>(P::LabelsRight);
+    const RangeMaker real_right = vertical<LabeledDoubleRangeSlider>(P::LabelsRight);
+    // At the size hint the labels stand beside the handles.
+    QTest::newRow("vertical, labels left, dragged down") << whole_left << 0 << 30;
+    QTest::newRow("vertical, labels left, dragged up") << whole_left << 0 << -30;
+    QTest::newRow("vertical real, labels left, dragged down") << real_left << 0 << 30;
+    QTest::newRow("vertical real, labels left, dragged up") << real_left << 0 << -30;
+    QTest::newRow("vertical, labels right") << whole_right << 0 << 30;
+    QTest::newRow("vertical real, labels right") << real_right << 0 << -30;
+    QTest::newRow("horizontal") << maker<LabeledRangeSlider>() << 0 << 30;
+    // Fixed narrower, the labels stand whole over the handles (as far as they fit).
+    QTest::newRow("vertical real, labels left, fixed at 90 px, dragged down")
+        << real_left << 90 << 30;
+    QTest::newRow("vertical real, labels left, fixed at 71 px, dragged up")
+        << real_left << 71 << -30;
+    QTest::newRow("vertical real, labels left, fixed at 50 px, dragged down")
+        << real_left << 50 << 30;
+    QTest::newRow("vertical, labels left, fixed at 71 px, dragged up") << whole_left << 71 << -30;
+    QTest::newRow("vertical, labels left, fixed at 50 px, dragged down") << whole_left << 50 << 30;
+    QTest::newRow("vertical real, labels right, fixed at 50 px, dragged up")
+        << real_right << 50 << -30;
 }
 
 void TestLabeledSliders::a_press_on_a_handle_reaches_it() {
-    // At the widget's own size, with the labels of (49, 50) beside their handles: a press on a
-    // handle's centre, delivered through the window to whatever stands there, takes the handle.
+    // With the labels of (49, 50) beside their handles or over them: a press on a handle's
+    // centre, delivered through the window to whatever stands there, takes the handle, and the
+    // drag after it moves it; a label it lands on keeps no focus and reports no edit. A press on
+    // the label beside the handle is the label's.
     QFETCH(RangeMaker, make);
+    QFETCH(int, width);
     QFETCH(int, drag);
     QWidget window;
     const Opened s = make(&window);
     s.slider->setValue({49, 50});
-    s.slider->setGeometry(QRect(QPoint(0, 0), s.slider->sizeHint()));
+    if (width > 0)
+        s.slider->setFixedSize(width, 300);
+    else
+        s.slider->setGeometry(QRect(QPoint(0, 0), s.slider->sizeHint()));
     window.resize(s.slider->size());
     show_active(window);
     QTRY_VERIFY_WITH_TIMEOUT(s.inner->height() > 0, test_support::event_limit_ms());
     for (const SliderLabel* label : s.handle_labels()) {
-        QVERIFY2(s.slider->rect().contains(label->geometry()), qPrintable(label_geometries(s)));
-        QVERIFY2(!off_the_handles(s, label->geometry()).isValid(), qPrintable(label_geometries(s)));
+        if (label->width() <= s.slider->width())
+            QVERIFY2(s.slider->rect().contains(label->geometry()), qPrintable(label_geometries(s)));
+        if (width == 0)
+            QVERIFY2(!off_the_handles(s, label->geometry()).isValid(),
+                     qPrintable(label_geometries(s)));
     }
     const bool horizontal = s.slider->orientation() == Qt::Horizontal;
     const QPoint at = s.inner->mapTo(&window, s.inner->_handleRect(1).center());
-    QCOMPARE(window.childAt(at), s.inner);
     const QPoint by = horizontal ? QPoint(drag, 0) : QPoint(0, drag);
-    QSignalSpy values(s.slider, &LabeledRangeSlider::sliderMoved);
+    QSignalSpy pressed(s.slider, &LabeledRangeSlider::sliderPressed);
+    QSignalSpy released(s.slider, &LabeledRangeSlider::sliderReleased);
+    QSignalSpy moved(s.slider, &LabeledRangeSlider::sliderMoved);
+    QSignalSpy edited(s.slider, &LabeledRangeSlider::editingFinished);
     QTest::mousePress(window.windowHandle(), Qt::LeftButton, Qt::NoModifier, at);
+    QCOMPARE(pressed.size(), 1);
+    for (const SliderLabel* label : s.handle_labels())
+        QVERIFY(!label->hasFocus());
     QTest::mouseMove(window.windowHandle(), at + by / 2);
     QTest::mouseMove(window.windowHandle(), at + by);
     QTest::mouseRelease(window.windowHandle(), Qt::LeftButton, Qt::NoModifier, at + by);
-    QVERIFY(!values.isEmpty());
+    QCOMPARE(released.size(), 1);
+    QVERIFY(!moved.isEmpty());
     QVERIFY2(
         s.slider->value() != (QList<int>{49, 50}),
         qPrintable(QStringLiteral("%1 %2").arg(s.slider->value()[0]).arg(s.slider->value()[1])));
+    QCOMPARE(edited.size(), 0);
+    // A click on a handle label away from the handles gives it the focus, to be typed into.
+    SliderLabel* label = s.handle_labels()[0];
+    const QRect handles = s.inner->handle_band().translated(s.inner->pos());
+    const QRect seen = label->geometry().intersected(s.slider->rect());
+    QPoint off = seen.center();
+    if (horizontal)
+        off.setY(seen.top() + 1);
+    else
+        off.setX(seen.left() < handles.left() ? seen.left() + 2 : seen.right() - 2);
+    QVERIFY2(!handles.contains(off), qPrintable(label_geometries(s)));
+    QTest::mouseClick(window.windowHandle(), Qt::LeftButton, Qt::NoModifier,
+                      s.slider->mapTo(&window, off));
+    QVERIFY(label->hasFocus());
+    QCOMPARE(pressed.size(), 1);
+    // What is typed there is applied when a press on a handle takes the focus away, as a press
+    // anywhere else on the slider does.
+    QTest::keyClick(window.windowHandle(), Qt::Key_A, Qt::ControlModifier);
+    QTest::keyClick(window.windowHandle(), '1');
+    QTest::keyClick(window.windowHandle(), '0');
+    const QPoint centre = s.inner->mapTo(&window, s.inner->_handleRect(1).center());
+    QTest::mouseClick(window.windowHandle(), Qt::LeftButton, Qt::NoModifier, centre);
+    QCOMPARE(pressed.size(), 2);
+    QVERIFY(!edited.isEmpty());
+    QCOMPARE(s.slider->value()[0], 10);
 }
 
 void TestLabeledSliders::labels_stand_over_their_own_handles_data() {

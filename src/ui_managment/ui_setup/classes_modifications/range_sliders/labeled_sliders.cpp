@@ -5,9 +5,13 @@
 #include "ui_managment/ui_setup/classes_modifications/range_sliders/slider_misc.h"
 
 #include <QBoxLayout>
+#include <QContextMenuEvent>
+#include <QCoreApplication>
+#include <QFocusEvent>
 #include <QFontMetrics>
 #include <QKeyEvent>
 #include <QLineEdit>
+#include <QMouseEvent>
 #include <QResizeEvent>
 #include <QScopedValueRollback>
 #include <QStyle>
@@ -776,9 +780,101 @@ void LabeledRangeSlider::resizeEvent(QResizeEvent* a0) {
 }
 
 bool LabeledRangeSlider::eventFilter(QObject* watched, QEvent* event) {
-    if (watched == _slider && (event->type() == QEvent::Resize || event->type() == QEvent::Move))
-        _reposition_labels();
+    if (watched == _slider) {
+        if (event->type() == QEvent::Resize || event->type() == QEvent::Move)
+            _reposition_labels();
+    } else if (SliderLabel* label = handleLabelOf_(watched)) {
+        if (passToHandle_(label, event))
+            return true;
+    }
     return QAbstractSlider::eventFilter(watched, event);
+}
+
+SliderLabel* LabeledRangeSlider::handleLabelOf_(QObject* watched) const {
+    for (SliderLabel* label : _handle_labels)
+        if (watched == label || watched->parent() == label)
+            return label;
+    return nullptr;
+}
+
+bool LabeledRangeSlider::handleAt_(QPointF global) const {
+    const QPoint at = _slider->mapFromGlobal(global).toPoint();
+    if (!_slider->rect().contains(at))
+        return false;
+    for (int i = 0; i < _slider->value().size(); ++i)
+        if (_slider->_handleRect(i).contains(at))
+            return true;
+    return false;
+}
+
+void LabeledRangeSlider::passMouse_(QMouseEvent* event) {
+    QMouseEvent passed(event->type(), _slider->mapFromGlobal(event->globalPosition()),
+                       event->scenePosition(), event->globalPosition(), event->button(),
+                       event->buttons(), event->modifiers(), event->pointingDevice());
+    passed.setTimestamp(event->timestamp());
+    // An event the inner slider ignores goes on from there to its parents, as one sent to the
+    // slider itself does.
+    QCoreApplication::sendEvent(_slider, &passed);
+    event->accept();
+}
+
+bool LabeledRangeSlider::passToHandle_(SliderLabel* label, QEvent* event) {
+    switch (event->type()) {
+    case QEvent::FocusIn:
+        // Qt gives a label the focus for a press before the press reaches it.
+        if (static_cast<QFocusEvent*>(event)->reason() == Qt::MouseFocusReason)
+            focusedByPress_ = label;
+        return false;
+    case QEvent::MouseButtonPress:
+    case QEvent::MouseButtonDblClick: {
+        auto* press = static_cast<QMouseEvent*>(event);
+        const bool focused_for_it = std::exchange(focusedByPress_, nullptr) == label;
+        // Another button during a drag handed on goes where the drag goes.
+        if (pressPassed_ && press->buttons() != press->button()) {
+            passMouse_(press);
+            return true;
+        }
+        pressPassed_ = handleAt_(press->globalPosition());
+        if (!pressPassed_)
+            return false;
+        {
+            // The focus goes where a press on the inner slider puts it. A label that took it for
+            // this press only had nothing to finish, and says nothing.
+            std::optional<signals_blocked> quiet;
+            if (focused_for_it)
+                quiet.emplace(label);
+            if (_slider->focusPolicy() & Qt::ClickFocus)
+                _slider->setFocus(Qt::MouseFocusReason);
+            else
+                label->clearFocus();
+        }
+        passMouse_(press);
+        return true;
+    }
+    case QEvent::MouseMove:
+    case QEvent::MouseButtonRelease: {
+        if (!pressPassed_)
+            return false;
+        auto* move = static_cast<QMouseEvent*>(event);
+        if (move->buttons() == Qt::NoButton)
+            pressPassed_ = false;
+        passMouse_(move);
+        return true;
+    }
+    case QEvent::ContextMenu: {
+        // The menu of a right press on a handle is not the label's either.
+        auto* menu = static_cast<QContextMenuEvent*>(event);
+        if (!handleAt_(menu->globalPos()))
+            return false;
+        QContextMenuEvent passed(menu->reason(), _slider->mapFromGlobal(menu->globalPos()),
+                                 menu->globalPos(), menu->modifiers());
+        QCoreApplication::sendEvent(_slider, &passed);
+        menu->accept();
+        return true;
+    }
+    default:
+        return false;
+    }
 }
 
 void LabeledRangeSlider::keyPressEvent(QKeyEvent* event) {
@@ -923,6 +1019,10 @@ SliderLabel* LabeledRangeSlider::makeHandleLabel_(int index) {
             _reposition_labels();
     });
     connect(label, &QDoubleSpinBox::editingFinished, this, &LabeledRangeSlider::editingFinished);
+    // The pointer meets the label's line edit, and the label itself around it.
+    label->installEventFilter(this);
+    for (QWidget* part : label->findChildren<QWidget*>(Qt::FindDirectChildrenOnly))
+        part->installEventFilter(this);
     // What the earlier labels were given holds for the new ones too.
     label->setDecimals(_min_label->decimals());
     if (_handle_label_position == LabelPosition::NoLabel)

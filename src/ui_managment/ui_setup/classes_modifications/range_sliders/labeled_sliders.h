@@ -13,6 +13,7 @@
 #include <QList>
 #include <QMetaObject>
 #include <QPoint>
+#include <QPointer>
 #include <QSize>
 #include <QSlider>
 
@@ -25,6 +26,7 @@ class QBoxLayout;
 class QFocusEvent;
 class QFontMetrics;
 class QKeyEvent;
+class QMouseEvent;
 class QResizeEvent;
 class QWheelEvent;
 
@@ -455,7 +457,8 @@ protected:
     virtual SliderLabelSource labelSource_();
 
     void resizeEvent(QResizeEvent* a0) override;
-    // Places the handle labels again whenever the inner slider is moved or resized.
+    // Places the handle labels again whenever the inner slider is moved or resized, and hands the
+    // inner slider the presses on handle labels that land on its handles.
     bool eventFilter(QObject* watched, QEvent* event) override;
     void keyPressEvent(QKeyEvent* event) override;
     void wheelEvent(QWheelEvent* event) override;
@@ -491,6 +494,18 @@ private:
     // The first and last pixel across the inner slider's axis, in this widget's coordinates,
     // that its handles and groove take.
     std::pair<int, int> handleBand_() const;
+    // Where a widget too narrow or too low for the handle labels beside the handles has them
+    // stand over the handles, a press on a handle is the handle's all the same: a press on the
+    // label that lands on a handle of the inner slider goes to the inner slider, with the drag and
+    // the release that follow it, and the label keeps no focus it took for it. Answers whether
+    // the event was handed on.
+    bool passToHandle_(SliderLabel* label, QEvent* event);
+    // The handle label that `watched` is or lies on; none for anything else.
+    SliderLabel* handleLabelOf_(QObject* watched) const;
+    // Whether the point, on the screen, lies on a handle of the inner slider where it is drawn.
+    bool handleAt_(QPointF global) const;
+    // The mouse event, at the same place on the screen, sent to the inner slider.
+    void passMouse_(QMouseEvent* event);
     // The width a vertical slider needs beyond its layout's, on its left and on its right, for
     // whole handle labels: beside the handles, a little off them, or across them.
     std::pair<int, int> labelRoom_() const;
@@ -498,6 +513,10 @@ private:
     int placements_ = 0;
     // The room the size hint last asked for, so that the parent hears when it changes.
     std::pair<int, int> askedRoom_{0, 0};
+    // A press on a handle label went to the inner slider, and so go its moves and its release.
+    bool pressPassed_ = false;
+    // The handle label that the last press gave the focus before the press itself arrived.
+    QPointer<SliderLabel> focusedByPress_;
 };
 
 // LabeledRangeSlider over a DoubleRangeSlider: real values, two decimals in every label, and
