@@ -1,6 +1,10 @@
 // Seeded random input on shown sliders of every family: presses, drags, still clicks, groove
 // clicks, the wheel with each modifier, typed and stepped labels and keys, each sent through the
-// slider's window as Qt delivers it, with the sliders' invariants checked after every step.
+// slider's window as Qt delivers it, with the sliders' invariants checked after every step. The
+// labelled range sliders stand at their size hint and at the sizes callers fix below it, with
+// their labels on every side, and with handles piled on one another; after every step a press at
+// each handle's centre must reach the slider, the labels must stand whole where they fit, and a
+// drag pressed on a pile must move one of it toward the pointer where one can go.
 //
 // VARIONNE_SLIDER_SEED=<n> runs with another seed than the default, and VARIONNE_SLIDER_STEPS=<n>
 // with another number of steps per family. A failure names the seed, the family, the step and
@@ -117,6 +121,21 @@ struct Editable {
 struct Shown {
     const SliderLabel* label;
     double number;
+    // A handle label, floating beside its handle (or on it) outside the layout.
+    bool handle = false;
+};
+
+// Counts the presses that reach the widget it watches.
+class PressCounter : public QObject {
+public:
+    int presses = 0;
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override {
+        if (event->type() == QEvent::MouseButtonPress)
+            ++presses;
+        return QObject::eventFilter(watched, event);
+    }
 };
 
 // One slider of a family as the checks see it: the labelled widget and its inner slider.
@@ -187,7 +206,7 @@ public:
         const QList<double> stands = s_->hasTracking() ? values() : positions();
         for (int i = 0; i < s_->_handle_labels.size(); ++i)
             if (s_->_handle_labels[i]->isVisible())
-                labels.append({s_->_handle_labels[i], stands[i]});
+                labels.append({s_->_handle_labels[i], stands[i], true});
         const bool range_mode = s_->edgeLabelMode() == EdgeLabelMode::LabelIsRange;
         const QList<double> v = values();
         if (s_->_min_label->isVisible())
@@ -206,9 +225,11 @@ public:
     }
     QList<Editable> editable() const override {
         QList<Editable> labels;
-        for (int i = 0; i < s_->_handle_labels.size(); ++i)
-            if (s_->_handle_labels[i]->isVisible())
-                labels.append({s_->_handle_labels[i], Editable::Handle, i});
+        // Labels on the handles let every press through to the slider: no click reaches them.
+        if (s_->handleLabelPosition() != LabelPosition::LabelsOnHandle)
+            for (int i = 0; i < s_->_handle_labels.size(); ++i)
+                if (s_->_handle_labels[i]->isVisible())
+                    labels.append({s_->_handle_labels[i], Editable::Handle, i});
         const Editable::Role ends = s_->edgeLabelMode() == EdgeLabelMode::LabelIsRange
                                         ? Editable::RangeEnd
                                         : Editable::ValueEnd;
@@ -257,10 +278,13 @@ private:
 };
 
 struct Family {
-    const char* name;
+    QByteArray name;
     std::function<std::unique_ptr<Driven>(QWidget* window)> make;
     // The widget's length along its axis where its size hint asks for less.
     int length = 400;
+    // Across its axis, the size a caller's layout fixes it at; 0 for its size hint, which it then
+    // follows.
+    int across = 0;
 };
 
 template <class Base>
@@ -294,21 +318,45 @@ template <class Base> std::function<void(OpenLabeledRange<Base>&)> labels_at(Lab
     return [=](OpenLabeledRange<Base>& s) { s.setHandleLabelPosition(p); };
 }
 
+// A labelled range slider with its handle labels at `position`, at a size a caller fixes (0 for
+// its size hint), named for both.
+template <class Base>
+Family at_size(const char* kind, QList<double> value, LabelPosition position, int across,
+               Qt::Orientation orientation) {
+    const bool horizontal = orientation == Qt::Horizontal;
+    const char* side = "on the handle";
+    if (position == LabelPosition::LabelsAbove)
+        side = horizontal ? "above" : "right";
+    else if (position == LabelPosition::LabelsBelow)
+        side = horizontal ? "below" : "left";
+    QByteArray name = QByteArray(horizontal ? "" : "vertical ") + kind + ", labels " + side;
+    if (across > 0)
+        name += ", fixed at " + QByteArray::number(across) + " px";
+    return {name, range_family<Base>(value, labels_at<Base>(position), orientation),
+            horizontal ? 400 : 300, across};
+}
+
 QList<Family> families() {
     using W = LabeledRangeSlider;
     using R = LabeledDoubleRangeSlider;
+    using P = LabelPosition;
     const auto vertical = Qt::Vertical;
-    return {
+    const auto horizontal = Qt::Horizontal;
+    QList<Family> all{
         {"whole, in order", range_family<W>({20, 80})},
         {"whole, crossed", range_family<W>({80, 20})},
         {"whole, three stacked", range_family<W>({50, 50, 50})},
         {"whole, three crossed", range_family<W>({70, 30, 50})},
         // A step apart, but 40 pixels: the handles do not overlap.
         {"whole 0..10, a step apart", range_family<W>({5, 6}, ranged<W>(0, 10))},
+        // A step apart on 400 pixels, about 4 pixels: a pile of handles 15 wide.
+        {"whole, a pile of two", range_family<W>({50, 51})},
+        {"whole, a pile of three", range_family<W>({50, 51, 52})},
         {"real, in order", range_family<R>({20.25, 80.5})},
         {"real, crossed", range_family<R>({90, 80})},
         {"real, three", range_family<R>({10, 50.5, 90})},
         {"real 0..1, a step apart", range_family<R>({0.3, 0.31}, ranged<R>(0, 1))},
+        {"real, a pile of three", range_family<R>({50, 50.75, 51.5})},
         {"whole, inverted",
          range_family<W>({20, 80}, [](OpenLabeledRange<W>& s) { s.setInvertedAppearance(true); })},
         {"vertical, labels left",
@@ -330,6 +378,30 @@ QList<Family> families() {
         {"one handle, whole", single_family<LabeledSlider>(30)},
         {"one handle, real", single_family<LabeledDoubleSlider>(30.5)},
     };
+    // Every label position at its size hint and at the sizes callers fix below it: 40 and 30
+    // pixels high (below 30 the 25 pixels the labels above or below take leave the slider no
+    // room), and 90, 71 and 50 pixels wide.
+    const QList<double> apart{20, 80};
+    const QList<double> near{49, 50};
+    for (P position : {P::LabelsAbove, P::LabelsBelow, P::LabelsOnHandle}) {
+        for (int high : {0, 40, 30}) {
+            // Above at the size hint is the families' own default.
+            if (position == P::LabelsAbove && high == 0)
+                continue;
+            all.append(at_size<W>("whole", high == 30 ? near : apart, position, high, horizontal));
+            all.append(at_size<R>("real", high == 40 ? near : apart, position, high, horizontal));
+        }
+    }
+    for (P position : {P::LabelsLeft, P::LabelsRight, P::LabelsOnHandle}) {
+        for (int wide : {0, 90, 71, 50}) {
+            // Labels left and right at the size hint are among the families above.
+            if (position != P::LabelsOnHandle && wide == 0)
+                continue;
+            all.append(at_size<W>("whole", wide == 71 ? near : apart, position, wide, vertical));
+            all.append(at_size<R>("real", wide == 50 ? near : apart, position, wide, vertical));
+        }
+    }
+    return all;
 }
 
 QString numbers(const QList<double>& values) {
@@ -386,6 +458,13 @@ public:
         driven_ = family.make(&window_);
         widget_ = driven_->widget();
         widget_->move(MARGIN, MARGIN);
+        if (family.across > 0) {
+            const QSize fixed = driven_->horizontal() ? QSize(family.length, family.across)
+                                                      : QSize(family.across, family.length);
+            widget_->setFixedSize(fixed);
+            window_.resize(fixed + QSize(2 * MARGIN, 2 * MARGIN));
+        }
+        inner()->installEventFilter(&presses_);
     }
 
     bool show() {
@@ -399,7 +478,10 @@ public:
     }
 
     // The first failure, or nothing.
-    QString check_start() { return invariants(); }
+    QString check_start() {
+        const QString failure = invariants();
+        return failure.isEmpty() ? centres_reach_the_slider() : failure;
+    }
 
     QString step(int n) {
         const QList<double> before = driven_->positions();
@@ -448,6 +530,8 @@ public:
         if (failure.isEmpty())
             failure = invariants();
         if (failure.isEmpty())
+            failure = centres_reach_the_slider();
+        if (failure.isEmpty())
             return {};
         return QStringLiteral("step %1, %2: %3\n  positions before %4, values before %5, "
                               "positions after %6, values after %7, range %8 to %9\n  steps "
@@ -473,8 +557,10 @@ private:
     }
 
     // The widget at its size hint across its axis (and along it where the hint is shorter than
-    // the family's length), as a layout would hold it.
+    // the family's length), as a layout would hold it; a family fixed at a size stays at it.
     void fit() {
+        if (family_.across > 0)
+            return;
         for (int round = 0; round < 4; ++round) {
             const QSize hint = widget_->sizeHint();
             const QSize held = driven_->horizontal()
@@ -495,8 +581,29 @@ private:
         QCoreApplication::processEvents();
     }
 
-    // Whether a press at `p` (inner coordinates) reaches the inner slider.
-    bool reaches_inner(QPoint p) const { return window_.childAt(in_window(inner(), p)) == inner(); }
+    // Whether a press at `p` (inner coordinates) is the inner slider's: where it is drawn, on
+    // a handle whatever stands over it, and elsewhere where nothing does.
+    bool reaches_inner(QPoint p) const {
+        if (!inner()->rect().contains(p))
+            return false;
+        if (window_.childAt(in_window(inner(), p)) == inner())
+            return true;
+        for (const QRect& r : driven_->handles())
+            if (r.contains(p))
+                return true;
+        return false;
+    }
+    // The failure of a press at `p` that is the inner slider's and did not reach it.
+    QString missed(QPoint p, bool reached) const {
+        if (reached)
+            return {};
+        const QWidget* at = window_.childAt(in_window(inner(), p));
+        return QStringLiteral("the press at %1,%2 went to %3, not to the slider")
+            .arg(p.x())
+            .arg(p.y())
+            .arg(at ? QString::fromLatin1(at->metaObject()->className())
+                    : QStringLiteral("nothing"));
+    }
     // Whether a press at `p` misses the inner slider (a label stands there), and the step is then
     // left out: nothing may move.
     bool misses_inner(QPoint p, Done& done) const {
@@ -513,9 +620,12 @@ private:
         return driven_->horizontal() ? QPoint(pixel, centre.y()) : QPoint(centre.x(), pixel);
     }
 
-    void press(QPoint p) {
+    // Answers whether the press reached the inner slider.
+    bool press(QPoint p) {
+        const int before = presses_.presses;
         QTest::mousePress(window_.windowHandle(), Qt::LeftButton, Qt::NoModifier,
                           in_window(inner(), p));
+        return presses_.presses != before;
     }
     void move_to(QPoint p) { QTest::mouseMove(window_.windowHandle(), in_window(inner(), p)); }
     void release(QPoint p) {
@@ -555,28 +665,38 @@ private:
                  .arg(distance));
         if (misses_inner(p, done))
             return done;
-        QList<int> under;
+        // The handles a user sees as one under the press: those whose rectangles hold it, and
+        // every one that overlaps one of them.
+        QList<int> pile;
         for (int j = 0; j < rects.size(); ++j)
             if (rects[j].contains(p))
-                under.append(j);
+                pile.append(j);
+        for (qsizetype k = 0; k < pile.size(); ++k)
+            for (int j = 0; j < rects.size(); ++j)
+                if (!pile.contains(j) && rects[j].intersects(rects[pile[k]]))
+                    pile.append(j);
+        std::sort(pile.begin(), pile.end());
         const QList<double> start = driven_->stands();
-        press(p);
+        const bool reached = press(p);
         const QList<double> pressed = driven_->positions();
         const QList<QRect> pressed_rects = driven_->handles();
         drag(p, distance);
         const QList<double> dragged = driven_->stands();
         release(p + by(distance));
+        done.failure = missed(p, reached);
+        if (!reached)
+            return done;
 
         QList<int> moved;
         for (int j = 0; j < start.size(); ++j)
             if (dragged[j] != start[j])
                 moved.append(j);
-        // The handle pressed moves, or one of the handles whose rectangles overlap under the
-        // press.
+        // The handle pressed moves, or one of the pile it lies in.
+        const QString piled = numbers(QList<double>(pile.begin(), pile.end()));
         for (int j : std::as_const(moved))
-            if (!under.contains(j)) {
+            if (!pile.contains(j)) {
                 done.failure = QStringLiteral("a drag pressed on handles %1 moved handle %2")
-                                   .arg(numbers(QList<double>(under.begin(), under.end())))
+                                   .arg(piled)
                                    .arg(j);
                 return done;
             }
@@ -598,8 +718,8 @@ private:
             return driven_->clamped(bounded);
         };
         const double tolerance = driven_->whole() ? 1 : 1e-6 * (max - min);
-        if (!moved.isEmpty() || under.size() == 1) {
-            const int k = moved.isEmpty() ? under.front() : moved.front();
+        if (!moved.isEmpty() || pile.size() == 1) {
+            const int k = moved.isEmpty() ? pile.front() : moved.front();
             const double want = expected(k);
             if (std::abs(dragged[k] - want) > tolerance)
                 done.failure =
@@ -609,14 +729,14 @@ private:
                         .arg(want, 0, 'g', 12);
             return done;
         }
-        // Stacked handles of which none moved: none of them could go the drag's way.
+        // A pile of which none moved: none of them could go the drag's way.
         const int way = (distance > 0) == !groove.upside_down ? 1 : -1;
-        for (int k : std::as_const(under)) {
+        for (int k : std::as_const(pile)) {
             const double want = expected(k);
             if ((want - pressed[k]) * way > tolerance) {
-                done.failure = QStringLiteral("none of the stacked handles %1 moved, though handle "
+                done.failure = QStringLiteral("none of the piled handles %1 moved, though handle "
                                               "%2 could go to %3")
-                                   .arg(numbers(QList<double>(under.begin(), under.end())))
+                                   .arg(piled)
                                    .arg(k)
                                    .arg(want, 0, 'g', 12);
                 return done;
@@ -638,8 +758,11 @@ private:
             return done;
         // Where the handles stand: with tracking off the click commits where they stand.
         const QList<double> before = driven_->stands();
-        press(c);
+        const bool reached = press(c);
         release(c);
+        done.failure = missed(c, reached);
+        if (!reached)
+            return done;
         const QList<double> after = driven_->stands();
         const Groove groove(*inner());
         const double allowed =
@@ -663,13 +786,14 @@ private:
         if (misses_inner(p, done))
             return done;
         const QList<double> before = driven_->stands();
-        press(p);
+        const bool reached = press(p);
         release(p);
+        done.failure = missed(p, reached);
         const QList<double> after = driven_->stands();
         int changed = 0;
         for (int j = 0; j < before.size(); ++j)
             changed += after[j] != before[j];
-        if (changed > 1)
+        if (done.failure.isEmpty() && changed > 1)
             done.failure = QStringLiteral("a click moved %1 handles").arg(changed);
         return done;
     }
@@ -685,9 +809,10 @@ private:
                  .arg(distance));
         if (misses_inner(p, done))
             return done;
-        press(p);
+        const bool reached = press(p);
         drag(p, distance);
         release(p + by(distance));
+        done.failure = missed(p, reached);
         return done;
     }
 
@@ -741,10 +866,29 @@ private:
         return driven_->whole() ? std::round(t) : std::round(t * 100) / 100;
     }
 
-    // Clicks a label, as a user would, and answers the label that took the focus: the one
+    // Where a click gives a label the focus, in its own coordinates: inside the widget and off
+    // the handles, whose presses are the slider's, at its centre where it can be; none where the
+    // label has no such point.
+    std::optional<QPoint> point_on(const SliderLabel* label) const {
+        const QRect seen =
+            QRect(label->mapTo(widget_, QPoint(0, 0)), label->size()).intersected(widget_->rect());
+        QList<QPoint> tries{seen.center()};
+        for (int x = seen.left() + 2; x <= seen.right() - 2; x += 3)
+            tries.append(QPoint(x, seen.center().y()));
+        for (const QPoint& w : std::as_const(tries)) {
+            const QPoint p = inner()->mapFrom(widget_, w);
+            bool on_handle = false;
+            for (const QRect& r : driven_->handles())
+                on_handle |= r.contains(p);
+            if (!on_handle)
+                return label->mapFrom(widget_, w);
+        }
+        return std::nullopt;
+    }
+
+    // Clicks a label at `c`, as a user would, and answers the label that took the focus: the one
     // clicked, or one standing over it.
-    std::optional<Editable> focus_label(const Editable& e) {
-        const QPoint c = e.label->rect().center();
+    std::optional<Editable> focus_label(QPoint c, const Editable& e) {
         QTest::mouseClick(window_.windowHandle(), Qt::LeftButton, Qt::NoModifier,
                           in_window(e.label, c));
         const QWidget* focus = QApplication::focusWidget();
@@ -838,7 +982,13 @@ private:
                           .arg(label_name(chosen)));
         const QList<double> positions = driven_->positions();
         const QList<double> values = driven_->values();
-        const std::optional<Editable> focused = focus_label(chosen);
+        const std::optional<QPoint> at = point_on(chosen.label);
+        if (!at) {
+            note(history_.takeLast() + QStringLiteral(", which stands over the handles only"));
+            done.order = Done::Nothing;
+            return done;
+        }
+        const std::optional<Editable> focused = focus_label(*at, chosen);
         if (!focused) {
             done.failure = QStringLiteral("a click on the label gave no label the focus");
             return done;
@@ -935,15 +1085,26 @@ private:
             const double read = s.label->valueFromText(s.label->cleanText());
             if (!(std::abs(read - n) <= unit / 2 * (1 + 1e-9)))
                 return QStringLiteral("a label reads %1 for %2").arg(s.label->cleanText()).arg(n);
-            if (!widget_->rect().contains(s.label->geometry()))
-                return QStringLiteral("label %1 at %2 is cut by the widget's %3x%4")
+            // A handle label whole wherever the widget is as large as it, and every label whole
+            // at the widget's size hint.
+            const QSize size = s.label->size();
+            const bool fits =
+                size.width() <= widget_->width() && size.height() <= widget_->height();
+            if ((at_hint() || (s.handle && fits)) && !widget_->rect().contains(s.label->geometry()))
+                return QStringLiteral("label %1 at %2 is cut by the widget's %3x%4%5")
                     .arg(s.label->cleanText(), rect_text(s.label->geometry()))
                     .arg(widget_->width())
-                    .arg(widget_->height());
+                    .arg(widget_->height())
+                    .arg(at_hint() ? QStringLiteral(" at its size hint") : QString());
             if (s.label->fontMetrics().horizontalAdvance(s.label->text()) >= s.label->width())
                 return QStringLiteral("label %1 is too narrow for its text")
                     .arg(s.label->cleanText());
         }
+        // Beside the handles wherever the widget has the room its size hint asks for.
+        const QSize hint = widget_->sizeHint();
+        if (driven_->horizontal() ? widget_->height() < hint.height()
+                                  : widget_->width() < hint.width())
+            return {};
         const QRect band = driven_->band();
         for (const SliderLabel* label : driven_->beside()) {
             const QRect g = label->geometry();
@@ -960,8 +1121,37 @@ private:
         return {};
     }
 
+    // Whether the widget follows its size hint across its axis.
+    bool at_hint() const { return family_.across == 0; }
+
+    // A press at each handle's centre reaches the slider, whatever stands there: sent with the
+    // right button, which takes and moves nothing.
+    QString centres_reach_the_slider() {
+        const QList<QRect> rects = driven_->handles();
+        for (int i = 0; i < rects.size(); ++i) {
+            const QPoint c = rects[i].center();
+            const int before = presses_.presses;
+            const QPoint at = in_window(inner(), c);
+            const QWidget* there = window_.childAt(at);
+            QTest::mousePress(window_.windowHandle(), Qt::RightButton, Qt::NoModifier, at);
+            QTest::mouseRelease(window_.windowHandle(), Qt::RightButton, Qt::NoModifier, at);
+            if (presses_.presses == before)
+                return QStringLiteral("a press at the centre of handle %1, at %2,%3, went to %4, "
+                                      "not to the slider, in the widget's %5x%6")
+                    .arg(i)
+                    .arg(c.x())
+                    .arg(c.y())
+                    .arg(there ? QString::fromLatin1(there->metaObject()->className())
+                               : QStringLiteral("nothing"))
+                    .arg(widget_->width())
+                    .arg(widget_->height());
+        }
+        return {};
+    }
+
     const Family& family_;
     Dice dice_;
+    PressCounter presses_;
     QWidget window_;
     std::unique_ptr<Driven> driven_;
     QWidget* widget_ = nullptr;
@@ -989,7 +1179,7 @@ void TestSliderRandomInput::random_input_keeps_the_invariants_data() {
     QTest::addColumn<int>("family");
     const QList<Family> all = families();
     for (int f = 0; f < all.size(); ++f)
-        QTest::newRow(all[f].name) << f;
+        QTest::newRow(all[f].name.constData()) << f;
 }
 
 void TestSliderRandomInput::random_input_keeps_the_invariants() {
