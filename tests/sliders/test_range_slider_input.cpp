@@ -9,6 +9,7 @@
 #include <QSpontaneKeyEvent>
 #include <QTest>
 #include <QWheelEvent>
+#include <QWindow>
 
 #include <memory>
 
@@ -465,16 +466,20 @@ void TestRangeSliderInput::a_pile_of_handles_comes_apart_data() {
 namespace {
 
 // Presses handle `pressed` of a shown range slider (at `at`, in the slider's coordinates) and
-// drags it along the slider by `drag` pixels in steps, as the pointer goes, answering the value
-// after the release and whether the press alone moved nothing.
+// drags it along the slider by `drag` pixels in steps, as the pointer goes, through the slider's
+// window, answering the value after the release and whether the press alone moved nothing.
 template <class Slider>
 std::pair<QList<double>, bool> press_and_drag(Slider* slider, QPoint at, int drag) {
     const QList<double> start = slider->value();
-    QTest::mousePress(slider, Qt::LeftButton, Qt::NoModifier, at);
+    QWindow* window = slider->window()->windowHandle();
+    const auto in_window = [&](int dx) {
+        return slider->mapTo(slider->window(), at + QPoint(dx, 0));
+    };
+    QTest::mousePress(window, Qt::LeftButton, Qt::NoModifier, in_window(0));
     const bool press_moved_nothing = slider->value() == start;
     for (int step = 1; step <= 4; ++step)
-        QTest::mouseMove(slider, at + QPoint(drag * step / 4, 0));
-    QTest::mouseRelease(slider, Qt::LeftButton, Qt::NoModifier, at + QPoint(drag, 0));
+        QTest::mouseMove(window, in_window(drag * step / 4));
+    QTest::mouseRelease(window, Qt::LeftButton, Qt::NoModifier, in_window(drag));
     return {slider->value(), press_moved_nothing};
 }
 
