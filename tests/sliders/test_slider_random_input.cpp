@@ -125,6 +125,20 @@ struct Shown {
     bool handle = false;
 };
 
+// While it lives, no context menu opens anywhere: a right press that a label takes would open
+// its line edit's menu, which runs an event loop of its own until it is closed.
+class NoContextMenus : public QObject {
+public:
+    NoContextMenus() { QCoreApplication::instance()->installEventFilter(this); }
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override {
+        if (event->type() == QEvent::ContextMenu)
+            return true;
+        return QObject::eventFilter(watched, event);
+    }
+};
+
 // Counts the presses that reach the widget it watches.
 class PressCounter : public QObject {
 public:
@@ -1127,6 +1141,7 @@ private:
     // A press at each handle's centre reaches the slider, whatever stands there: sent with the
     // right button, which takes and moves nothing.
     QString centres_reach_the_slider() {
+        const NoContextMenus no_menus;
         const QList<QRect> rects = driven_->handles();
         for (int i = 0; i < rects.size(); ++i) {
             const QPoint c = rects[i].center();
