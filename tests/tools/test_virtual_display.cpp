@@ -2,6 +2,7 @@
 // at once each get a display of their own that a client with the run's cookie reaches and one
 // without it does not, the command's status comes back, a signal ends the command and the
 // server, an Xvfb that cannot start keeps the command from running, and no server or file stays.
+#include "support/core/jobs.h"
 #include "support/core/time_limits.h"
 
 #include <QCoreApplication>
@@ -67,17 +68,6 @@ QStringList left_behind(const QString& tmp) {
             left << "server " + pid;
     }
     return left;
-}
-
-bool process_exists(const QString& pid_file) {
-    QFile file(pid_file);
-    if (!file.open(QIODevice::ReadOnly))
-        return false;
-    const QByteArray pid = file.readAll().trimmed();
-    QFile status("/proc/" + QString::fromLatin1(pid) + "/status");
-    // A process that has ended and waits to be reaped counts as gone.
-    return !pid.isEmpty() && status.open(QIODevice::ReadOnly) &&
-           !status.readAll().contains("State:\tZ");
 }
 
 bool finished(QProcess& run) {
@@ -176,8 +166,9 @@ private slots:
         QVERIFY2(left_behind(tmp.path()).isEmpty(), qPrintable(left_behind(tmp.path()).join(", ")));
     }
 
-    // Ctrl+C, TERM or a closed terminal while the command runs: the command is told to end, then
-    // the server, the files go, and the run ends by the same signal.
+    // Ctrl+C, TERM or a closed terminal while the command runs: the command is told to end (with
+    // TERM: started in the background, it ignores Ctrl+C's own signal), then the server, the files
+    // go, and the run ends by the same signal.
     void a_signal_ends_the_command_and_the_server_data() {
         QTest::addColumn<int>("signal");
         QTest::newRow("Ctrl+C") << SIGINT;
@@ -190,17 +181,28 @@ private slots:
         QTemporaryDir meeting;
         const QString pid_file = meeting.filePath("pid");
         DisplayRun run;
-        prepare(
-            run, tmp.path(),
-            {"bash", "-c", "echo $$ >\"$0.new\"; mv \"$0.new\" \"$0\"; exec sleep 600", pid_file});
+        // The command says when it is told to end, so that a kill past its grace, which would
+        // end it too, does not pass for that.
+        const QString told = meeting.filePath("told");
+        const QString command_script = R"sh(
+            trap 'echo TERM >"$1"; exit 0' TERM
+            echo $$ >"$0.new"; mv "$0.new" "$0"
+            while :; do sleep 0.1; done)sh";
+        prepare(run, tmp.path(), {"bash", "-c", command_script, pid_file, told});
         run.start();
         QVERIFY(run.waitForStarted());
-        QTRY_VERIFY_WITH_TIMEOUT(process_exists(pid_file), test_support::time_limit_ms(60000));
+        QTRY_VERIFY_WITH_TIMEOUT(test_support::written_pid(pid_file) > 0,
+                                 test_support::time_limit_ms(60000));
+        const long long command = test_support::written_pid(pid_file);
+        QVERIFY(test_support::process_exists(command));
         ::kill(static_cast<pid_t>(run.processId()), signal);
         QVERIFY(finished(run));
         QCOMPARE(run.exitStatus(), QProcess::CrashExit);
         QCOMPARE(run.exitCode(), signal);
-        QVERIFY(!process_exists(pid_file));
+        QVERIFY(!test_support::process_exists(command));
+        QFile said(told);
+        QVERIFY(said.open(QIODevice::ReadOnly));
+        QCOMPARE(said.readAll(), QByteArray("TERM\n"));
         QVERIFY2(left_behind(tmp.path()).isEmpty(), qPrintable(left_behind(tmp.path()).join(", ")));
     }
 
