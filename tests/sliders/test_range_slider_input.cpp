@@ -11,6 +11,7 @@
 #include <QWheelEvent>
 #include <QWindow>
 
+#include <cmath>
 #include <memory>
 
 using namespace generic_slider;
@@ -67,13 +68,15 @@ bool send_wheel(QWidget& widget, QPoint angle, Qt::KeyboardModifiers modifiers,
     return event.isAccepted();
 }
 
-// A range slider `width` wide alone in a window, from `minimum` to `maximum` at `value`, shown.
-bool show_alone(QWidget& window, RangeSlider& slider, int width, double minimum, double maximum,
+// A range slider `length` long alone in a window, from `minimum` to `maximum` at `value`, shown.
+bool show_alone(QWidget& window, RangeSlider& slider, int length, double minimum, double maximum,
                 const QList<double>& value) {
-    slider.setGeometry(10, 10, width, 30);
+    const QSize size =
+        slider.orientation() == Qt::Horizontal ? QSize(length, 30) : QSize(30, length);
+    slider.setGeometry(QRect(QPoint(10, 10), size));
     slider.setRange(minimum, maximum);
     slider.setValue(value);
-    window.resize(width + 20, 50);
+    window.resize(size + QSize(20, 20));
     window.show();
     return QTest::qWaitForWindowExposed(&window, test_support::window_limit_ms());
 }
@@ -122,6 +125,8 @@ private Q_SLOTS:
     void wheel_on_a_shown_slider();
     void a_pile_of_handles_comes_apart_data();
     void a_pile_of_handles_comes_apart();
+    void a_chain_of_overlapping_handles_is_one_pile_data();
+    void a_chain_of_overlapping_handles_is_one_pile();
     void a_press_on_a_handle_overlapping_none_takes_it_alone_data();
     void a_press_on_a_handle_overlapping_none_takes_it_alone();
     void wheel_draws_a_loose_bar_together();
@@ -466,14 +471,16 @@ void TestRangeSliderInput::a_pile_of_handles_comes_apart_data() {
 namespace {
 
 // Presses handle `pressed` of a shown range slider (at `at`, in the slider's coordinates) and
-// drags it along the slider by `drag` pixels in steps, as the pointer goes, through the slider's
-// window, answering the value after the release and whether the press alone moved nothing.
+// drags it along the slider's axis by `drag` pixels in steps, as the pointer goes, through the
+// slider's window, answering the value after the release and whether the press alone moved
+// nothing.
 template <class Slider>
 std::pair<QList<double>, bool> press_and_drag(Slider* slider, QPoint at, int drag) {
     const QList<double> start = slider->value();
     QWindow* window = slider->window()->windowHandle();
-    const auto in_window = [&](int dx) {
-        return slider->mapTo(slider->window(), at + QPoint(dx, 0));
+    const bool horizontal = slider->orientation() == Qt::Horizontal;
+    const auto in_window = [&](int d) {
+        return slider->mapTo(slider->window(), at + (horizontal ? QPoint(d, 0) : QPoint(0, d)));
     };
     QTest::mousePress(window, Qt::LeftButton, Qt::NoModifier, in_window(0));
     const bool press_moved_nothing = slider->value() == start;
@@ -536,6 +543,67 @@ void TestRangeSliderInput::a_pile_of_handles_comes_apart() {
     if (moved >= 0)
         QVERIFY2(drag > 0 ? value[moved] > start[moved] + far : value[moved] < start[moved] - far,
                  qPrintable(list_text(value)));
+}
+
+void TestRangeSliderInput::a_chain_of_overlapping_handles_is_one_pile_data() {
+    QTest::addColumn<bool>("real");
+    QTest::addColumn<Qt::Orientation>("orientation");
+    QTest::addColumn<int>("pressed");
+    // Pixels from the centre of the handle pressed, and of the drag, toward the high end: below
+    // and down are toward the low end, above and up toward the high one, in either orientation.
+    QTest::addColumn<int>("offset");
+    QTest::addColumn<int>("drag");
+    QTest::addColumn<int>("moved");
+    // About where the one taken ends, a value or so either way.
+    QTest::addColumn<double>("to");
+    const auto h = Qt::Horizontal;
+    const auto v = Qt::Vertical;
+    // (50, 52, 54, 56) on 400 pixels, about 8 pixels apart with handles 15 wide: each overlaps
+    // the next, the ends do not, and a user sees one pile. 60 pixels are about 15 values, so the
+    // handle that follows the pointer goes from 56 to about 71, or from 50 to about 35.
+    QTest::newRow("6 px below handle 0, where it alone covers, dragged up: the top end")
+        << false << h << 0 << -6 << 60 << 3 << 71.4;
+    QTest::newRow("6 px above handle 3, where it alone covers, dragged down: the bottom end")
+        << false << h << 3 << 6 << -60 << 0 << 34.6;
+    QTest::newRow("6 px below handle 0, dragged down, away from the pile: handle 0")
+        << false << h << 0 << -6 << -60 << 0 << 34.6;
+    QTest::newRow("on handle 1's centre, where it alone covers, dragged up: the top end")
+        << false << h << 1 << 0 << 60 << 3 << 71.4;
+    QTest::newRow("vertical, 6 px below handle 0, dragged up: the top end")
+        << false << v << 0 << -6 << 60 << 3 << 71.4;
+    QTest::newRow("real, 6 px above handle 3, dragged down: the bottom end")
+        << true << h << 3 << 6 << -60 << 0 << 34.6;
+}
+
+void TestRangeSliderInput::a_chain_of_overlapping_handles_is_one_pile() {
+    QFETCH(bool, real);
+    QFETCH(Qt::Orientation, orientation);
+    QFETCH(int, pressed);
+    QFETCH(int, offset);
+    QFETCH(int, drag);
+    QFETCH(int, moved);
+    QFETCH(double, to);
+    const QList<double> start{50, 52, 54, 56};
+    QWidget window;
+    RangeSlider* slider = range_slider(window, real);
+    slider->setOrientation(orientation);
+    QVERIFY(show_alone(window, *slider, 400, 0, 99, start));
+    // A chain: each handle overlaps the next, the ends stand apart, and only the handle pressed
+    // covers the press.
+    for (int i = 0; i + 1 < start.size(); ++i)
+        QVERIFY(slider->_handleRect(i).intersects(slider->_handleRect(i + 1)));
+    QVERIFY(!slider->_handleRect(0).intersects(slider->_handleRect(start.size() - 1)));
+    // Up the screen is up the values on a vertical slider.
+    const int sign = orientation == Qt::Horizontal ? 1 : -1;
+    const QPoint centre = slider->_handleRect(pressed).center();
+    const QPoint at =
+        centre + (orientation == Qt::Horizontal ? QPoint(offset, 0) : QPoint(0, -offset));
+    for (int i = 0; i < start.size(); ++i)
+        QCOMPARE(slider->_handleRect(i).contains(at), i == pressed);
+    const auto [value, press_moved_nothing] = press_and_drag(slider, at, sign * drag);
+    QVERIFY(press_moved_nothing);
+    QVERIFY2(moved_handle(start, value) == moved, qPrintable(list_text(value)));
+    QVERIFY2(std::abs(value[moved] - to) <= 1, qPrintable(list_text(value)));
 }
 
 void TestRangeSliderInput::a_press_on_a_handle_overlapping_none_takes_it_alone_data() {
