@@ -8,6 +8,8 @@
 #
 #   tools/virtual_display.sh [--screen WIDTHxHEIGHTxDEPTH] [--] command [argument...]
 set -uo pipefail
+# shellcheck source=tools/child_processes.sh
+source "$(dirname "${BASH_SOURCE[0]}")/child_processes.sh"
 
 say() { echo "virtual display: $*" >&2; }
 usage() {
@@ -46,8 +48,11 @@ server_pid=
 command_pid=
 signalled=
 
+# Another signal while it ends the server would end this script before the server: signals are
+# ignored from here on, until one that ended the run is raised again.
 finish() {
-  trap - EXIT INT TERM HUP
+  trap - EXIT
+  trap '' INT TERM HUP
   if [ -n "$server_pid" ]; then
     kill -TERM "$server_pid" 2>/dev/null
     wait "$server_pid" 2>/dev/null
@@ -87,18 +92,52 @@ if ! mkfifo "$folder/display"; then
   say "cannot start Xvfb: no pipe for its display number in $folder"
   exit 1
 fi
-Xvfb -displayfd 3 -nolisten tcp -auth "$authority" -screen 0 "$screen" \
-  3>"$folder/display" </dev/null >"$folder/server.log" 2>&1 &
-server_pid=$!
-# Opening the pipe waits for the server's end of it, which opens at once; the server writes its
-# number there when it takes connections, and an end without a number means it could not start.
-exec 4<"$folder/display"
-number=
-read -r -t "$start_limit" -u 4 number
-exec 4<&-
-if ! [[ $number =~ ^[0-9]+$ ]] || ! kill -0 "$server_pid" 2>/dev/null; then
-  reason=$(grep -v -e '^(EE) *$' -e '^ *$' "$folder/server.log" | tail -n 1 | sed -e 's/^(EE) *//' -e 's/ *(EE) *$//')
-  [ -n "$reason" ] || reason="no display reported within $start_limit s"
+# Bash reports a child that dies of a signal with a line of its own ("Aborted  Xvfb ..."), after
+# whatever command it ran when it noticed; the start is quiet, so the reason below is the one line
+# a failed start prints.
+{
+  Xvfb -displayfd 3 -nolisten tcp -auth "$authority" -screen 0 "$screen" \
+    3>"$folder/display" </dev/null >"$folder/server.log" 2>&1 &
+  server_pid=$!
+  # Opening the pipe waits for the server's end of it, which opens at once; the server writes its
+  # number there when it takes connections, and an end without a number means it could not start.
+  exec 4<"$folder/display"
+  number=
+  read_status=0
+  read -r -t "$start_limit" -u 4 number || read_status=$?
+  exec 4<&-
+  # The pipe's end without a number comes as the server ends: it is given a few seconds to.
+  if ! [[ $number =~ ^[0-9]+$ ]] && ((read_status == 1)); then
+    wait_within 5 "$server_pid"
+  fi
+  server_status=
+  if ! kill -0 "$server_pid" 2>/dev/null; then
+    wait "$server_pid"
+    server_status=$?
+    server_pid=
+  fi
+} 2>/dev/null
+if [ -n "$server_status" ] || ! [[ $number =~ ^[0-9]+$ ]]; then
+  last=$(grep -v -e '^(EE) *$' -e '^ *$' "$folder/server.log" | tail -n 1 |
+    sed -e 's/^(EE) *//' -e 's/ *(EE) *$//')
+  if [ -z "$server_status" ]; then
+    if ((read_status > 128)); then
+      reason="no display reported within $start_limit s"
+    elif [ -n "$number" ]; then
+      reason="Xvfb reported \"$number\", not a display number"
+    else
+      reason="Xvfb reported no display number"
+    fi
+  elif ((server_status > 128)); then
+    reason="Xvfb ended by signal $(kill -l "$server_status")"
+  elif [ -n "$last" ]; then
+    # Xvfb's own reason, its log's last line, says it all.
+    reason=$last
+    last=
+  else
+    reason="Xvfb ended with status $server_status, reporting no display"
+  fi
+  [ -z "$last" ] || reason+="; its log ends: $last"
   say "cannot start Xvfb: $reason"
   exit 1
 fi
@@ -106,20 +145,17 @@ fi
 # Standard input is passed on: a command in the background would otherwise read /dev/null.
 DISPLAY=:$number XAUTHORITY=$authority "$@" <&0 &
 command_pid=$!
-# A signal interrupts the wait; the command, told to end, is then waited for again, and killed
-# if it has not ended within 10 s.
-watchdog=
+# A signal interrupts the wait, its handler having told the command to end; the command is then
+# given 10 s to end, and killed if it has not.
+status=0
 while :; do
   wait "$command_pid"
   status=$?
+  [ -z "$signalled" ] || break
   kill -0 "$command_pid" 2>/dev/null || break
-  if [ -n "$signalled" ] && [ -z "$watchdog" ]; then
-    (sleep 10; kill -KILL "$command_pid" 2>/dev/null) </dev/null >/dev/null 2>&1 &
-    watchdog=$!
-  fi
 done
-[ -z "$watchdog" ] || kill "$watchdog" 2>/dev/null
 if [ -n "$signalled" ]; then
+  end_within 10 "$command_pid"
   # Ended by the signal, as its sender expects: a shell that ran this one goes on only when it
   # was not interrupted itself.
   finish

@@ -1,8 +1,10 @@
 // tools/virtual_display.sh, which every virtual display of the project goes through: many starts
 // at once each get a display of their own that a client with the run's cookie reaches and one
 // without it does not, the command's status comes back, a signal ends the command and the
-// server, an Xvfb that cannot start keeps the command from running, and no server or file stays.
+// server, an Xvfb that cannot start keeps the command from running and says why in one line, and
+// no process or file stays.
 #include "support/core/jobs.h"
+#include "support/core/sessions.h"
 #include "support/core/time_limits.h"
 
 #include <QCoreApplication>
@@ -14,8 +16,10 @@
 #include <QTemporaryDir>
 #include <QtTest>
 
+#include <chrono>
 #include <csignal>
 #include <memory>
+#include <thread>
 #include <vector>
 
 namespace {
@@ -28,17 +32,9 @@ QString probe() {
     return QDir(QCoreApplication::applicationDirPath()).filePath("x_client_probe");
 }
 
-// A run of the script. One that a failed check leaves running is told to end, as on Ctrl+C,
-// rather than killed past its clean-up, which would leave its server running.
-class DisplayRun : public QProcess {
-public:
-    ~DisplayRun() override {
-        if (state() != NotRunning) {
-            terminate();
-            waitForFinished(test_support::time_limit_ms(30000));
-        }
-    }
-};
+// A run of the script, in a session of its own, so that every process it started, down to a
+// timer's `sleep`, is found if it stays.
+using DisplayRun = test_support::SessionProcess;
 
 // The runs' temporary folders go into `tmp`, so what they leave behind is found there.
 void prepare(QProcess& run, const QString& tmp, const QStringList& command,
@@ -153,6 +149,8 @@ private slots:
         }
         QCOMPARE(displays.size(), starts);
         QVERIFY2(left_behind(tmp.path()).isEmpty(), qPrintable(left_behind(tmp.path()).join(", ")));
+        for (const auto& run : runs)
+            QVERIFY2(run->left().isEmpty(), qPrintable(run->left().join(", ")));
     }
 
     void the_commands_status_comes_back() {
@@ -164,6 +162,7 @@ private slots:
         QCOMPARE(run.exitStatus(), QProcess::NormalExit);
         QCOMPARE(run.exitCode(), 7);
         QVERIFY2(left_behind(tmp.path()).isEmpty(), qPrintable(left_behind(tmp.path()).join(", ")));
+        QVERIFY2(run.left().isEmpty(), qPrintable(run.left().join(", ")));
     }
 
     // Ctrl+C, TERM or a closed terminal while the command runs: the command is told to end (with
@@ -204,6 +203,46 @@ private slots:
         QVERIFY(said.open(QIODevice::ReadOnly));
         QCOMPARE(said.readAll(), QByteArray("TERM\n"));
         QVERIFY2(left_behind(tmp.path()).isEmpty(), qPrintable(left_behind(tmp.path()).join(", ")));
+        // Nothing of the 10 s the command was given stays once it has ended within them.
+        QVERIFY2(run.left().isEmpty(), qPrintable(run.left().join(", ")));
+    }
+
+    // A closed terminal sends its HUP to every process of the session, and the run command that
+    // started this one passes on a TERM of its own: the second signal, at whatever moment of the
+    // ending it comes, must not end the script before it has ended its server and removed its
+    // files.
+    void a_second_signal_while_it_ends_leaves_nothing() {
+        QTemporaryDir tmp;
+        QTemporaryDir meeting;
+        for (int step = 0; step < 20; ++step) {
+            const QString pid_file = meeting.filePath(QStringLiteral("pid.%1").arg(step));
+            DisplayRun run;
+            prepare(run, tmp.path(),
+                    {"bash", "-c", R"(echo $$ >"$0.new"; mv "$0.new" "$0"; exec sleep 600)",
+                     pid_file});
+            run.start();
+            QVERIFY(run.waitForStarted());
+            QTRY_VERIFY_WITH_TIMEOUT(test_support::written_pid(pid_file) > 0,
+                                     test_support::time_limit_ms(60000));
+            const auto script = static_cast<pid_t>(run.processId());
+            ::kill(-script, SIGHUP);
+            std::this_thread::sleep_for(std::chrono::microseconds(500 * step));
+            ::kill(script, SIGTERM);
+            QVERIFY(finished(run));
+            QCOMPARE(run.exitStatus(), QProcess::CrashExit);
+            QVERIFY2(run.exitCode() == SIGHUP || run.exitCode() == SIGTERM,
+                     qPrintable(QString::number(run.exitCode())));
+            // The X server resets on a HUP, running its keymap compiler in a child of its own
+            // (a fork of "Xvfb ..." until it runs "sh -c xkbcomp ..."), which may outlive the
+            // server by a moment before it ends by itself; that is not left behind, while the
+            // server or a 10 s timer would be. The grace is short on purpose, so not scaled.
+            const auto left = [&] { return left_behind(tmp.path()) + run.left(); };
+            QTRY_VERIFY2_WITH_TIMEOUT(left().isEmpty(),
+                                      qPrintable(QStringLiteral("%1 ms between the signals: %2")
+                                                     .arg(step / 2.0)
+                                                     .arg(left().join(", "))),
+                                      3000);
+        }
     }
 
     // An Xvfb that fails, or that never says which display it took: one line says so, the run
@@ -218,6 +257,20 @@ private slots:
         QTest::newRow("never reports its display")
             << "exec sleep 600"
             << "virtual display: cannot start Xvfb: no display reported within 1 s";
+        QTest::newRow("never reports its display, having logged")
+            << "echo 'Xvfb starting'; exec sleep 600"
+            << "virtual display: cannot start Xvfb: no display reported within 1 s; its log ends: "
+               "Xvfb starting";
+        // Bash tells of a child killed by a signal in a line of its own, which must not show.
+        QTest::newRow("aborts")
+            << "echo 'Xvfb starting'; kill -ABRT $$"
+            << "virtual display: cannot start Xvfb: Xvfb ended by signal ABRT; its log ends: "
+               "Xvfb starting";
+        QTest::newRow("crashes silently")
+            << "kill -SEGV $$" << "virtual display: cannot start Xvfb: Xvfb ended by signal SEGV";
+        QTest::newRow("reports no number")
+            << "echo none >&3; exec sleep 600"
+            << "virtual display: cannot start Xvfb: Xvfb reported \"none\", not a display number";
     }
     void where_xvfb_cannot_start_the_command_never_runs() {
         QFETCH(QString, server);
@@ -241,6 +294,7 @@ private slots:
         QCOMPARE(QString::fromLocal8Bit(run.readAllStandardError()), said + '\n');
         QVERIFY(!QFile::exists(ran));
         QCOMPARE(QDir(tmp.path()).entryList({"varionne-display.*"}, QDir::Dirs), QStringList());
+        QVERIFY2(run.left().isEmpty(), qPrintable(run.left().join(", ")));
     }
 };
 
