@@ -2,11 +2,14 @@
 # Starts Varionne from a build folder. Unless the settings name a real server, a loopback
 # stand-in of the maker's server is started first (with a certificate authority made for this
 # run) and the program is pointed at it, so the splash passes its update check and hands over.
+# Ctrl+C, TERM or HUP, to the terminal or to this script alone, ends all it started.
 #
 #   tools/start.sh <bindir>
 set -euo pipefail
 
 here=$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)
+# shellcheck source=tools/child_processes.sh
+source "$here/child_processes.sh"
 bindir=$(cd "${1:?usage: $0 <bindir>}" && pwd)
 program=$bindir/Varionne
 settings=$bindir/varionne.ini
@@ -19,7 +22,16 @@ configured_host() {
   fi
 }
 
-run_program() {
+# What this run started, and the signal it was told to end with.
+program_pid=
+display_pid=
+server_pid=
+signalled=
+work=
+
+# Starts the program in the background, on the virtual display where there is no display. Its
+# standard input is passed on: a command in the background would otherwise read /dev/null.
+start_program() {
   if [ -z "${DISPLAY:-}${WAYLAND_DISPLAY:-}" ]; then
     # Nothing shows the virtual display, so say which one it is and how to reach it: its number
     # and authority file are known only once its server runs.
@@ -28,27 +40,69 @@ run_program() {
       echo "  See it:  x11vnc -display $DISPLAY -auth $XAUTHORITY -localhost -nopw, then a VNC viewer on localhost:5900"
       echo "  Picture: XAUTHORITY=$XAUTHORITY xwd -root -silent -display $DISPLAY -out screen.xwd"
       echo "  End it:  close its window, or press Ctrl+C here."
-      exec "$0"' "$program"
+      exec "$0"' "$program" <&0 &
+    display_pid=$!
   else
-    "$program"
+    "$program" <&0 &
+    program_pid=$!
   fi
 }
 
-if [ -n "$(configured_host)" ]; then
-  run_program
-  exit $?
-fi
-
-work=$(mktemp -d)
-server_pid=
+# Another signal while it ends the stand-in server would end this script before the server:
+# signals are ignored from here on, until one that ended the run is raised again.
 cleanup() {
+  trap - EXIT
+  trap '' INT TERM HUP
   if [ -n "$server_pid" ]; then
     kill "$server_pid" 2>/dev/null || true
     wait "$server_pid" 2>/dev/null || true
   fi
-  rm -rf "$work"
+  [ -z "$work" ] || rm -rf "$work"
 }
 trap cleanup EXIT
+
+# Ctrl+C, TERM or HUP, whether sent to the whole terminal or to this script alone: what it started
+# is told to end with TERM (a child in the background ignores Ctrl+C's own signal). The program
+# and the stand-in server get 10 s before they are killed; the virtual display, which gives its
+# command as long, is waited for, so that it ends its server and removes its files. The run then
+# ends by the same signal, as its sender expects.
+end_by_signal() { # end_by_signal <number>
+  signalled=$1
+  # The children are told once: a signal that follows (a closed terminal sends its HUP to them as
+  # well as to this script) is ignored, as it would only cut their ending short.
+  trap '' INT TERM HUP
+  local pid
+  for pid in $program_pid $display_pid $server_pid; do
+    kill -TERM "$pid" 2>/dev/null || true
+  done
+  # shellcheck disable=SC2086 # the ids are numbers, and an empty one is left out
+  end_within 10 $program_pid $server_pid
+  [ -z "$display_pid" ] || wait_within forever "$display_pid"
+  server_pid=
+  cleanup
+  trap - INT TERM HUP
+  kill "-$signalled" $$
+  exit $((128 + signalled))
+}
+trap 'end_by_signal 2' INT
+trap 'end_by_signal 15' TERM
+trap 'end_by_signal 1' HUP
+
+# Waits for the program, or the virtual display that runs it, and returns its status.
+wait_for_program() {
+  local status=0
+  wait $program_pid $display_pid || status=$?
+  return $status
+}
+
+if [ -n "$(configured_host)" ]; then
+  start_program
+  status=0
+  wait_for_program || status=$?
+  exit $status
+fi
+
+work=$(mktemp -d)
 
 # A certificate authority for this run only, and a server certificate for the loopback names.
 openssl req -x509 -newkey rsa:2048 -nodes -days 2 -subj "/CN=Varionne stand-in CA" \
@@ -86,6 +140,7 @@ export VARIONNE_EVENT_ENDPOINT=$(printf '%s' "$base/event" | base64 -w0)
 export APPDATA=$work/appdata
 mkdir -p "$APPDATA"
 
+start_program
 status=0
-run_program || status=$?
+wait_for_program || status=$?
 exit $status
