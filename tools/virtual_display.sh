@@ -147,7 +147,6 @@ DISPLAY=:$number XAUTHORITY=$authority "$@" <&0 &
 command_pid=$!
 # A signal interrupts the wait, its handler having told the command to end; the command is then
 # given 10 s to end, and killed if it has not.
-status=0
 while :; do
   wait "$command_pid"
   status=$?

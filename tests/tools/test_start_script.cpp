@@ -126,7 +126,7 @@ private slots:
         QVERIFY(run.waitForStarted());
         QTRY_VERIFY2_WITH_TIMEOUT(program_runs(run), qPrintable(text_of(log)),
                                   test_support::time_limit_ms(60000));
-        // Past its first steps, up to its window.
+        // A moment more, so that the signal meets a program at work, not one still loading.
         QTest::qWait(1000);
         QVERIFY2(program_runs(run), qPrintable(text_of(log)));
 
