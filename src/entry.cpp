@@ -5,8 +5,10 @@
 #include "analytics/analytics_core.h"
 #include "debug_dev.h"
 #include "main.h"
+#include "main_window.h"
 #include "platform/qt_translation.h"
 #include "platform/shell_identity.h"
+#include "platform/termination_signals.h"
 #include "resources_rc.h"
 #include "ui_managment/ui_functions/color_picker/img.h"
 #include "ui_managment/ui_functions/font_substitutes.h"
@@ -26,10 +28,25 @@ int main(int argc, char** argv) {
     initialize_analytics();
     resources_rc::qInitResources();
 
+    // INT, TERM and HUP end the program as a close of its window does, without waiting for the
+    // usage events still unsent, and then by the signal itself; before the main window exists
+    // there is nothing to clean up.
+    SplashScreen* splash = nullptr;
+    platform::TerminationSignals termination_signals([&splash](int) {
+        if (splash != nullptr && splash->main_window) {
+            splash->main_window->close_on_termination_signal();
+        }
+    });
+
     int exit_code = 0;
     {
         SplashScreen window;
+        splash = &window;
         exit_code = app.exec();
+        // The windows have cleaned up; joining the splash's check thread and sending the last
+        // usage events may wait on the network, and a signal need not wait for them.
+        platform::TerminationSignals::end_at_once_from_now();
+        splash = nullptr;
     } // the splash joins its check thread as it goes
 
     // Whatever ended the loop, the usage-event thread must not outlive the application;

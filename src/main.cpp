@@ -11,6 +11,7 @@
 #include "debug_dev.h"
 #include "main_window.h"
 #include "platform/child_process.h"
+#include "platform/termination_signals.h"
 #include "ui_managment/ui_setup/classes_modifications/circular_progress.h"
 #include "ui_managment/ui_setup/splash_screen/ui_splash_screen.h"
 #include "user_services/startup_check.h"
@@ -140,6 +141,9 @@ void SplashScreen::on_main_window_ready(MainWindow* main_window_instance) {
 }
 
 void SplashScreen::end_application() {
+    // No main window to clean up: what is left here waits on the network, and a signal need not
+    // wait for it.
+    platform::TerminationSignals::end_at_once_from_now();
     if (thread) {
         thread->stop();
         thread->wait();

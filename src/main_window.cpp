@@ -21,6 +21,7 @@
 #include "analytics/analytics_core.h"
 #include "constants.h"
 #include "deployment_settings.h"
+#include "platform/termination_signals.h"
 #include "similarity_detection/video_indexing.h"
 #include "similarity_detection/video_readability.h"
 #include "similarity_detection/worker_class.h"
@@ -577,10 +578,17 @@ void MainWindow::closeEvent(QCloseEvent* event) {
     media_controls->stop_and_release_player_left();
     media_controls->stop_and_release_player_right();
     send_window_event(QStringLiteral("app_closed"));
-    if (!TEST_MODE) {
+    // Only the usage events are left to wait for, and a signal need not wait for them.
+    platform::TerminationSignals::end_at_once_from_now();
+    if (!TEST_MODE && wait_for_usage_events_on_close_) {
         stop_window_events();
     }
     QMainWindow::closeEvent(event);
+}
+
+void MainWindow::close_on_termination_signal() {
+    wait_for_usage_events_on_close_ = false;
+    close();
 }
 
 // --- referral link ----------------------------------------------------------------------

@@ -73,6 +73,13 @@ public:
     // read.
     static QString failure_text(similarity_detection::UnreadableVideos unreadable);
 
+    // --- shutdown -------------------------------------------------------------------------
+    // The shutdown that a close gives, for a termination signal: a running comparison is
+    // cancelled as the compare button cancels it (its FFmpeg stopped, its frames removed), the
+    // players are released and "app_closed" is queued; but the usage events still unsent are
+    // not waited for, as the program is about to end.
+    void close_on_termination_signal();
+
     // --- referral link --------------------------------------------------------------------
     void open_website_referral_url();
     // The referral page for an installation's user identifier, every query value percent-encoded.
@@ -135,6 +142,8 @@ private:
     // the result frame was shown.
     void grow_if_restored_after_result();
     bool grow_when_restored_ = false;
+    // False only for the close that a termination signal asks for.
+    bool wait_for_usage_events_on_close_ = true;
     // Written by the worker's thread after a failed check, read by the finish on the GUI thread.
     std::atomic<similarity_detection::UnreadableVideos> unreadable_videos_{};
 

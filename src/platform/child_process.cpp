@@ -16,6 +16,12 @@
 #ifdef Q_OS_WIN
 #include <windows.h>
 #endif
+#ifdef Q_OS_LINUX
+#include <csignal>
+
+#include <sys/prctl.h>
+#include <unistd.h>
+#endif
 
 namespace platform {
 
@@ -171,6 +177,19 @@ ChildProcessResult run_child_process(const QString& program, const QStringList& 
     process.setCreateProcessArgumentsModifier(
         [](QProcess::CreateProcessArguments* args) { args->flags |= CREATE_NO_WINDOW; });
 #endif
+#ifdef Q_OS_LINUX
+    // The child dies with this program, however the program dies (KILL included), instead of
+    // running on alone to the end of its work. The kernel sends the signal when the thread that
+    // started the child ends; that is this thread, which waits below for the child's end. A
+    // program that dies before the child has asked for the signal has already handed the child
+    // to another parent: the child then ends at once.
+    process.setChildProcessModifier([parent = ::getpid()] {
+        ::prctl(PR_SET_PDEATHSIG, SIGKILL);
+        if (::getppid() != parent) {
+            ::_exit(127);
+        }
+    });
+#endif
     // The input stays open: it is how a stop reaches FFmpeg.
     process.start(QIODevice::ReadWrite);
     if (!process.waitForStarted(-1)) {
@@ -300,6 +319,7 @@ ChildProcessResult run_child_process(const QString& program, const QStringList& 
 }
 
 bool start_detached_child_process(const QString& program, const QStringList& arguments) {
+    // Started to outlive this program (the updater replaces it): no parent-death signal here.
     QProcess process;
     process.setProgram(program);
     process.setArguments(arguments);

@@ -7,12 +7,15 @@
 #include "support/core/programs.h"
 #include "support/core/time_limits.h"
 
+#include <QCoreApplication>
 #include <QElapsedTimer>
 #include <QFile>
 #include <QTemporaryDir>
 #include <QtTest>
 
+#include <csignal>
 #include <stdexcept>
+#include <thread>
 
 using platform::ChildProcessOptions;
 using platform::run_child_process;
@@ -101,6 +104,62 @@ private slots:
         QTRY_COMPARE_WITH_TIMEOUT(recorded(), QByteArray("two words|$HOME|"),
                                   test_support::time_limit_ms(30000));
         QVERIFY(!platform::start_detached_child_process("/nonexistent/program", {}));
+    }
+
+    // A program killed where no handler can clean up: the child it waits for dies with it, on
+    // whichever thread it started it, while the updater it started to outlive it runs on.
+    void a_waited_child_dies_with_the_program_and_a_detached_one_lives_on() {
+#ifndef Q_OS_LINUX
+        QSKIP("the parent-death signal is Linux's");
+#endif
+        QTemporaryDir dir;
+        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+        env.insert("VARIONNE_CHILD_PROCESS_PARENT", dir.path());
+        QProcess parent;
+        parent.setProcessEnvironment(env);
+        parent.start(QCoreApplication::applicationFilePath(), {"parent_of_two_children"});
+        const QString waited_pid = dir.filePath("waited");
+        const QString detached_pid = dir.filePath("detached");
+        QTRY_VERIFY_WITH_TIMEOUT(QFile::exists(waited_pid) && QFile::exists(detached_pid),
+                                 test_support::time_limit_ms(30000));
+        const long long waited = test_support::written_pid(waited_pid);
+        const long long detached = test_support::written_pid(detached_pid);
+        // Whatever the checks find, neither is left running.
+        struct Leftovers {
+            long long pids[2];
+            ~Leftovers() {
+                for (const long long pid : pids)
+                    if (pid > 0)
+                        ::kill(static_cast<pid_t>(pid), SIGKILL);
+            }
+        } leftovers{{waited, detached}};
+        QVERIFY(test_support::process_exists(waited));
+        QVERIFY(test_support::process_exists(detached));
+
+        parent.kill();
+        QVERIFY(parent.waitForFinished(test_support::time_limit_ms(10000)));
+        QTRY_VERIFY_WITH_TIMEOUT(!test_support::process_exists(waited),
+                                 test_support::time_limit_ms(5000));
+        QVERIFY(test_support::process_exists(detached));
+    }
+
+    void parent_of_two_children() {
+        const QString dir = qEnvironmentVariable("VARIONNE_CHILD_PROCESS_PARENT");
+        if (dir.isEmpty())
+            QSKIP("runs only as a child of the parent-death test");
+        const auto writes_its_pid = [&dir](const QString& name, int seconds) {
+            return QStringLiteral("echo $$ > '%1/%2.part'; mv '%1/%2.part' '%1/%2'; exec sleep %3")
+                .arg(dir, name)
+                .arg(seconds);
+        };
+        QVERIFY(platform::start_detached_child_process("/bin/sh",
+                                                       {"-c", writes_its_pid("detached", 60)}));
+        // As a comparison runs FFmpeg: on a thread of its own, which waits for it.
+        std::thread worker([&] {
+            run_child_process("/bin/sh", {"-c", writes_its_pid("waited", 600)});
+        });
+        worker.join();
+        QFAIL("the waited child ended before its parent was killed");
     }
 
     void error_lines_split_at_newline_and_carriage_return_and_the_tail_is_bounded() {
