@@ -35,6 +35,7 @@ start_program() {
   if [ -z "${DISPLAY:-}${WAYLAND_DISPLAY:-}" ]; then
     # Nothing shows the virtual display, so say which one it is and how to reach it: its number
     # and authority file are known only once its server runs.
+    starting=1
     "$here/virtual_display.sh" --screen 1600x900x24 -- bash -c '
       echo "No display found: Varionne runs on the virtual X display $DISPLAY (Xvfb), which nothing shows."
       echo "  See it:  x11vnc -display $DISPLAY -auth $XAUTHORITY -localhost -nopw, then a VNC viewer on localhost:5900"
@@ -43,23 +44,24 @@ start_program() {
       exec "$0"' "$program" <&0 &
     display_pid=$!
   else
+    starting=1
     "$program" <&0 &
     program_pid=$!
   fi
+  started end_by_signal
 }
 
-# Another signal while it ends the stand-in server would end this script before the server:
-# signals are ignored from here on, until one that ended the run is raised again.
+# Ends the stand-in server and removes this run's folder: at the script's end, or once a signal
+# has ended the rest. Whichever calls it ignores signals first (another one while it ends the
+# server would end this script before the server), until one that ended the run is raised again.
 cleanup() {
-  trap - EXIT
-  trap '' INT TERM HUP
   if [ -n "$server_pid" ]; then
-    kill "$server_pid" 2>/dev/null || true
+    tell_to_end "$server_pid"
     wait "$server_pid" 2>/dev/null || true
   fi
   [ -z "$work" ] || rm -rf "$work"
 }
-trap cleanup EXIT
+trap 'trap - EXIT; trap "" INT TERM HUP; cleanup' EXIT
 
 # Ctrl+C, TERM or HUP, whether sent to the whole terminal or to this script alone: what it started
 # is told to end with TERM (a child in the background ignores Ctrl+C's own signal). The program
@@ -67,15 +69,17 @@ trap cleanup EXIT
 # command as long, is waited for, so that it ends its server and removes its files. The run then
 # ends by the same signal, as its sender expects.
 end_by_signal() { # end_by_signal <number>
+  # A child being started is told once its id is kept (and the folder removed once its name is).
+  if deferred "$1"; then return; fi
   signalled=$1
   # The children are told once: a signal that follows (a closed terminal sends its HUP to them as
   # well as to this script) is ignored, as it would only cut their ending short.
+  trap - EXIT
   trap '' INT TERM HUP
-  local pid
-  for pid in $program_pid $display_pid $server_pid; do
-    kill -TERM "$pid" 2>/dev/null || true
-  done
-  # shellcheck disable=SC2086 # the ids are numbers, and an empty one is left out
+  # The ids are numbers, and an empty one is left out.
+  # shellcheck disable=SC2086
+  tell_to_end $program_pid $display_pid $server_pid
+  # shellcheck disable=SC2086
   end_within 10 $program_pid $server_pid
   [ -z "$display_pid" ] || wait_within forever "$display_pid"
   server_pid=
@@ -95,14 +99,18 @@ wait_for_program() {
   return $status
 }
 
-if [ -n "$(configured_host)" ]; then
+output_of host configured_host
+if [ -n "$host" ]; then
   start_program
   status=0
   wait_for_program || status=$?
   exit $status
 fi
 
-work=$(mktemp -d)
+# Its folder is made as a child is started: a signal meanwhile is handled once its name is kept.
+starting=1
+output_of work mktemp -d
+started end_by_signal
 
 # A certificate authority for this run only, and a server certificate for the loopback names.
 openssl req -x509 -newkey rsa:2048 -nodes -days 2 -subj "/CN=Varionne stand-in CA" \
@@ -116,26 +124,32 @@ openssl x509 -req -in "$work/server.csr" -CA "$work/ca.pem" -CAkey "$work/ca.key
   -CAcreateserial -days 2 -extfile "$work/server.ext" -out "$work/server.pem" 2>/dev/null
 
 # The payload key the two sides share: base64 of 64 hexadecimal digits.
-export VARIONNE_PAYLOAD_KEY=$(openssl rand -hex 32 | tr -d '\n' | base64 -w0)
+payload_key() { openssl rand -hex 32 | tr -d '\n' | base64 -w0; }
+output_of VARIONNE_PAYLOAD_KEY payload_key
+export VARIONNE_PAYLOAD_KEY
 
+starting=1
 "$bindir/varionne_standin_server" --cert "$work/server.pem" --key "$work/server.key" \
   --port-file "$work/port" > "$work/server.log" 2>&1 &
 server_pid=$!
-for _ in $(seq 100); do
+started end_by_signal
+for ((tenths = 0; tenths < 100; tenths++)); do
   [ -s "$work/port" ] && break
   kill -0 "$server_pid" 2>/dev/null || { cat "$work/server.log" >&2; exit 1; }
   sleep 0.1
 done
-port=$(tr -d '\n' < "$work/port")
+read -r port <"$work/port"
 base=https://localhost:$port/standin
 echo "Stand-in server on 127.0.0.1:$port (no real server is configured in $settings)."
 echo "  Its log: $work/server.log, removed with this run's folder when the program ends."
 
 export VARIONNE_SERVER_HOST=localhost:$port
 export VARIONNE_CA_FILE=$work/ca.pem
-export VARIONNE_USER_ID_ENDPOINT=$(printf '%s' "$base/user_id" | base64 -w0)
-export VARIONNE_CLIENT_ID_ENDPOINT=$(printf '%s' "$base/client_id" | base64 -w0)
-export VARIONNE_EVENT_ENDPOINT=$(printf '%s' "$base/event" | base64 -w0)
+base64_of() { printf '%s' "$1" | base64 -w0; }
+output_of VARIONNE_USER_ID_ENDPOINT base64_of "$base/user_id"
+output_of VARIONNE_CLIENT_ID_ENDPOINT base64_of "$base/client_id"
+output_of VARIONNE_EVENT_ENDPOINT base64_of "$base/event"
+export VARIONNE_USER_ID_ENDPOINT VARIONNE_CLIENT_ID_ENDPOINT VARIONNE_EVENT_ENDPOINT
 # The stand-in's identifiers stay in this run's folder, out of the user's own profile.
 export APPDATA=$work/appdata
 mkdir -p "$APPDATA"

@@ -39,11 +39,7 @@ for program in Xvfb xauth; do
   fi
 done
 
-folder=$(mktemp -d "${TMPDIR:-/tmp}/varionne-display.XXXXXX") || {
-  say "cannot start Xvfb: no temporary folder"
-  exit 1
-}
-authority=$folder/Xauthority
+folder=
 server_pid=
 command_pid=
 signalled=
@@ -54,18 +50,20 @@ finish() {
   trap - EXIT
   trap '' INT TERM HUP
   if [ -n "$server_pid" ]; then
-    kill -TERM "$server_pid" 2>/dev/null
+    tell_to_end "$server_pid"
     wait "$server_pid" 2>/dev/null
   fi
-  rm -rf "$folder"
+  [ -z "$folder" ] || rm -rf "$folder"
 }
 trap finish EXIT
 # A signal before the command runs ends the start; one while it runs is passed on to it (it
 # ignores Ctrl+C's own, being started in the background), and the command's end ends the rest.
 on_signal() { # on_signal <number>
+  # What is being made (the folder, the server, the command) is ended once it is known.
+  if deferred "$1"; then return; fi
   signalled=$1
   if [ -n "$command_pid" ]; then
-    kill -TERM "$command_pid" 2>/dev/null
+    tell_to_end "$command_pid"
   else
     finish
     trap - "$1"
@@ -77,10 +75,21 @@ trap 'on_signal 2' INT
 trap 'on_signal 15' TERM
 trap 'on_signal 1' HUP
 
+starting=1
+output_of folder mktemp -d "${TMPDIR:-/tmp}/varionne-display.XXXXXX" || folder=
+started on_signal
+if [ -z "$folder" ]; then
+  say "cannot start Xvfb: no temporary folder"
+  exit 1
+fi
+authority=$folder/Xauthority
+
 # The server reads its authority file once, at its start, before its number is known, so the
 # cookie is filed for every display number (a wildcard entry: family FFFF, no address, no
 # number), as clients look it up by theirs.
-cookie=$(od -An -N16 -tx1 /dev/urandom | tr -d ' \n')
+random_cookie() { od -An -N16 -tx1 /dev/urandom | tr -d ' \n'; }
+output_of cookie random_cookie
+# shellcheck disable=SC2154 # set by output_of
 if [ ${#cookie} -ne 32 ] ||
   ! printf 'ffff 0000  0000  0012 4d49542d4d414749432d434f4f4b49452d31 0010 %s\n' "$cookie" |
   xauth -q -f "$authority" nmerge - 2>"$folder/xauth.log"; then
@@ -95,10 +104,17 @@ fi
 # Bash reports a child that dies of a signal with a line of its own ("Aborted  Xvfb ..."), after
 # whatever command it ran when it noticed; the start is quiet, so the reason below is the one line
 # a failed start prints.
+# The server runs in a process group of its own (bash's job control, on for its start only), out
+# of the terminal's: Ctrl+C would otherwise end it at once, under a command that is still ending
+# and may need its display for that. This script ends it once the command has ended.
 {
+  starting=1
+  set -m
   Xvfb -displayfd 3 -nolisten tcp -auth "$authority" -screen 0 "$screen" \
     3>"$folder/display" </dev/null >"$folder/server.log" 2>&1 &
   server_pid=$!
+  set +m
+  started on_signal
   # Opening the pipe waits for the server's end of it, which opens at once; the server writes its
   # number there when it takes connections, and an end without a number means it could not start.
   exec 4<"$folder/display"
@@ -143,15 +159,17 @@ if [ -n "$server_status" ] || ! [[ $number =~ ^[0-9]+$ ]]; then
 fi
 
 # Standard input is passed on: a command in the background would otherwise read /dev/null.
+starting=1
 DISPLAY=:$number XAUTHORITY=$authority "$@" <&0 &
 command_pid=$!
-# A signal interrupts the wait, its handler having told the command to end; the command is then
-# given 10 s to end, and killed if it has not.
-while :; do
+started on_signal
+# A signal interrupts the wait, its handler having told the command to end (or came as the command
+# started, and was passed on since); the command is then given 10 s to end, and killed with all
+# it started if it has not.
+while [ -z "$signalled" ]; do
   wait "$command_pid"
   status=$?
-  [ -z "$signalled" ] || break
-  kill -0 "$command_pid" 2>/dev/null || break
+  [ -n "$signalled" ] || kill -0 "$command_pid" 2>/dev/null || break
 done
 if [ -n "$signalled" ]; then
   end_within 10 "$command_pid"

@@ -2,7 +2,11 @@
 // session of its own with no terminal, then told to end with TERM or HUP sent to the script only
 // (or, as a closed terminal does, HUP to the whole session).
 // Everything it started (the stand-in server, the program, and the virtual display with its X
-// server where there is no display) ends with it, its folders go, and it ends by that signal.
+// server where there is no display) ends with it, its folders go, and it ends by that signal: at
+// once when the program ends on its TERM, after the 10 s grace, with all the program started,
+// when it does not, and whatever moment of the start the signal meets.
+#include "support/core/jobs.h"
+#include "support/core/run_command.h"
 #include "support/core/sessions.h"
 #include "support/core/time_limits.h"
 
@@ -17,46 +21,61 @@
 #include <QtTest>
 
 #include <algorithm>
+#include <chrono>
 #include <csignal>
 
 namespace {
 
-QString source_file(const QString& path) {
-    return QDir(qEnvironmentVariable("VARIONNE_SOURCE_DIR")).filePath(path);
-}
-
-QString bindir() { return QCoreApplication::applicationDirPath(); }
-
-QString program() { return QDir(bindir()).filePath("Varionne"); }
-
-// The environment of a user's shell: none of the tests' own settings of the platform, the display
-// or the servers, and the run's temporary files and profile in folders of the test's.
-QProcessEnvironment user_environment(const QString& tmp, const QString& home) {
-    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-    for (const char* name : {"DISPLAY", "XAUTHORITY", "WAYLAND_DISPLAY", "QT_QPA_PLATFORM",
-                             "VARIONNE_SERVER_HOST", "QTEST_FUNCTION_TIMEOUT"})
-        env.remove(name);
-    env.insert("TMPDIR", tmp);
-    env.insert("HOME", home);
-    env.insert("XDG_RUNTIME_DIR", home);
-    return env;
-}
-
 using SessionRun = test_support::SessionProcess;
+using test_support::source_file;
+using test_support::text_of;
+using test_support::user_environment;
+
+QString bindir() {
+    return test_support::programs_folder();
+}
 
 // True once a process of the session runs the program itself.
 bool program_runs(const SessionRun& run) {
-    for (const QString& process : run.left()) {
-        const QString exe = QStringLiteral("/proc/%1/exe").arg(process.section(' ', 0, 0));
-        if (QFileInfo(exe).symLinkTarget() == QFileInfo(program()).canonicalFilePath())
-            return true;
+    return test_support::program_pid(run) != 0;
+}
+
+void write_program(const QString& path, const QString& text) {
+    QFile file(path);
+    QVERIFY(file.open(QIODevice::WriteOnly));
+    file.write(text.toUtf8());
+    file.close();
+    QVERIFY(file.setPermissions(QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner));
+}
+
+QStringList entries(const QString& dir) {
+    return QDir(dir).entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden);
+}
+
+// True once the process catches TERM: the script has set its traps.
+bool catches_term(qint64 pid) {
+    QFile status(QStringLiteral("/proc/%1/status").arg(pid));
+    if (!status.open(QIODevice::ReadOnly))
+        return false;
+    for (const QByteArray& line : status.readAll().split('\n')) {
+        if (line.startsWith("SigCgt:"))
+            return (line.mid(7).trimmed().toULongLong(nullptr, 16) >> (SIGTERM - 1)) & 1;
     }
     return false;
 }
 
-QString text_of(const QString& path) {
-    QFile file(path);
-    return file.open(QIODevice::ReadOnly) ? QString::fromLocal8Bit(file.readAll()) : QString();
+// With a display (one that nothing connects to: the program only has to be started as under one)
+// and without, where the virtual display runs the program.
+void display_rows() {
+    QTest::addColumn<bool>("display");
+    QTest::newRow("a display") << true;
+    QTest::newRow("no display") << false;
+}
+
+bool session_runs(const SessionRun& run, const QString& command) {
+    const QStringList processes = run.left();
+    return std::any_of(processes.begin(), processes.end(),
+                       [&](const QString& process) { return process.section(' ', 1) == command; });
 }
 
 } // namespace
@@ -71,7 +90,7 @@ private slots:
                     QStringLiteral("%1 is not installed (the set-up installs it)").arg(needed)));
         }
         QVERIFY(QFile::exists(source_file("tools/start.sh")));
-        QVERIFY(QFile::exists(program()));
+        QVERIFY(QFile::exists(test_support::varionne_program()));
         QVERIFY(QFile::exists(QDir(bindir()).filePath("varionne_standin_server")));
     }
 
@@ -84,7 +103,9 @@ private slots:
         QTest::newRow("a display, TERM") << true << SIGTERM << false;
         QTest::newRow("a display, HUP") << true << SIGHUP << false;
         // A closed terminal: its HUP reaches every process of the session at once, and what the
-        // script passes on comes on top of it.
+        // script passes on comes on top of it. Every process ends by its own HUP here, so these
+        // two pass whether the script passes its signal on or not: they guard the ending, not the
+        // passing on.
         QTest::newRow("no display, HUP to the whole session") << false << SIGHUP << true;
         QTest::newRow("a display, HUP to the whole session") << true << SIGHUP << true;
     }
@@ -104,8 +125,8 @@ private slots:
             QProcessEnvironment screen_env = env;
             screen_env.insert("TMPDIR", fixture.path());
             screen.setProcessEnvironment(screen_env);
-            screen.start("bash", {source_file("tools/virtual_display.sh"), "--",
-                                  "bash", "-c", R"(echo "$DISPLAY $XAUTHORITY" >"$0.new"
+            screen.start("bash", {source_file("tools/virtual_display.sh"), "--", "bash", "-c",
+                                  R"(echo "$DISPLAY $XAUTHORITY" >"$0.new"
                                                    mv "$0.new" "$0"; exec sleep 100000)",
                                   reached});
             QTRY_VERIFY_WITH_TIMEOUT(QFile::exists(reached), test_support::time_limit_ms(60000));
@@ -138,6 +159,10 @@ private slots:
         QVERIFY2(run.waitForFinished(limit), qPrintable(run.left().join('\n')));
         QCOMPARE(run.exitStatus(), QProcess::CrashExit);
         QCOMPARE(run.exitCode(), signal);
+        // The program ends on the TERM passed on to it, well inside the 10 s it is given: a
+        // script that did not pass it on would end only once it killed the program.
+        QVERIFY2(since.elapsed() < test_support::time_limit_ms(5000),
+                 qPrintable(QStringLiteral("the run took %1 ms to end").arg(since.elapsed())));
         QTRY_VERIFY2_WITH_TIMEOUT(run.left().isEmpty(), qPrintable(run.left().join('\n')),
                                   std::max<qint64>(0, limit - since.elapsed()));
         // Its own folder and the virtual display's, and all else the run left there.
@@ -149,6 +174,132 @@ private slots:
         QVERIFY2(said.startsWith("Stand-in server on 127.0.0.1:"), qPrintable(said));
         QCOMPARE(said.contains("No display found: Varionne runs on the virtual X display :"),
                  !display);
+    }
+
+    // A program that ignores its TERM, as a hung one does, and has a child of its own: after the
+    // grace, the program and its child are killed (the child, left to another parent once the
+    // program dies, would stay forever), and the run still ends by the signal. The grace is 10 s
+    // of the clock, not the 9 to 10 s that whole seconds of the script's own time come to. With a
+    // display, the run command itself gives it; without, the virtual display that runs it.
+    void a_program_deaf_to_term_is_killed_with_its_children_data() { display_rows(); }
+    void a_program_deaf_to_term_is_killed_with_its_children() {
+        QFETCH(bool, display);
+        QTemporaryDir tmp;
+        QTemporaryDir home;
+        QTemporaryDir programs;
+        write_program(programs.filePath("Varionne"), R"(#!/bin/bash
+trap '' TERM
+sleep 1000 &
+echo $! >"$0.child.new"; mv "$0.child.new" "$0.child"
+while :; do sleep 0.1; done
+)");
+        QProcessEnvironment env = user_environment(tmp.path(), home.path());
+        // A configured server: no stand-in is started, which the program here does not need.
+        env.insert("VARIONNE_SERVER_HOST", "localhost:1");
+        if (display)
+            env.insert("DISPLAY", ":99");
+        SessionRun run;
+        run.setProcessEnvironment(env);
+        run.setStandardInputFile(QProcess::nullDevice());
+        run.setProcessChannelMode(QProcess::MergedChannels);
+        run.start("bash", {source_file("tools/start.sh"), programs.path()});
+        QVERIFY(run.waitForStarted());
+        const QString child_file = programs.filePath("Varionne.child");
+        QTRY_VERIFY_WITH_TIMEOUT(test_support::written_pid(child_file) > 0,
+                                 test_support::time_limit_ms(60000));
+        const long long child = test_support::written_pid(child_file);
+
+        QElapsedTimer since;
+        since.start();
+        ::kill(static_cast<pid_t>(run.session()), SIGTERM);
+        QVERIFY2(run.waitForFinished(test_support::time_limit_ms(30000)),
+                 qPrintable(run.left().join('\n')));
+        const qint64 grace = since.elapsed();
+        QCOMPARE(run.exitStatus(), QProcess::CrashExit);
+        QCOMPARE(run.exitCode(), SIGTERM);
+        QVERIFY2(grace >= 10000 && grace <= test_support::time_limit_ms(11500),
+                 qPrintable(QStringLiteral("the run ended %1 ms after its TERM").arg(grace)));
+        QVERIFY2(!test_support::process_exists(child), "the program's own child outlived it");
+        QTRY_VERIFY2_WITH_TIMEOUT(run.left().isEmpty(), qPrintable(run.left().join('\n')),
+                                  test_support::time_limit_ms(2000));
+        QCOMPARE(entries(tmp.path()), QStringList());
+    }
+
+    // A TERM at any moment of the start, also between a child's start and the line that keeps
+    // its id, where the signal's handler does not know the child yet, and while a child just
+    // started has not run its program yet: the run ends at once, by the signal, and nothing of
+    // it stays. Each try sends its TERM a little later after the script's traps are set, across
+    // the whole start (as long as the longest of a few starts without a signal, and a quarter
+    // again), so that some meet each child as it starts: the moments are a matter of chance, and
+    // a fault there shows in a few of the tries. The X server and the program are stand-ins that
+    // start in an instant, so that the start is short and the tries many; no stand-in server is
+    // started, as its certificates take too long to make for so many tries.
+    void a_term_as_it_starts_leaves_nothing_data() { display_rows(); }
+    void a_term_as_it_starts_leaves_nothing() {
+        QFETCH(bool, display);
+        QTemporaryDir tmp;
+        QTemporaryDir home;
+        QTemporaryDir programs;
+        write_program(programs.filePath("Varionne"), "#!/bin/sh\nexec sleep 1000\n");
+        write_program(programs.filePath("Xvfb"), "#!/bin/sh\necho 7 >&3\nexec sleep 1001\n");
+        QProcessEnvironment env = user_environment(tmp.path(), home.path());
+        env.insert("PATH", programs.path() + ':' + env.value("PATH"));
+        env.insert("VARIONNE_SERVER_HOST", "localhost:1");
+        if (display)
+            env.insert("DISPLAY", ":99");
+        using clock = std::chrono::steady_clock;
+        const auto term_caught = [](const SessionRun& run) {
+            const auto limit = clock::now() + test_support::time_limit(std::chrono::seconds(30));
+            while (!catches_term(run.processId())) {
+                if (clock::now() > limit || run.state() == QProcess::NotRunning)
+                    return false;
+            }
+            return true;
+        };
+        const auto start = [&](SessionRun& run) {
+            run.setProcessEnvironment(env);
+            run.setStandardInputFile(QProcess::nullDevice());
+            run.setStandardOutputFile(QProcess::nullDevice());
+            run.setStandardErrorFile(QProcess::nullDevice());
+            run.start("bash", {source_file("tools/start.sh"), programs.path()});
+            return run.waitForStarted() && term_caught(run);
+        };
+
+        // How long a start takes, from the traps to the program: the longest of a few.
+        clock::duration start_time{};
+        for (int i = 0; i < 3; ++i) {
+            SessionRun run;
+            QVERIFY(start(run));
+            const auto traps = clock::now();
+            while (!session_runs(run, "sleep 1000"))
+                QVERIFY(clock::now() - traps < test_support::time_limit(std::chrono::seconds(30)));
+            start_time = std::max(start_time, clock::now() - traps);
+        }
+
+        constexpr int tries = 60;
+        for (int i = 0; i < tries; ++i) {
+            SessionRun run;
+            QVERIFY(start(run));
+            const auto delay = start_time * 5 / 4 * i / tries;
+            const auto until = clock::now() + delay;
+            while (clock::now() < until) {
+            }
+            ::kill(static_cast<pid_t>(run.processId()), SIGTERM);
+            const QString when =
+                QStringLiteral("TERM %1 us after the traps, of a %2 us start")
+                    .arg(std::chrono::duration_cast<std::chrono::microseconds>(delay).count())
+                    .arg(std::chrono::duration_cast<std::chrono::microseconds>(start_time).count());
+            // A program that missed its TERM would be killed only after its 10 s.
+            QVERIFY2(run.waitForFinished(test_support::time_limit_ms(5000)),
+                     qPrintable(when + ", still running: " + run.left().join(", ")));
+            QVERIFY2(run.exitStatus() == QProcess::CrashExit && run.exitCode() == SIGTERM,
+                     qPrintable(when + QStringLiteral(", ended with %1").arg(run.exitCode())));
+            QTRY_VERIFY2_WITH_TIMEOUT(run.left().isEmpty(),
+                                      qPrintable(when + ", left: " + run.left().join(", ")),
+                                      test_support::time_limit_ms(2000));
+            QVERIFY2(entries(tmp.path()).isEmpty(),
+                     qPrintable(when + ", left: " + entries(tmp.path()).join(", ")));
+        }
     }
 };
 

@@ -1,14 +1,16 @@
 // tools/virtual_display.sh, which every virtual display of the project goes through: many starts
 // at once each get a display of their own that a client with the run's cookie reaches and one
 // without it does not, the command's status comes back, a signal ends the command and the
-// server, an Xvfb that cannot start keeps the command from running and says why in one line, and
-// no process or file stays.
+// server (Ctrl+C in a terminal too, with the server kept until the command has ended), an Xvfb
+// that cannot start keeps the command from running and says why in one line, and no process or
+// file stays.
 #include "support/core/jobs.h"
 #include "support/core/sessions.h"
 #include "support/core/time_limits.h"
 
 #include <QCoreApplication>
 #include <QDir>
+#include <QElapsedTimer>
 #include <QFile>
 #include <QProcess>
 #include <QSet>
@@ -21,6 +23,11 @@
 #include <memory>
 #include <thread>
 #include <vector>
+
+#include <poll.h>
+#include <pty.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 namespace {
 
@@ -50,6 +57,11 @@ void prepare(QProcess& run, const QString& tmp, const QStringList& command,
     run.setArguments(QStringList{script(), "--screen", "320x240x24", "--"} + command);
 }
 
+QByteArray read_all(const QString& path) {
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+}
+
 // What the runs left in `tmp`: their folders, and the Xvfb servers started with an authority file
 // in one of them.
 QStringList left_behind(const QString& tmp) {
@@ -69,6 +81,87 @@ QStringList left_behind(const QString& tmp) {
 bool finished(QProcess& run) {
     return run.waitForFinished(test_support::time_limit_ms(120000));
 }
+
+// A run in a terminal of its own: the script leads a new session on a pseudo-terminal, in its
+// foreground process group, as a shell in a terminal window runs a command. What it writes there
+// is read and dropped, so that it never waits on a full terminal.
+class TerminalRun {
+public:
+    TerminalRun(const QStringList& arguments, const QMap<QString, QString>& environment) {
+        QList<QByteArray> words{QFile::encodeName(QStandardPaths::findExecutable("bash"))};
+        for (const QString& argument : arguments)
+            words << argument.toLocal8Bit();
+        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+        env.remove("DISPLAY");
+        env.remove("XAUTHORITY");
+        for (auto it = environment.begin(); it != environment.end(); ++it)
+            env.insert(it.key(), it.value());
+        QList<QByteArray> settings;
+        for (const QString& setting : env.toStringList())
+            settings << setting.toLocal8Bit();
+        // Made before the fork: the child only runs the script.
+        std::vector<char*> argv, envp;
+        for (QByteArray& word : words)
+            argv.push_back(word.data());
+        argv.push_back(nullptr);
+        for (QByteArray& setting : settings)
+            envp.push_back(setting.data());
+        envp.push_back(nullptr);
+        pid_ = ::forkpty(&terminal_, nullptr, nullptr, nullptr);
+        if (pid_ == 0) {
+            // Signals as a terminal's shell leaves them, whatever this test was started with.
+            sigset_t none;
+            ::sigemptyset(&none);
+            ::sigprocmask(SIG_SETMASK, &none, nullptr);
+            for (const int signal : {SIGINT, SIGTERM, SIGHUP})
+                ::signal(signal, SIG_DFL);
+            ::execve(argv[0], argv.data(), envp.data());
+            ::_exit(127);
+        }
+    }
+    ~TerminalRun() {
+        if (pid_ > 0 && !ended_) {
+            test_support::kill_session(pid_);
+            ::waitpid(pid_, &status_, 0);
+        }
+        if (terminal_ >= 0)
+            ::close(terminal_);
+    }
+
+    bool started() const { return pid_ > 0; }
+    long long session() const { return pid_; }
+    // Types on its keyboard.
+    void type(const QByteArray& keys) {
+        QVERIFY(::write(terminal_, keys.data(), keys.size()) == keys.size());
+    }
+    // Waits until the script has ended; then `status()` is its wait status.
+    bool wait_for_end(int limit_ms) {
+        QElapsedTimer since;
+        since.start();
+        while (!ended_ && since.elapsed() < limit_ms) {
+            drain();
+            ended_ = ::waitpid(pid_, &status_, WNOHANG) == pid_;
+            if (!ended_)
+                std::this_thread::sleep_for(std::chrono::milliseconds(20));
+        }
+        return ended_;
+    }
+    int status() const { return status_; }
+
+private:
+    void drain() {
+        pollfd ready{terminal_, POLLIN, 0};
+        char buffer[4096];
+        while (::poll(&ready, 1, 0) > 0 && (ready.revents & POLLIN) &&
+               ::read(terminal_, buffer, sizeof buffer) > 0) {
+        }
+    }
+
+    pid_t pid_ = -1;
+    int terminal_ = -1;
+    int status_ = 0;
+    bool ended_ = false;
+};
 
 } // namespace
 
@@ -205,6 +298,36 @@ private slots:
         QVERIFY2(left_behind(tmp.path()).isEmpty(), qPrintable(left_behind(tmp.path()).join(", ")));
         // Nothing of the 10 s the command was given stays once it has ended within them.
         QVERIFY2(run.left().isEmpty(), qPrintable(run.left().join(", ")));
+    }
+
+    // Ctrl+C in a terminal reaches every process of its foreground group at once. The X server
+    // is kept out of that group, so that it still serves the command while the command ends (a
+    // program that lost its display mid-way would end on an X error instead of its own clean-up),
+    // and ends after it. The command looks, a moment after the Ctrl+C that the server would have
+    // died of, whether it still reaches its display.
+    void ctrl_c_in_a_terminal_leaves_the_display_to_the_command_until_it_ends() {
+        QTemporaryDir tmp;
+        QTemporaryDir meeting;
+        const QString said = meeting.filePath("said");
+        const QString command = R"sh(
+            trap 'sleep 0.5; if "$1"; then echo kept; else echo lost; fi >"$0"; exit 0' TERM
+            echo ready >"$0"
+            while :; do sleep 0.1; done)sh";
+        TerminalRun run(
+            {script(), "--screen", "320x240x24", "--", "bash", "-c", command, said, probe()},
+            {{"TMPDIR", tmp.path()}});
+        QVERIFY(run.started());
+        QTRY_COMPARE_WITH_TIMEOUT(QString::fromLatin1(read_all(said)).trimmed(), QString("ready"),
+                                  test_support::time_limit_ms(60000));
+        run.type("\x03");
+        QVERIFY(run.wait_for_end(test_support::time_limit_ms(30000)));
+        QVERIFY2(WIFSIGNALED(run.status()) && WTERMSIG(run.status()) == SIGINT,
+                 qPrintable(QString::number(run.status())));
+        QCOMPARE(QString::fromLatin1(read_all(said)).trimmed(), QString("kept"));
+        QVERIFY2(left_behind(tmp.path()).isEmpty(), qPrintable(left_behind(tmp.path()).join(", ")));
+        const auto left = [&] { return test_support::session_processes(run.session()); };
+        QTRY_VERIFY2_WITH_TIMEOUT(left().isEmpty(), qPrintable(left().join(", ")),
+                                  test_support::time_limit_ms(5000));
     }
 
     // A closed terminal sends its HUP to every process of the session, and the run command that

@@ -1,0 +1,29 @@
+// The run command (tools/start.sh) as its tests start it: from the source tree, on the programs
+// built beside the tests, in the environment of a user's shell.
+#pragma once
+
+#include "support/core/sessions.h"
+
+#include <QProcessEnvironment>
+#include <QString>
+
+namespace test_support {
+
+// A file of the source tree, such as "tools/start.sh".
+QString source_file(const QString& path);
+
+// The folder of the built programs, this test program's own, and the program in it.
+QString programs_folder();
+QString varionne_program();
+
+// The environment of a user's shell: none of the tests' own settings of the platform, the display
+// or the servers, and the run's temporary files and profile in folders of the test's.
+QProcessEnvironment user_environment(const QString& tmp, const QString& home);
+
+// The process of the session that runs the program itself, or 0 while none does.
+long long program_pid(const SessionProcess& run);
+
+// A file's text, or empty when it cannot be read.
+QString text_of(const QString& path);
+
+} // namespace test_support
