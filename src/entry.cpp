@@ -29,14 +29,16 @@ int main(int argc, char** argv) {
     resources_rc::qInitResources();
 
     // INT, TERM and HUP end the program as a close of its window does, without waiting for the
-    // usage events still unsent, and then by the signal itself; before the main window exists
-    // there is nothing to clean up.
+    // usage events still unsent, and then by the signal itself. Until the main window shows
+    // there is nothing to clean up, and a signal ends the start at once, even while the GUI
+    // thread builds that window.
     SplashScreen* splash = nullptr;
     platform::TerminationSignals termination_signals([&splash](int) {
         if (splash != nullptr && splash->main_window) {
             splash->main_window->close_on_termination_signal();
         }
     });
+    platform::TerminationSignals::end_at_once_from_now();
 
     int exit_code = 0;
     {

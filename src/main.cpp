@@ -134,6 +134,8 @@ void SplashScreen::set_progress(int value) {
 }
 
 void SplashScreen::on_main_window_ready(MainWindow* main_window_instance) {
+    // From here on the user can start what a signal has to clean up: a comparison, the players.
+    platform::TerminationSignals::clean_up_from_now();
     main_window_instance->show();
     main_window_instance->raise();
     main_window_instance->activateWindow();

@@ -148,6 +148,10 @@ void TerminationSignals::end_at_once_from_now() {
     }
 }
 
+void TerminationSignals::clean_up_from_now() {
+    end_at_once = false;
+}
+
 void end_by_signal(int signal_number) {
     std::cout.flush();
     std::cerr.flush();
@@ -172,6 +176,8 @@ TerminationSignals::~TerminationSignals() = default;
 void TerminationSignals::handle_caught() {}
 
 void TerminationSignals::end_at_once_from_now() {}
+
+void TerminationSignals::clean_up_from_now() {}
 
 void end_by_signal(int signal_number) {
     std::cout.flush();

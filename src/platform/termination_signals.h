@@ -31,6 +31,8 @@ public:
     // to the network): there the event loop would never hand the signal on. Does nothing while
     // no TerminationSignals exists.
     static void end_at_once_from_now();
+    // Hands signals to the clean-up again, as before end_at_once_from_now().
+    static void clean_up_from_now();
 
 private:
     void handle_caught();

@@ -81,6 +81,9 @@ private slots:
         QTest::newRow("TERM during the clean-up of a HUP")
             << "slow clean" << false << QList<int>{SIGHUP, SIGTERM} << SIGHUP
             << QByteArray("cleaned up 1");
+        QTest::newRow("cleaned up again after ending at once")
+            << "at once, then clean" << false << QList<int>{SIGTERM} << SIGTERM
+            << QByteArray("cleaned up 15");
         QTest::newRow("a clean-up that throws still ends by the signal")
             << "throwing clean" << false << QList<int>{SIGTERM} << SIGTERM << QByteArray();
     }
@@ -154,6 +157,10 @@ private slots:
             platform::TerminationSignals::end_at_once_from_now();
             QThread::sleep(60);
         } else {
+            if (mode == "at once, then clean") {
+                platform::TerminationSignals::end_at_once_from_now();
+                platform::TerminationSignals::clean_up_from_now();
+            }
             QTimer::singleShot(0, [] { say("ready"); });
             QEventLoop loop;
             loop.exec();

@@ -159,9 +159,11 @@ private slots:
         QVERIFY2(run.waitForFinished(limit), qPrintable(run.left().join('\n')));
         QCOMPARE(run.exitStatus(), QProcess::CrashExit);
         QCOMPARE(run.exitCode(), signal);
-        // The program ends on the TERM passed on to it, well inside the 10 s it is given: a
-        // script that did not pass it on would end only once it killed the program.
-        QVERIFY2(since.elapsed() < test_support::time_limit_ms(5000),
+        // The program ends on the TERM passed on to it, inside the 10 s it is given: a script
+        // that did not pass it on would end only once it killed the program. That kill comes
+        // 10 s after the TERM on any machine, so the bound is not scaled; a busy one takes a
+        // few seconds of it for a program that shows its window under the sanitizers.
+        QVERIFY2(since.elapsed() < 9000,
                  qPrintable(QStringLiteral("the run took %1 ms to end").arg(since.elapsed())));
         QTRY_VERIFY2_WITH_TIMEOUT(run.left().isEmpty(), qPrintable(run.left().join('\n')),
                                   std::max<qint64>(0, limit - since.elapsed()));
