@@ -355,10 +355,12 @@ private slots:
             QCOMPARE(run.exitStatus(), QProcess::CrashExit);
             QVERIFY2(run.exitCode() == SIGHUP || run.exitCode() == SIGTERM,
                      qPrintable(QString::number(run.exitCode())));
-            // The X server resets on a HUP, running its keymap compiler in a child of its own
-            // (a fork of "Xvfb ..." until it runs "sh -c xkbcomp ..."), which may outlive the
-            // server by a moment before it ends by itself; that is not left behind, while the
-            // server or a 10 s timer would be. The grace is short on purpose, so not scaled.
+            // The X server, in a process group of its own, no longer gets the group's HUP. One
+            // that did would reset, running its keymap compiler in a child of its own (a fork of
+            // "Xvfb ..." until it runs "sh -c xkbcomp ..."), which may outlive the server by a
+            // moment before it ends by itself: the short grace here allows for that, while the
+            // server or a 10 s timer left behind would still fail. It is short on purpose, so
+            // not scaled.
             const auto left = [&] { return left_behind(tmp.path()) + run.left(); };
             QTRY_VERIFY2_WITH_TIMEOUT(left().isEmpty(),
                                       qPrintable(QStringLiteral("%1 ms between the signals: %2")
