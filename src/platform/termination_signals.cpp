@@ -23,6 +23,17 @@
 
 namespace platform {
 
+namespace {
+
+// What the program wrote last reaches its terminal or its log before the process ends.
+void flush_standard_streams() {
+    std::cout.flush();
+    std::cerr.flush();
+    std::fflush(nullptr);
+}
+
+} // namespace
+
 #ifndef Q_OS_WIN
 
 namespace {
@@ -153,9 +164,7 @@ void TerminationSignals::clean_up_from_now() {
 }
 
 void end_by_signal(int signal_number) {
-    std::cout.flush();
-    std::cerr.flush();
-    std::fflush(nullptr);
+    flush_standard_streams();
     restore_default_action(signal_number);
     sigset_t set;
     sigemptyset(&set);
@@ -180,9 +189,7 @@ void TerminationSignals::end_at_once_from_now() {}
 void TerminationSignals::clean_up_from_now() {}
 
 void end_by_signal(int signal_number) {
-    std::cout.flush();
-    std::cerr.flush();
-    std::fflush(nullptr);
+    flush_standard_streams();
     std::_Exit(128 + signal_number);
 }
 

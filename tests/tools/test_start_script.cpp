@@ -84,11 +84,10 @@ class TestStartScript : public QObject {
     Q_OBJECT
 private slots:
     void initTestCase() {
-        for (const char* needed : {"Xvfb", "xauth", "openssl"}) {
-            if (QStandardPaths::findExecutable(needed).isEmpty())
-                QSKIP(qPrintable(
-                    QStringLiteral("%1 is not installed (the set-up installs it)").arg(needed)));
-        }
+        const QString missing = test_support::first_missing_program();
+        if (!missing.isEmpty())
+            QSKIP(qPrintable(
+                QStringLiteral("%1 is not installed (the set-up installs it)").arg(missing)));
         QVERIFY(QFile::exists(source_file("tools/start.sh")));
         QVERIFY(QFile::exists(test_support::varionne_program()));
         QVERIFY(QFile::exists(QDir(bindir()).filePath("varionne_standin_server")));

@@ -5,8 +5,17 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QStandardPaths>
 
 namespace test_support {
+
+QString first_missing_program(const QStringList& extra) {
+    for (const QString& program : QStringList{"Xvfb", "xauth", "openssl"} + extra) {
+        if (QStandardPaths::findExecutable(program).isEmpty())
+            return program;
+    }
+    return {};
+}
 
 QString source_file(const QString& path) {
     return QDir(qEnvironmentVariable("VARIONNE_SOURCE_DIR")).filePath(path);
