@@ -61,13 +61,18 @@ void restore_default_action(int signal_number) {
 }
 
 extern "C" void on_termination_signal(int signal_number) {
-    if (end_at_once.load()) {
+    // The signal is kept before the flag is read, and end_at_once_from_now() sets the flag before
+    // it reads the signal kept: with both in one total order (sequentially consistent), at least
+    // one side sees the other's write. Read the other way round, a signal whose handler ran
+    // between the flag set and the signal read would be seen by neither, and left to an event
+    // loop that is no longer run.
+    unhandled_signal.store(signal_number, std::memory_order_seq_cst);
+    if (end_at_once.load(std::memory_order_seq_cst)) {
         // Blocked while this handler runs, the raised signal ends the process as it returns.
         restore_default_action(signal_number);
         ::raise(signal_number);
         return;
     }
-    unhandled_signal.store(signal_number);
     const int saved_errno = errno;
     const char byte = static_cast<char>(signal_number);
     // The socket does not block: a flood of signals fills it and loses only repeats.
@@ -121,6 +126,9 @@ TerminationSignals::~TerminationSignals() {
 }
 
 void TerminationSignals::handle_caught() {
+    // Cleared before the socket is read: a signal caught meanwhile stays kept, its byte read now
+    // or handed over again, rather than cleared with no byte left to hand it over.
+    unhandled_signal = 0;
     char bytes[64];
     int signal_number = 0;
     ssize_t count = 0;
@@ -129,7 +137,6 @@ void TerminationSignals::handle_caught() {
             signal_number = bytes[0];
         }
     }
-    unhandled_signal = 0;
     // A signal that arrives while the clean-up runs (a closed terminal's HUP to every process,
     // then the run command's TERM) changes nothing: the ending follows the clean-up.
     if (signal_number == 0 || handling_) {
@@ -151,10 +158,11 @@ void TerminationSignals::end_at_once_from_now() {
     if (!installed) {
         return;
     }
-    end_at_once = true;
+    // The flag is set before the signal kept is read (see the handler for why the order matters).
+    end_at_once.store(true, std::memory_order_seq_cst);
     // Caught before the flag was set, its handler only queued it for an event loop that this
     // thread no longer runs; one caught from here on ends the process in its handler.
-    if (const int pending = unhandled_signal.load(); pending != 0) {
+    if (const int pending = unhandled_signal.load(std::memory_order_seq_cst); pending != 0) {
         end_by_signal(pending);
     }
 }

@@ -6,6 +6,7 @@
 #include "support/core/time_limits.h"
 
 #include <QCoreApplication>
+#include <QElapsedTimer>
 #include <QProcess>
 #include <QThread>
 #include <QtTest>
@@ -76,8 +77,8 @@ private slots:
         QTest::newRow("INT ignored from the start, then TERM")
             << "clean" << true << QList<int>{SIGINT, SIGTERM} << SIGTERM
             << QByteArray("cleaned up 15");
-        // A closed terminal's HUP to every process, then the run command's TERM: one clean-up,
-        // and the end is the first signal's.
+        // A closed terminal's HUP to every process, then the run command's TERM while the
+        // clean-up pumps events: one clean-up, and the end is the first signal's.
         QTest::newRow("TERM during the clean-up of a HUP")
             << "slow clean" << false << QList<int>{SIGHUP, SIGTERM} << SIGHUP
             << QByteArray("cleaned up 1");
@@ -141,8 +142,17 @@ private slots:
         platform::TerminationSignals termination([&mode](int number) {
             if (mode == "throwing clean")
                 throw std::runtime_error("no");
-            if (mode == "slow clean")
-                QThread::msleep(1000);
+            if (mode == "slow clean") {
+                // As the window's close does: releasing the players pumps events, and the wait
+                // for the usage events, at its end, ends at once on a signal.
+                QElapsedTimer pumping;
+                pumping.start();
+                while (pumping.elapsed() < 1000) {
+                    QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
+                    QThread::msleep(10);
+                }
+                platform::TerminationSignals::end_at_once_from_now();
+            }
             std::printf("@cleaned up %d\n", number);
             std::fflush(stdout);
         });
