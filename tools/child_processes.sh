@@ -29,17 +29,40 @@ started() {
   "$1" "$signal"
 }
 
+# parent_in <stat line>
+# Sets `parent` to the parent's id in a line of /proc/<pid>/stat. The command's name, in
+# parentheses, may hold anything: the state and the parent follow the last parenthesis.
+parent_in() {
+  local line=${1##*) }
+  line=${line#* }
+  parent=${line%% *}
+}
+
+# is_child <pid>
+# True while the process is a child of this shell, not reaped yet. An id that a script keeps
+# names its child only until the shell reaps it; after that any process may be given it, and a
+# script that signalled or waited for that id would signal or wait for a stranger. So nothing
+# here signals or waits for an id that this does not hold for.
+is_child() {
+  local line parent
+  { read -r line <"/proc/$1/stat"; } 2>/dev/null || return 1
+  parent_in "$line"
+  [ "$parent" = "$BASHPID" ]
+}
+
 # tell_to_end <pid>...
-# Sends TERM to each of the given children of this shell. A child just started is, for a moment,
-# a copy of this shell that has not run its program yet (it may be opening its redirections, a
-# pipe that waits for this shell among them): it has this shell's handlers, in which a TERM would
-# be lost, and nothing of its program to end yet, so it is killed instead. Its command line,
-# this shell's until it runs its program, tells which it is.
+# Sends TERM to each of the given children of this shell; an id that is no longer a child's is
+# left alone. A child just started is, for a moment, a copy of this shell that has not run its
+# program yet (it may be opening its redirections, a pipe that waits for this shell among them):
+# it has this shell's handlers, in which a TERM would be lost, and nothing of its program to end
+# yet, so it is killed instead. Its command line, this shell's until it runs its program, tells
+# which it is.
 tell_to_end() {
   local pid
   local -a own child
   mapfile -d '' -t own </proc/$BASHPID/cmdline
   for pid in "$@"; do
+    is_child "$pid" || continue
     child=()
     { mapfile -d '' -t child <"/proc/$pid/cmdline"; } 2>/dev/null || :
     if [ "${child[*]}" = "${own[*]}" ]; then
@@ -48,6 +71,18 @@ tell_to_end() {
       kill -TERM "$pid" 2>/dev/null || :
     fi
   done
+}
+
+# tied <command> [argument...]
+# Runs the command in place of this shell, as a child just started runs it (`tied command &`),
+# so that it gets TERM when the shell that started it dies, however that shell dies, KILL
+# included: for a child outside the shell's process group, which a signal to the group does not
+# reach. The signal is set up before the command runs; a starting shell gone before that (its
+# child would never hear of it) ends the command's start instead. The starting shell is the
+# script's own ($$): these scripts start their children from it, never from a subshell.
+tied() {
+  # shellcheck disable=SC2016 # expanded by the sh that runs it
+  exec setpriv --pdeathsig TERM -- sh -c '[ "$PPID" = "$0" ] || exit 1; exec "$@"' "$$" "$@"
 }
 
 # output_of <variable> <command> [argument...]
@@ -90,7 +125,7 @@ wait_within() {
   while :; do
     running=()
     for pid in "${still_running[@]}"; do
-      kill -0 "$pid" 2>/dev/null && running+=("$pid")
+      is_child "$pid" && running+=("$pid")
     done
     still_running=("${running[@]}")
     ((${#still_running[@]})) || return 0
@@ -110,11 +145,7 @@ process_tree() {
   for stat in /proc/[0-9]*/stat; do
     { read -r line <"$stat"; } 2>/dev/null || continue
     pid=${line%% *}
-    # The command's name, in parentheses, may hold anything: the state and the parent follow
-    # the last parenthesis.
-    line=${line##*) }
-    line=${line#* }
-    parent=${line%% *}
+    parent_in "$line"
     children[$parent]+=" $pid"
   done
   tree=()
@@ -139,6 +170,13 @@ end_within() {
   wait_within "$@" && return 0
   local -A stopped=()
   local pid joined=1
+  # One reaped since it was looked at is no child of this shell now, and its id may be another's.
+  local -a roots=()
+  for pid in "${still_running[@]}"; do
+    is_child "$pid" && roots+=("$pid")
+  done
+  still_running=("${roots[@]}")
+  ((${#still_running[@]})) || return 0
   while ((joined)); do
     joined=0
     process_tree "${still_running[@]}"

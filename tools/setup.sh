@@ -23,7 +23,7 @@ packages=(
   ffmpeg
   gstreamer1.0-plugins-base gstreamer1.0-plugins-good gstreamer1.0-plugins-bad gstreamer1.0-libav
   fonts-liberation2 fonts-roboto
-  xvfb xauth openbox xdotool python3 python3-cryptography
+  xvfb xauth util-linux openbox xdotool python3 python3-cryptography
 )
 
 build() { # build <dir> [cmake options...]

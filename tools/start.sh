@@ -51,23 +51,26 @@ start_program() {
   started end_by_signal
 }
 
-# Ends the stand-in server and removes this run's folder: at the script's end, or once a signal
-# has ended the rest. Whichever calls it ignores signals first (another one while it ends the
-# server would end this script before the server), until one that ended the run is raised again.
+# Ends the stand-in server (given 10 s, then killed) and removes this run's folder: at the
+# script's end, or once a signal has ended the program. Whichever calls it ignores signals first
+# (another one while it ends the server would end this script before the server), until one that
+# ended the run is raised again.
 cleanup() {
   if [ -n "$server_pid" ]; then
     tell_to_end "$server_pid"
+    end_within 10 "$server_pid"
     wait "$server_pid" 2>/dev/null || true
   fi
   [ -z "$work" ] || rm -rf "$work"
 }
 trap 'trap - EXIT; trap "" INT TERM HUP; cleanup' EXIT
 
-# Ctrl+C, TERM or HUP, whether sent to the whole terminal or to this script alone: what it started
-# is told to end with TERM (a child in the background ignores Ctrl+C's own signal). The program
-# and the stand-in server get 10 s before they are killed; the virtual display, which gives its
-# command as long, is waited for, so that it ends its server and removes its files. The run then
-# ends by the same signal, as its sender expects.
+# Ctrl+C, TERM or HUP, whether sent to the whole terminal or to this script alone: the program is
+# told to end with TERM (a child in the background ignores Ctrl+C's own signal) and gets 10 s
+# before it is killed; the virtual display, which gives its command as long, is waited for, so
+# that it ends its server and removes its files. The stand-in server is told only once the
+# program has ended: the program sends its last usage events as it ends, and they would meet a
+# closed port. The run then ends by the same signal, as its sender expects.
 end_by_signal() { # end_by_signal <number>
   # A child being started is told once its id is kept (and the folder removed once its name is).
   if deferred "$1"; then return; fi
@@ -78,11 +81,9 @@ end_by_signal() { # end_by_signal <number>
   trap '' INT TERM HUP
   # The ids are numbers, and an empty one is left out.
   # shellcheck disable=SC2086
-  tell_to_end $program_pid $display_pid $server_pid
-  # shellcheck disable=SC2086
-  end_within 10 $program_pid $server_pid
+  tell_to_end $program_pid $display_pid
+  [ -z "$program_pid" ] || end_within 10 "$program_pid"
   [ -z "$display_pid" ] || wait_within forever "$display_pid"
-  server_pid=
   cleanup
   trap - INT TERM HUP
   kill "-$signalled" $$
@@ -128,14 +129,22 @@ payload_key() { openssl rand -hex 32 | tr -d '\n' | base64 -w0; }
 output_of VARIONNE_PAYLOAD_KEY payload_key
 export VARIONNE_PAYLOAD_KEY
 
-starting=1
-"$bindir/varionne_standin_server" --cert "$work/server.pem" --key "$work/server.key" \
-  --port-file "$work/port" > "$work/server.log" 2>&1 &
-server_pid=$!
-started end_by_signal
+# The server runs in a process group of its own (as the virtual display's X server does), out of
+# the terminal's, so that a closed terminal's HUP to the whole group does not end it under a
+# program that still sends its last events; this script ends it after the program, and `tied`
+# when this script dies first.
+{
+  starting=1
+  set -m
+  tied "$bindir/varionne_standin_server" --cert "$work/server.pem" --key "$work/server.key" \
+    --port-file "$work/port" </dev/null >"$work/server.log" 2>&1 &
+  server_pid=$!
+  set +m
+  started end_by_signal
+} 2>/dev/null
 for ((tenths = 0; tenths < 100; tenths++)); do
   [ -s "$work/port" ] && break
-  kill -0 "$server_pid" 2>/dev/null || { cat "$work/server.log" >&2; exit 1; }
+  is_child "$server_pid" || { cat "$work/server.log" >&2; exit 1; }
   sleep 0.1
 done
 read -r port <"$work/port"

@@ -32,7 +32,7 @@ done
 # How long the server may take to be ready: it takes well under a second on an idle machine.
 start_limit=${VARIONNE_DISPLAY_START_LIMIT:-60}
 
-for program in Xvfb xauth; do
+for program in Xvfb xauth setpriv; do
   if ! command -v "$program" >/dev/null; then
     say "cannot start Xvfb: $program is not installed"
     exit 1
@@ -106,11 +106,12 @@ fi
 # a failed start prints.
 # The server runs in a process group of its own (bash's job control, on for its start only), out
 # of the terminal's: Ctrl+C would otherwise end it at once, under a command that is still ending
-# and may need its display for that. This script ends it once the command has ended.
+# and may need its display for that. This script ends it once the command has ended; a signal to
+# the whole group that ends this script before (a KILL) reaches it only through `tied`.
 {
   starting=1
   set -m
-  Xvfb -displayfd 3 -nolisten tcp -auth "$authority" -screen 0 "$screen" \
+  tied Xvfb -displayfd 3 -nolisten tcp -auth "$authority" -screen 0 "$screen" \
     3>"$folder/display" </dev/null >"$folder/server.log" 2>&1 &
   server_pid=$!
   set +m
@@ -127,7 +128,7 @@ fi
     wait_within 5 "$server_pid"
   fi
   server_status=
-  if ! kill -0 "$server_pid" 2>/dev/null; then
+  if ! is_child "$server_pid"; then
     wait "$server_pid"
     server_status=$?
     server_pid=
@@ -169,7 +170,7 @@ started on_signal
 while [ -z "$signalled" ]; do
   wait "$command_pid"
   status=$?
-  [ -n "$signalled" ] || kill -0 "$command_pid" 2>/dev/null || break
+  [ -n "$signalled" ] || is_child "$command_pid" || break
 done
 if [ -n "$signalled" ]; then
   end_within 10 "$command_pid"

@@ -4,7 +4,9 @@
 // Everything it started (the stand-in server, the program, and the virtual display with its X
 // server where there is no display) ends with it, its folders go, and it ends by that signal: at
 // once when the program ends on its TERM, after the 10 s grace, with all the program started,
-// when it does not, and whatever moment of the start the signal meets.
+// when it does not, and whatever moment of the start the signal meets. A KILL to the whole run
+// leaves no process either, and an id the run kept is never signalled once another process has
+// it.
 #include "support/core/jobs.h"
 #include "support/core/run_command.h"
 #include "support/core/sessions.h"
@@ -72,6 +74,76 @@ void display_rows() {
     QTest::newRow("no display") << false;
 }
 
+// The caller's display: a virtual display of its own, held open by `screen` in `fixture`, set in
+// `env`.
+void start_callers_display(SessionRun& screen, QProcessEnvironment& env, const QTemporaryDir& fixture) {
+    const QString reached = fixture.filePath("display");
+    QProcessEnvironment screen_env = env;
+    screen_env.insert("TMPDIR", fixture.path());
+    screen.setProcessEnvironment(screen_env);
+    screen.start("bash", {source_file("tools/virtual_display.sh"), "--", "bash", "-c",
+                          R"(echo "$DISPLAY $XAUTHORITY" >"$0.new"
+                                           mv "$0.new" "$0"; exec sleep 100000)",
+                          reached});
+    QTRY_VERIFY_WITH_TIMEOUT(QFile::exists(reached), test_support::time_limit_ms(60000));
+    const QStringList said = text_of(reached).trimmed().split(' ');
+    QCOMPARE(said.size(), 2);
+    env.insert("DISPLAY", said[0]);
+    env.insert("XAUTHORITY", said[1]);
+}
+
+// The run of the programs in `programs`, as `setsid tools/start.sh <programs> </dev/null >log
+// 2>&1 &` starts it.
+void start_run(SessionRun& run, const QProcessEnvironment& env, const QString& programs,
+               const QString& log) {
+    run.setProcessEnvironment(env);
+    run.setStandardInputFile(QProcess::nullDevice());
+    run.setProcessChannelMode(QProcess::MergedChannels);
+    run.setStandardOutputFile(log);
+    run.start("bash", {source_file("tools/start.sh"), programs});
+    QVERIFY(run.waitForStarted());
+}
+
+// Started as a_signal_ends_all_it_started and a_kill_to_the_run_leaves_no_process start it: the
+// real program, with or without the caller's display, and at work.
+void start_real_run(SessionRun& run, SessionRun& screen, bool display, const QString& tmp,
+                    const QString& home, const QTemporaryDir& fixture) {
+    QProcessEnvironment env = user_environment(tmp, home);
+    if (display) {
+        start_callers_display(screen, env, fixture);
+        if (QTest::currentTestFailed())
+            return;
+    }
+    const QString log = fixture.filePath("log");
+    start_run(run, env, bindir(), log);
+    if (QTest::currentTestFailed())
+        return;
+    QTRY_VERIFY2_WITH_TIMEOUT(program_runs(run), qPrintable(text_of(log)),
+                              test_support::time_limit_ms(60000));
+    // A moment more, so that the signal meets a program at work, not one still loading.
+    QTest::qWait(1000);
+    QVERIFY2(program_runs(run), qPrintable(text_of(log)));
+}
+
+// The process of the session whose command line starts with `command`, or 0.
+long long session_process(const SessionRun& run, const QString& command) {
+    for (const QString& process : run.left()) {
+        if (process.section(' ', 1).startsWith(command))
+            return process.section(' ', 0, 0).toLongLong();
+    }
+    return 0;
+}
+
+// The state letter of a process in /proc/<pid>/stat ('T' when stopped), or 0 when it is gone.
+char process_state(long long pid) {
+    QFile stat(QStringLiteral("/proc/%1/stat").arg(pid));
+    if (!stat.open(QIODevice::ReadOnly))
+        return 0;
+    const QByteArray line = stat.readAll();
+    const qsizetype end = line.lastIndexOf(')');
+    return end >= 0 && end + 2 < line.size() ? line[end + 2] : 0;
+}
+
 bool session_runs(const SessionRun& run, const QString& command) {
     const QStringList processes = run.left();
     return std::any_of(processes.begin(), processes.end(),
@@ -102,9 +174,9 @@ private slots:
         QTest::newRow("a display, TERM") << true << SIGTERM << false;
         QTest::newRow("a display, HUP") << true << SIGHUP << false;
         // A closed terminal: its HUP reaches every process of the session at once, and what the
-        // script passes on comes on top of it. Every process ends by its own HUP here, so these
-        // two pass whether the script passes its signal on or not: they guard the ending, not the
-        // passing on.
+        // script passes on comes on top of it. The program ends by its own HUP here, so these
+        // two pass whether the script passes its signal on to it or not: they guard the ending,
+        // and the stand-in server's, which that HUP does not reach, after the program.
         QTest::newRow("no display, HUP to the whole session") << false << SIGHUP << true;
         QTest::newRow("a display, HUP to the whole session") << true << SIGHUP << true;
     }
@@ -115,40 +187,11 @@ private slots:
         QTemporaryDir tmp;
         QTemporaryDir home;
         QTemporaryDir fixture;
-        QProcessEnvironment env = user_environment(tmp.path(), home.path());
-
-        // The caller's display, where there is one: a virtual display of its own, held open.
         SessionRun screen;
-        if (display) {
-            const QString reached = fixture.filePath("display");
-            QProcessEnvironment screen_env = env;
-            screen_env.insert("TMPDIR", fixture.path());
-            screen.setProcessEnvironment(screen_env);
-            screen.start("bash", {source_file("tools/virtual_display.sh"), "--", "bash", "-c",
-                                  R"(echo "$DISPLAY $XAUTHORITY" >"$0.new"
-                                                   mv "$0.new" "$0"; exec sleep 100000)",
-                                  reached});
-            QTRY_VERIFY_WITH_TIMEOUT(QFile::exists(reached), test_support::time_limit_ms(60000));
-            const QStringList said = text_of(reached).trimmed().split(' ');
-            QCOMPARE(said.size(), 2);
-            env.insert("DISPLAY", said[0]);
-            env.insert("XAUTHORITY", said[1]);
-        }
-
-        // As `setsid tools/start.sh <bindir> </dev/null >log 2>&1 &` starts it.
-        const QString log = fixture.filePath("log");
         SessionRun run;
-        run.setProcessEnvironment(env);
-        run.setStandardInputFile(QProcess::nullDevice());
-        run.setProcessChannelMode(QProcess::MergedChannels);
-        run.setStandardOutputFile(log);
-        run.start("bash", {source_file("tools/start.sh"), bindir()});
-        QVERIFY(run.waitForStarted());
-        QTRY_VERIFY2_WITH_TIMEOUT(program_runs(run), qPrintable(text_of(log)),
-                                  test_support::time_limit_ms(60000));
-        // A moment more, so that the signal meets a program at work, not one still loading.
-        QTest::qWait(1000);
-        QVERIFY2(program_runs(run), qPrintable(text_of(log)));
+        start_real_run(run, screen, display, tmp.path(), home.path(), fixture);
+        if (QTest::currentTestFailed())
+            return;
 
         QElapsedTimer since;
         since.start();
@@ -171,10 +214,90 @@ private slots:
                  QStringList());
 
         // The lines it prints stay as they were.
-        const QString said = text_of(log);
+        const QString said = text_of(fixture.filePath("log"));
         QVERIFY2(said.startsWith("Stand-in server on 127.0.0.1:"), qPrintable(said));
         QCOMPARE(said.contains("No display found: Varionne runs on the virtual X display :"),
                  !display);
+        // The stand-in server ends after the program, which sends its last usage events as it
+        // ends: none of them meets a closed port.
+        QVERIFY2(!said.contains("Error sending an event"), qPrintable(said));
+    }
+
+    // KILL to the run's whole process group, as `timeout -s KILL` or `kill -9 %1` sends it: what
+    // runs outside that group (the X server of the virtual display, the stand-in server) ends
+    // with the script that started it, and no process of the run is left. KILL cannot be
+    // caught, so the run's folders stay, as the README says.
+    void a_kill_to_the_run_leaves_no_process_data() { display_rows(); }
+    void a_kill_to_the_run_leaves_no_process() {
+        QFETCH(bool, display);
+        QTemporaryDir tmp;
+        QTemporaryDir home;
+        QTemporaryDir fixture;
+        SessionRun screen;
+        SessionRun run;
+        start_real_run(run, screen, display, tmp.path(), home.path(), fixture);
+        if (QTest::currentTestFailed())
+            return;
+        ::kill(-static_cast<pid_t>(run.session()), SIGKILL);
+        QVERIFY(run.waitForFinished(test_support::time_limit_ms(5000)));
+        QCOMPARE(run.exitStatus(), QProcess::CrashExit);
+        QCOMPARE(run.exitCode(), SIGKILL);
+        QTRY_VERIFY2_WITH_TIMEOUT(run.left().isEmpty(), qPrintable(run.left().join('\n')),
+                                  test_support::time_limit_ms(5000));
+    }
+
+    // The stand-in server dies in the middle of a run and another process is given its id: the
+    // run, told to end, leaves that process alone, as it does one given the program's id.
+    // Giving an id needs the right to set the kernel's last id (root's).
+    void a_process_given_a_gone_childs_id_is_left_alone() {
+        QFile last_pid("/proc/sys/kernel/ns_last_pid");
+        if (!last_pid.open(QIODevice::WriteOnly | QIODevice::Unbuffered))
+            QSKIP("cannot set the kernel's last process id (as root it can)");
+        QTemporaryDir tmp;
+        QTemporaryDir home;
+        QTemporaryDir programs;
+        QTemporaryDir fixture;
+        write_program(programs.filePath("Varionne"), "#!/bin/sh\nexec sleep 1000\n");
+        const QString server = programs.filePath("varionne_standin_server");
+        QVERIFY(QFile::link(QDir(bindir()).filePath("varionne_standin_server"), server));
+        QProcessEnvironment env = user_environment(tmp.path(), home.path());
+        env.insert("DISPLAY", ":99");
+        SessionRun run;
+        start_run(run, env, programs.path(), fixture.filePath("log"));
+        if (QTest::currentTestFailed())
+            return;
+        QTRY_VERIFY2_WITH_TIMEOUT(session_runs(run, "sleep 1000") && session_process(run, server),
+                                  qPrintable(run.left().join('\n')),
+                                  test_support::time_limit_ms(60000));
+        const long long server_pid = session_process(run, server);
+        ::kill(static_cast<pid_t>(server_pid), SIGKILL);
+        // Gone once the script has reaped it; then its id is free to be given.
+        QTRY_VERIFY_WITH_TIMEOUT(process_state(server_pid) == 0,
+                                 test_support::time_limit_ms(5000));
+
+        QProcess stranger;
+        for (int i = 0; i < 1000 && stranger.processId() != server_pid; ++i) {
+            if (stranger.state() != QProcess::NotRunning) {
+                stranger.kill();
+                stranger.waitForFinished();
+            }
+            QVERIFY(last_pid.write(QByteArray::number(server_pid - 1)) > 0);
+            stranger.start("sleep", {"1000"});
+            QVERIFY(stranger.waitForStarted());
+        }
+        QCOMPARE(stranger.processId(), server_pid);
+
+        ::kill(static_cast<pid_t>(run.session()), SIGTERM);
+        QVERIFY2(run.waitForFinished(test_support::time_limit_ms(15000)),
+                 qPrintable(run.left().join('\n')));
+        QCOMPARE(run.exitCode(), SIGTERM);
+        QTRY_VERIFY2_WITH_TIMEOUT(run.left().isEmpty(), qPrintable(run.left().join('\n')),
+                                  test_support::time_limit_ms(2000));
+        // Neither told to end nor stopped.
+        QCOMPARE(stranger.state(), QProcess::Running);
+        QCOMPARE(process_state(server_pid), 'S');
+        stranger.kill();
+        stranger.waitForFinished();
     }
 
     // A program that ignores its TERM, as a hung one does, and has a child of its own: after the

@@ -169,7 +169,7 @@ class TestVirtualDisplay : public QObject {
     Q_OBJECT
 private slots:
     void initTestCase() {
-        for (const char* program : {"Xvfb", "xauth"}) {
+        for (const char* program : {"Xvfb", "xauth", "setpriv"}) {
             if (QStandardPaths::findExecutable(program).isEmpty())
                 QSKIP(qPrintable(
                     QStringLiteral("%1 is not installed (the set-up installs it)").arg(program)));

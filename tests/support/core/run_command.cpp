@@ -10,7 +10,7 @@
 namespace test_support {
 
 QString first_missing_program(const QStringList& extra) {
-    for (const QString& program : QStringList{"Xvfb", "xauth", "openssl"} + extra) {
+    for (const QString& program : QStringList{"Xvfb", "xauth", "setpriv", "openssl"} + extra) {
         if (QStandardPaths::findExecutable(program).isEmpty())
             return program;
     }

@@ -10,8 +10,8 @@
 
 namespace test_support {
 
-// The first of the programs that the run command needs without a display (Xvfb, xauth, openssl)
-// and of `extra` that the search path lacks; empty when none is missing.
+// The first of the programs that the run command needs without a display (Xvfb, xauth, setpriv,
+// openssl) and of `extra` that the search path lacks; empty when none is missing.
 QString first_missing_program(const QStringList& extra = {});
 
 // A file of the source tree, such as "tools/start.sh".
