@@ -76,7 +76,8 @@ void display_rows() {
 
 // The caller's display: a virtual display of its own, held open by `screen` in `fixture`, set in
 // `env`.
-void start_callers_display(SessionRun& screen, QProcessEnvironment& env, const QTemporaryDir& fixture) {
+void start_callers_display(SessionRun& screen, QProcessEnvironment& env,
+                           const QTemporaryDir& fixture) {
     const QString reached = fixture.filePath("display");
     QProcessEnvironment screen_env = env;
     screen_env.insert("TMPDIR", fixture.path());
@@ -104,26 +105,35 @@ void start_run(SessionRun& run, const QProcessEnvironment& env, const QString& p
     QVERIFY(run.waitForStarted());
 }
 
-// Started as a_signal_ends_all_it_started and a_kill_to_the_run_leaves_no_process start it: the
-// real program, with or without the caller's display, and at work.
-void start_real_run(SessionRun& run, SessionRun& screen, bool display, const QString& tmp,
-                    const QString& home, const QTemporaryDir& fixture) {
-    QProcessEnvironment env = user_environment(tmp, home);
-    if (display) {
-        start_callers_display(screen, env, fixture);
+// The real program, with or without the caller's display, started and at work, as
+// a_signal_ends_all_it_started and a_kill_to_the_run_leaves_no_process start it. The run goes
+// first, its folders last.
+struct RealRun {
+    QTemporaryDir tmp;
+    QTemporaryDir home;
+    QTemporaryDir fixture;
+    SessionRun screen; // the caller's display, where there is one
+    SessionRun run;
+
+    QString log() const { return fixture.filePath("log"); }
+
+    void start(bool display) {
+        QProcessEnvironment env = user_environment(tmp.path(), home.path());
+        if (display) {
+            start_callers_display(screen, env, fixture);
+            if (QTest::currentTestFailed())
+                return;
+        }
+        start_run(run, env, bindir(), log());
         if (QTest::currentTestFailed())
             return;
+        QTRY_VERIFY2_WITH_TIMEOUT(program_runs(run), qPrintable(text_of(log())),
+                                  test_support::time_limit_ms(60000));
+        // A moment more, so that the signal meets a program at work, not one still loading.
+        QTest::qWait(1000);
+        QVERIFY2(program_runs(run), qPrintable(text_of(log())));
     }
-    const QString log = fixture.filePath("log");
-    start_run(run, env, bindir(), log);
-    if (QTest::currentTestFailed())
-        return;
-    QTRY_VERIFY2_WITH_TIMEOUT(program_runs(run), qPrintable(text_of(log)),
-                              test_support::time_limit_ms(60000));
-    // A moment more, so that the signal meets a program at work, not one still loading.
-    QTest::qWait(1000);
-    QVERIFY2(program_runs(run), qPrintable(text_of(log)));
-}
+};
 
 // The process of the session whose command line starts with `command`, or 0.
 long long session_process(const SessionRun& run, const QString& command) {
@@ -184,14 +194,11 @@ private slots:
         QFETCH(bool, display);
         QFETCH(int, signal);
         QFETCH(bool, whole_session);
-        QTemporaryDir tmp;
-        QTemporaryDir home;
-        QTemporaryDir fixture;
-        SessionRun screen;
-        SessionRun run;
-        start_real_run(run, screen, display, tmp.path(), home.path(), fixture);
+        RealRun real;
+        real.start(display);
         if (QTest::currentTestFailed())
             return;
+        SessionRun& run = real.run;
 
         QElapsedTimer since;
         since.start();
@@ -210,11 +217,10 @@ private slots:
         QTRY_VERIFY2_WITH_TIMEOUT(run.left().isEmpty(), qPrintable(run.left().join('\n')),
                                   std::max<qint64>(0, limit - since.elapsed()));
         // Its own folder and the virtual display's, and all else the run left there.
-        QCOMPARE(QDir(tmp.path()).entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden),
-                 QStringList());
+        QCOMPARE(entries(real.tmp.path()), QStringList());
 
         // The lines it prints stay as they were.
-        const QString said = text_of(fixture.filePath("log"));
+        const QString said = text_of(real.log());
         QVERIFY2(said.startsWith("Stand-in server on 127.0.0.1:"), qPrintable(said));
         QCOMPARE(said.contains("No display found: Varionne runs on the virtual X display :"),
                  !display);
@@ -230,14 +236,11 @@ private slots:
     void a_kill_to_the_run_leaves_no_process_data() { display_rows(); }
     void a_kill_to_the_run_leaves_no_process() {
         QFETCH(bool, display);
-        QTemporaryDir tmp;
-        QTemporaryDir home;
-        QTemporaryDir fixture;
-        SessionRun screen;
-        SessionRun run;
-        start_real_run(run, screen, display, tmp.path(), home.path(), fixture);
+        RealRun real;
+        real.start(display);
         if (QTest::currentTestFailed())
             return;
+        SessionRun& run = real.run;
         ::kill(-static_cast<pid_t>(run.session()), SIGKILL);
         QVERIFY(run.waitForFinished(test_support::time_limit_ms(5000)));
         QCOMPARE(run.exitStatus(), QProcess::CrashExit);
@@ -272,8 +275,7 @@ private slots:
         const long long server_pid = session_process(run, server);
         ::kill(static_cast<pid_t>(server_pid), SIGKILL);
         // Gone once the script has reaped it; then its id is free to be given.
-        QTRY_VERIFY_WITH_TIMEOUT(process_state(server_pid) == 0,
-                                 test_support::time_limit_ms(5000));
+        QTRY_VERIFY_WITH_TIMEOUT(process_state(server_pid) == 0, test_support::time_limit_ms(5000));
 
         QProcess stranger;
         for (int i = 0; i < 1000 && stranger.processId() != server_pid; ++i) {
