@@ -106,8 +106,8 @@ fi
 # a failed start prints.
 # The server runs in a process group of its own (bash's job control, on for its start only), out
 # of the terminal's: Ctrl+C would otherwise end it at once, under a command that is still ending
-# and may need its display for that. This script ends it once the command has ended; a signal to
-# the whole group that ends this script before (a KILL) reaches it only through `tied`.
+# and may need its display for that. This script ends it once the command has ended; should the
+# script die first (a KILL to its group, which the server's does not get), `tied` ends it then.
 {
   starting=1
   set -m
