@@ -34,13 +34,10 @@
 namespace {
 
 using SessionRun = test_support::SessionProcess;
+using test_support::programs_folder;
 using test_support::source_file;
 using test_support::text_of;
 using test_support::user_environment;
-
-QString bindir() {
-    return test_support::programs_folder();
-}
 
 // Polls `done` every 100 ms until it holds or `limit_ms` has passed; true when it held.
 template <typename Condition> bool eventually(Condition done, int limit_ms) {
@@ -248,7 +245,7 @@ private slots:
                 QStringLiteral("%1 is not installed (the set-up installs it)").arg(missing)));
         QVERIFY(QFile::exists(source_file("tools/start.sh")));
         QVERIFY(QFile::exists(test_support::varionne_program()));
-        QVERIFY(QFile::exists(QDir(bindir()).filePath("varionne_standin_server")));
+        QVERIFY(QFile::exists(QDir(programs_folder()).filePath("varionne_standin_server")));
 
         // A day of still 1080p pictures, one a second: a few MB, and made in a second or two by
         // looping five minutes without encoding again. Each second costs FFmpeg a full-size
@@ -292,19 +289,14 @@ private slots:
                        test_support::time_limit_ms(10000));
         });
 
-        // As `setsid tools/start.sh <bindir> </dev/null >log 2>&1 &` starts it.
         const QString log = fixture.filePath("log");
         const auto tell = qScopeGuard([&log] {
             if (QTest::currentTestFailed())
                 qInfo().noquote() << "What the run command printed:\n" + text_of(log);
         });
         SessionRun run;
-        run.setProcessEnvironment(user_environment(tmp.path(), home.path()));
-        run.setStandardInputFile(QProcess::nullDevice());
-        run.setProcessChannelMode(QProcess::MergedChannels);
-        run.setStandardOutputFile(log);
-        run.start("bash", {source_file("tools/start.sh"), bindir()});
-        QVERIFY(run.waitForStarted());
+        QVERIFY(test_support::start_run_command(run, user_environment(tmp.path(), home.path()),
+                                                programs_folder(), log));
         session = run.session();
 
         // The lines it prints first say which display the program runs on.

@@ -29,13 +29,10 @@
 namespace {
 
 using SessionRun = test_support::SessionProcess;
+using test_support::programs_folder;
 using test_support::source_file;
 using test_support::text_of;
 using test_support::user_environment;
-
-QString bindir() {
-    return test_support::programs_folder();
-}
 
 // True once a process of the session runs the program itself.
 bool program_runs(const SessionRun& run) {
@@ -93,18 +90,6 @@ void start_callers_display(SessionRun& screen, QProcessEnvironment& env,
     env.insert("XAUTHORITY", said[1]);
 }
 
-// The run of the programs in `programs`, as `setsid tools/start.sh <programs> </dev/null >log
-// 2>&1 &` starts it.
-void start_run(SessionRun& run, const QProcessEnvironment& env, const QString& programs,
-               const QString& log) {
-    run.setProcessEnvironment(env);
-    run.setStandardInputFile(QProcess::nullDevice());
-    run.setProcessChannelMode(QProcess::MergedChannels);
-    run.setStandardOutputFile(log);
-    run.start("bash", {source_file("tools/start.sh"), programs});
-    QVERIFY(run.waitForStarted());
-}
-
 // The real program, with or without the caller's display, started and at work, as
 // a_signal_ends_all_it_started and a_kill_to_the_run_leaves_no_process start it. The run goes
 // first, its folders last.
@@ -124,9 +109,7 @@ struct RealRun {
             if (QTest::currentTestFailed())
                 return;
         }
-        start_run(run, env, bindir(), log());
-        if (QTest::currentTestFailed())
-            return;
+        QVERIFY(test_support::start_run_command(run, env, programs_folder(), log()));
         QTRY_VERIFY2_WITH_TIMEOUT(program_runs(run), qPrintable(text_of(log())),
                                   test_support::time_limit_ms(60000));
         // A moment more, so that the signal meets a program at work, not one still loading.
@@ -172,7 +155,7 @@ private slots:
                 QStringLiteral("%1 is not installed (the set-up installs it)").arg(missing)));
         QVERIFY(QFile::exists(source_file("tools/start.sh")));
         QVERIFY(QFile::exists(test_support::varionne_program()));
-        QVERIFY(QFile::exists(QDir(bindir()).filePath("varionne_standin_server")));
+        QVERIFY(QFile::exists(QDir(programs_folder()).filePath("varionne_standin_server")));
     }
 
     void a_signal_ends_all_it_started_data() {
@@ -262,13 +245,12 @@ private slots:
         QTemporaryDir fixture;
         write_program(programs.filePath("Varionne"), "#!/bin/sh\nexec sleep 1000\n");
         const QString server = programs.filePath("varionne_standin_server");
-        QVERIFY(QFile::link(QDir(bindir()).filePath("varionne_standin_server"), server));
+        QVERIFY(QFile::link(QDir(programs_folder()).filePath("varionne_standin_server"), server));
         QProcessEnvironment env = user_environment(tmp.path(), home.path());
         env.insert("DISPLAY", ":99");
         SessionRun run;
-        start_run(run, env, programs.path(), fixture.filePath("log"));
-        if (QTest::currentTestFailed())
-            return;
+        QVERIFY(
+            test_support::start_run_command(run, env, programs.path(), fixture.filePath("log")));
         QTRY_VERIFY2_WITH_TIMEOUT(session_runs(run, "sleep 1000") && session_process(run, server),
                                   qPrintable(run.left().join('\n')),
                                   test_support::time_limit_ms(60000));

@@ -40,6 +40,16 @@ QProcessEnvironment user_environment(const QString& tmp, const QString& home) {
     return env;
 }
 
+bool start_run_command(SessionProcess& run, const QProcessEnvironment& env, const QString& programs,
+                       const QString& log) {
+    run.setProcessEnvironment(env);
+    run.setStandardInputFile(QProcess::nullDevice());
+    run.setProcessChannelMode(QProcess::MergedChannels);
+    run.setStandardOutputFile(log);
+    run.start("bash", {source_file("tools/start.sh"), programs});
+    return run.waitForStarted();
+}
+
 long long program_pid(const SessionProcess& run) {
     const QString program = QFileInfo(varionne_program()).canonicalFilePath();
     for (const QString& process : run.left()) {

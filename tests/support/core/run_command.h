@@ -25,6 +25,11 @@ QString varionne_program();
 // or the servers, and the run's temporary files and profile in folders of the test's.
 QProcessEnvironment user_environment(const QString& tmp, const QString& home);
 
+// Starts the run command in `run` on the programs in `programs`, as `setsid tools/start.sh
+// <programs> </dev/null >log 2>&1 &` does; true once it has started.
+bool start_run_command(SessionProcess& run, const QProcessEnvironment& env, const QString& programs,
+                       const QString& log);
+
 // The process of the session that runs the program itself, or 0 while none does.
 long long program_pid(const SessionProcess& run);
 
