@@ -18,6 +18,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QProcess>
+#include <QScopeGuard>
 #include <QStandardPaths>
 #include <QTemporaryDir>
 #include <QtTest>
@@ -25,6 +26,11 @@
 #include <algorithm>
 #include <chrono>
 #include <csignal>
+
+#include <fcntl.h>
+#include <spawn.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 namespace {
 
@@ -137,6 +143,39 @@ char process_state(long long pid) {
     return end >= 0 && end + 2 < line.size() ? line[end + 2] : 0;
 }
 
+// Starts `sleep 1000` as a child of this process with the id `wanted`, which a process of this
+// test's own has just been killed under, by setting the kernel's last id (`last_pid`,
+// /proc/sys/kernel/ns_last_pid open for writing) just below it and starting it at once, as soon
+// as the killed process is reaped. Any other process that starts in between takes the id meant
+// for this one, so it tries again while the id stays free. Returns the child, or 0 when another
+// process took the id. A numeric /proc/sys file takes only a write at position 0: pwrite.
+pid_t sleep_with_pid(int last_pid, const QByteArray& sleep, pid_t wanted) {
+    const QByteArray below = QByteArray::number(wanted - 1);
+    // Looked at without a pause: on a busy machine the ids go round in a second or two.
+    QElapsedTimer since;
+    since.start();
+    while (process_state(wanted) != 0) {
+        if (since.elapsed() > test_support::time_limit_ms(5000))
+            return 0;
+    }
+    while (process_state(wanted) == 0) {
+        if (::pwrite(last_pid, below.constData(), size_t(below.size()), 0) != below.size())
+            return 0;
+        // posix_spawn takes its id at once, where a fork would first copy this process.
+        pid_t child = 0;
+        char* const arguments[] = {const_cast<char*>("sleep"), const_cast<char*>("1000"), nullptr};
+        if (::posix_spawn(&child, sleep.constData(), nullptr, nullptr, arguments, environ) != 0)
+            return 0;
+        if (child == wanted)
+            return child;
+        if (child > 0) {
+            ::kill(child, SIGKILL);
+            ::waitpid(child, nullptr, 0);
+        }
+    }
+    return 0;
+}
+
 bool session_runs(const SessionRun& run, const QString& command) {
     const QStringList processes = run.left();
     return std::any_of(processes.begin(), processes.end(),
@@ -234,11 +273,15 @@ private slots:
 
     // The stand-in server dies in the middle of a run and another process is given its id: the
     // run, told to end, leaves that process alone, as it does one given the program's id.
-    // Giving an id needs the right to set the kernel's last id (root's).
+    // Giving an id needs the right to set the kernel's last id (root's). Another process of the
+    // machine may take the id first; the run is then started again, for another id.
     void a_process_given_a_gone_childs_id_is_left_alone() {
-        QFile last_pid("/proc/sys/kernel/ns_last_pid");
-        if (!last_pid.open(QIODevice::WriteOnly | QIODevice::Unbuffered))
+        const int last_pid = ::open("/proc/sys/kernel/ns_last_pid", O_WRONLY | O_CLOEXEC);
+        if (last_pid < 0)
             QSKIP("cannot set the kernel's last process id (as root it can)");
+        const auto close_last_pid = qScopeGuard([last_pid] { ::close(last_pid); });
+        const QByteArray sleep = QFile::encodeName(QStandardPaths::findExecutable("sleep"));
+        QVERIFY(!sleep.isEmpty());
         QTemporaryDir tmp;
         QTemporaryDir home;
         QTemporaryDir programs;
@@ -248,40 +291,39 @@ private slots:
         QVERIFY(QFile::link(QDir(programs_folder()).filePath("varionne_standin_server"), server));
         QProcessEnvironment env = user_environment(tmp.path(), home.path());
         env.insert("DISPLAY", ":99");
-        SessionRun run;
-        QVERIFY(
-            test_support::start_run_command(run, env, programs.path(), fixture.filePath("log")));
-        QTRY_VERIFY2_WITH_TIMEOUT(session_runs(run, "sleep 1000") && session_process(run, server),
-                                  qPrintable(run.left().join('\n')),
-                                  test_support::time_limit_ms(60000));
-        const long long server_pid = session_process(run, server);
-        ::kill(static_cast<pid_t>(server_pid), SIGKILL);
-        // Gone once the script has reaped it; then its id is free to be given.
-        QTRY_VERIFY_WITH_TIMEOUT(process_state(server_pid) == 0, test_support::time_limit_ms(5000));
 
-        QProcess stranger;
-        for (int i = 0; i < 1000 && stranger.processId() != server_pid; ++i) {
-            if (stranger.state() != QProcess::NotRunning) {
-                stranger.kill();
-                stranger.waitForFinished();
+        pid_t stranger = 0;
+        const auto end_stranger = qScopeGuard([&stranger] {
+            if (stranger > 0) {
+                ::kill(stranger, SIGKILL);
+                ::waitpid(stranger, nullptr, 0);
             }
-            QVERIFY(last_pid.write(QByteArray::number(server_pid - 1)) > 0);
-            stranger.start("sleep", {"1000"});
-            QVERIFY(stranger.waitForStarted());
-        }
-        QCOMPARE(stranger.processId(), server_pid);
+        });
+        for (int attempt = 0; attempt < 5 && stranger == 0; ++attempt) {
+            SessionRun run;
+            QVERIFY(test_support::start_run_command(run, env, programs.path(),
+                                                    fixture.filePath("log")));
+            QTRY_VERIFY2_WITH_TIMEOUT(
+                session_runs(run, "sleep 1000") && session_process(run, server),
+                qPrintable(run.left().join('\n')), test_support::time_limit_ms(60000));
+            const auto server_pid = static_cast<pid_t>(session_process(run, server));
+            ::kill(server_pid, SIGKILL);
+            stranger = sleep_with_pid(last_pid, sleep, server_pid);
+            if (stranger == 0) {
+                qInfo("Another process took the id %d; the run starts again", server_pid);
+                continue;
+            }
 
-        ::kill(static_cast<pid_t>(run.session()), SIGTERM);
-        QVERIFY2(run.waitForFinished(test_support::time_limit_ms(15000)),
-                 qPrintable(run.left().join('\n')));
-        QCOMPARE(run.exitCode(), SIGTERM);
-        QTRY_VERIFY2_WITH_TIMEOUT(run.left().isEmpty(), qPrintable(run.left().join('\n')),
-                                  test_support::time_limit_ms(2000));
-        // Neither told to end nor stopped.
-        QCOMPARE(stranger.state(), QProcess::Running);
-        QCOMPARE(process_state(server_pid), 'S');
-        stranger.kill();
-        stranger.waitForFinished();
+            ::kill(static_cast<pid_t>(run.session()), SIGTERM);
+            QVERIFY2(run.waitForFinished(test_support::time_limit_ms(15000)),
+                     qPrintable(run.left().join('\n')));
+            QCOMPARE(run.exitCode(), SIGTERM);
+            QTRY_VERIFY2_WITH_TIMEOUT(run.left().isEmpty(), qPrintable(run.left().join('\n')),
+                                      test_support::time_limit_ms(2000));
+            // Neither told to end (it would be a zombie now, a child of this test) nor stopped.
+            QCOMPARE(process_state(stranger), 'S');
+        }
+        QVERIFY2(stranger != 0, "no attempt could give the stand-in's id to another process");
     }
 
     // A program that ignores its TERM, as a hung one does, and has a child of its own: after the
