@@ -177,6 +177,13 @@ public:
 
     bool shows(const QString& window) const { return visible_windows(".").contains(window); }
 
+    // The windows shown, popups among them, which a search by name does not find.
+    QStringList shown_windows() const {
+        QString found;
+        xdotool({"search", "--onlyvisible", "--class", "."}, &found);
+        return found.split('\n', Qt::SkipEmptyParts);
+    }
+
     bool click(const QString& window, QPoint at) const {
         return xdotool({"mousemove", "--sync", "--window", window, QString::number(at.x()),
                         QString::number(at.y()), "click", "1"});
@@ -222,8 +229,23 @@ void choose_video(const Screen& screen, const QString& main, QPoint import_butto
              "no file dialog opened");
     QVERIFY2(eventually([&] { return screen.focused() == dialog; }, limit),
              "the file dialog never had the keyboard");
+    const QStringList before_typing = screen.shown_windows();
     QVERIFY(screen.type(video));
-    // A completion list that opens late takes the first Return for itself.
+    // The file-name field opens its completion list a moment after the typing. A Return that
+    // closes the dialog while the list is open can leave the pointer grabbed: under a heavy load
+    // the window then got no press at all for 45 s and more (its own input log,
+    // qt.qpa.input.events, showed motion only). So the list, once open, is closed with Escape,
+    // which it takes for itself, and the Return that accepts the path comes after.
+    const auto list_shows = [&] {
+        const QStringList shown = screen.shown_windows();
+        return std::any_of(shown.begin(), shown.end(),
+                           [&](const QString& window) { return !before_typing.contains(window); });
+    };
+    if (eventually(list_shows, test_support::time_limit_ms(3000))) {
+        screen.key("Escape");
+        QVERIFY2(eventually([&] { return !list_shows(); }, test_support::time_limit_ms(3000)),
+                 "the completion list did not close");
+    }
     for (int tries = 0; tries < 3 && screen.shows(dialog); ++tries) {
         screen.key("Return");
         eventually([&] { return !screen.shows(dialog); }, test_support::time_limit_ms(3000));
@@ -321,7 +343,19 @@ private slots:
         choose_video(screen, main, right_import_button(size), video_);
         if (QTest::currentTestFailed())
             return;
-        QVERIFY(screen.click(main, compare_button(size)));
+        // The compare button is enabled once the program has taken the second video, a moment
+        // after its dialog has closed; a click before that does nothing. The first comparison
+        // opens the result frame under the panels, and the window grows by it: that is what the
+        // user sees of a click that started one. One that shows nothing within 15 s is made
+        // again; none follows the growth, as a click on a running comparison cancels it.
+        const QSize chosen = screen.size_of(main);
+        bool started = false;
+        for (int click = 1; click <= 3 && !started; ++click) {
+            QVERIFY(screen.click(main, compare_button(chosen)));
+            started = eventually([&] { return screen.size_of(main).height() > chosen.height(); },
+                                 test_support::time_limit_ms(15000));
+        }
+        QVERIFY2(started, "the compare button started no comparison");
 
         // After the version check and the crop probes, the original's frames come.
         pid_t extraction = 0;
