@@ -351,7 +351,10 @@ private slots:
         const QSize chosen = screen.size_of(main);
         bool started = false;
         for (int click = 1; click <= 3 && !started; ++click) {
-            QVERIFY(screen.click(main, compare_button(chosen)));
+            // xdotool itself can fail here on a busy machine (a move it waits for in vain): that
+            // click is made again too.
+            if (!screen.click(main, compare_button(chosen)))
+                qInfo("xdotool failed to make compare click %d", click);
             started = eventually([&] { return screen.size_of(main).height() > chosen.height(); },
                                  test_support::time_limit_ms(15000));
         }
