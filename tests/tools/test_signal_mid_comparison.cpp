@@ -351,8 +351,10 @@ private slots:
         const QSize chosen = screen.size_of(main);
         bool started = false;
         for (int click = 1; click <= 3 && !started; ++click) {
-            // xdotool itself can fail here on a busy machine (a move it waits for in vain): that
-            // click is made again too.
+            // xdotool's `mousemove --sync --window` to where the pointer already is never ends:
+            // the pointer leaves the button before a click is made again.
+            if (click > 1)
+                screen.xdotool({"mousemove", "--sync", "--window", main, "5", "5"});
             if (!screen.click(main, compare_button(chosen)))
                 qInfo("xdotool failed to make compare click %d", click);
             started = eventually([&] { return screen.size_of(main).height() > chosen.height(); },
